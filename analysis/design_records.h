@@ -1,0 +1,88 @@
+#pragma once
+// The inputs and the twelve results of one design run, with the fixed design
+// data of the program.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace korven {
+
+// Fixed design data (not editable in the window).
+inline constexpr double kAlphaShaft = 13.0;   // SPT-to-cohesion ratio, shaft
+inline constexpr double kAlphaPoint = 13.0;   // same at the point
+inline constexpr double kFck = 12.0;          // MPa
+inline constexpr double kFyk = 400.0;         // MPa
+inline constexpr double kGammaC = 1.4;
+inline constexpr double kGammaS = 1.15;
+inline constexpr double kSteelModulus = 20000.0;  // kN/cm2, class A bars
+
+struct DesignInputs {
+  double pileDiameter = 0.0;    // D, cm
+  double pileDepth = 0.0;       // L, cm
+  std::string capSide;          // Bc, as typed (drawing only)
+  std::string capDepth;         // Dc, as typed
+  std::string earthLevel;       // a, as typed
+  std::string capPenetration;   // b, as typed
+  double alphaShaft = kAlphaShaft;
+  double alphaPoint = kAlphaPoint;
+  double blowsShaft = 0.0;      // Nsh, blows
+  double blowsPoint = 0.0;      // Np, blows
+  double fck = kFck;
+  double fyk = kFyk;
+  double gammaC = kGammaC;
+  double gammaS = kGammaS;
+  double gammaF = 0.0;
+  double axialLoad = 0.0;       // P, kN, compression positive
+  std::int32_t moment = 0;      // M, whole kN.cm
+  double horizontalLoad = 0.0;  // H, kN
+  double epsUd = 0.0;           // %, design strain limit of the bars
+  double barCount = 0.0;        // Sb
+  double cover = 0.0;           // d', cm
+  double steelModulus = kSteelModulus;
+  char steelClass = 'A';
+};
+
+struct DesignResults {
+  double shaftArea = 0.0;          // Ash, m2
+  double pointArea = 0.0;          // Ap, m2
+  double shaftCohesion = 0.0;      // csh, kPa
+  double pointCohesion = 0.0;      // cp, kPa
+  double shaftCapacity = 0.0;      // Psh, kN
+  double pointCapacity = 0.0;      // Pp, kN
+  double allowableCapacity = 0.0;  // Pa, kN
+  double steelArea = 0.0;          // As, cm2
+  double minSteelArea = 0.0;       // As,min, cm2
+  double topDeflection = 0.0;      // mm
+  double stirrupArea = 0.0;        // Asw/s, cm2 per cm
+  double designMoment = 0.0;       // Mm, whole kN.cm
+};
+
+// One result: its record field, the window field it is shown in, its
+// display pattern and, for listings, its symbol and unit.
+struct ResultField {
+  double DesignResults::*value;
+  const char* name;     // record field name
+  const char* field;    // window field
+  const char* pattern;  // display pattern
+  const char* symbol;
+  const char* unit;
+};
+
+// In the order the run writes them.
+inline constexpr std::array<ResultField, 12> kResultFields{{
+    {&DesignResults::shaftArea, "shaftArea", "txtAsh", "#0.#0", "Ash", "m²"},
+    {&DesignResults::pointArea, "pointArea", "txtAp", "#0.#0", "Ap", "m²"},
+    {&DesignResults::shaftCohesion, "shaftCohesion", "txtcsh", "####0", "csh", "kPa"},
+    {&DesignResults::pointCohesion, "pointCohesion", "txtcp", "####0", "cp", "kPa"},
+    {&DesignResults::shaftCapacity, "shaftCapacity", "txtPsh", "####0", "Psh", "kN"},
+    {&DesignResults::pointCapacity, "pointCapacity", "txtPp", "####0", "Pp", "kN"},
+    {&DesignResults::allowableCapacity, "allowableCapacity", "txtPas", "####0", "Pa", "kN"},
+    {&DesignResults::steelArea, "steelArea", "txtAs", "#0.00", "As", "cm²"},
+    {&DesignResults::minSteelArea, "minSteelArea", "txtAsm", "#0.00", "Asm", "cm²"},
+    {&DesignResults::topDeflection, "topDeflection", "txtDelta", "#0.00", "δ", "mm"},
+    {&DesignResults::stirrupArea, "stirrupArea", "txtAswps", "#0.0000", "Asw/s", "cm²/cm"},
+    {&DesignResults::designMoment, "designMoment", "txtMm", "####0", "Mm", "kN.cm"},
+}};
+
+}  // namespace korven

@@ -1,0 +1,153 @@
+#include "analysis/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace korven {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+std::optional<double> ParseNumber(std::string_view text, char sep) {
+  std::size_t b = 0;
+  std::size_t e = text.size();
+  while (b < e && IsSpace(text[b])) ++b;
+  while (e > b && IsSpace(text[e - 1])) --e;
+  text = text.substr(b, e - b);
+
+  std::string normal;  // the same number with '.' for the separator
+  normal.reserve(text.size());
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  int mantissaDigits = 0;
+  int leadingPlace = 0;  // decimal place of the first nonzero digit, roughly
+  bool seenNonzero = false;
+  bool seenSep = false;
+  int intDigits = 0;
+  int zerosAfterSep = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      ++mantissaDigits;
+      if (!seenSep) ++intDigits;
+      if (c != '0') {
+        seenNonzero = true;
+      } else if (seenSep && !seenNonzero) {
+        ++zerosAfterSep;
+      }
+      normal.push_back(c);
+    } else if (c == sep && !seenSep) {
+      seenSep = true;
+      normal.push_back('.');
+    } else {
+      break;
+    }
+  }
+  if (mantissaDigits == 0) return std::nullopt;
+  long exponent = 0;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    normal.push_back('e');
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+      normal.push_back(text[i]);
+      ++i;
+    }
+    int expDigits = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+      normal.push_back(text[i]);
+      ++expDigits;
+    }
+    if (expDigits == 0) return std::nullopt;
+    exponent = std::strtol(normal.c_str() + normal.find('e') + 1, nullptr, 10);
+  }
+  if (i != text.size()) return std::nullopt;
+  if (normal.front() == '.') normal.insert(normal.begin(), '0');
+
+  double value = 0.0;
+  const auto [ptr, ec] =
+      std::from_chars(normal.data(), normal.data() + normal.size(), value);
+  if (ec == std::errc::result_out_of_range) {
+    // Too small to hold is zero; too large is no number.
+    leadingPlace = seenNonzero ? (intDigits > 0 ? intDigits : -zerosAfterSep)
+                               : 0;
+    if (!seenNonzero || leadingPlace + exponent < 0) {
+      value = 0.0;
+    } else {
+      return std::nullopt;
+    }
+  } else if (ec != std::errc() || ptr != normal.data() + normal.size()) {
+    return std::nullopt;
+  }
+  if (!std::isfinite(value)) return std::nullopt;
+  return negative ? -value : value;
+}
+
+std::string FormatPattern(double value, std::string_view pattern, char sep) {
+  int decimals = 0;
+  if (const auto dot = pattern.find('.'); dot != std::string_view::npos) {
+    decimals = static_cast<int>(pattern.size() - dot - 1);
+  }
+  if (!std::isfinite(value)) return std::string();
+
+  // Round the shortest decimal text of the double, so that 1.005 (typed or
+  // computed as such) shows as 1.01, as it reads.
+  char buf[400];
+  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
+                                 std::chars_format::fixed);
+  std::string digits(buf, res.ptr);
+  std::string intPart = digits;
+  std::string fracPart;
+  if (const auto dot = digits.find('.'); dot != std::string::npos) {
+    intPart = digits.substr(0, dot);
+    fracPart = digits.substr(dot + 1);
+  }
+  bool roundUp = false;
+  if (static_cast<int>(fracPart.size()) > decimals) {
+    roundUp = fracPart[decimals] >= '5';
+    fracPart.resize(decimals);
+  }
+  fracPart.resize(decimals, '0');
+  std::string all = intPart + fracPart;
+  if (roundUp) {
+    int k = static_cast<int>(all.size()) - 1;
+    while (k >= 0 && all[k] == '9') {
+      all[k] = '0';
+      --k;
+    }
+    if (k >= 0) {
+      ++all[k];
+    } else {
+      all.insert(all.begin(), '1');
+    }
+  }
+  const std::size_t intLen = all.size() - decimals;
+  std::string out = all.substr(0, intLen);
+  // Leading zeros beyond the one forced digit are not shown.
+  const auto first = out.find_first_not_of('0');
+  out = first == std::string::npos ? "0" : out.substr(first);
+  if (decimals > 0) {
+    out.push_back(sep);
+    out += all.substr(intLen);
+  }
+  const bool isZero = all.find_first_not_of('0') == std::string::npos;
+  if (value < 0 && !isZero) out.insert(out.begin(), '-');
+  return out;
+}
+
+double RoundHalfEven(double value) {
+  const double lower = std::floor(value);
+  const double diff = value - lower;
+  if (diff < 0.5) return lower;
+  if (diff > 0.5) return lower + 1.0;
+  return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
+}
+
+}  // namespace korven
