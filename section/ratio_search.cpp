@@ -1,8 +1,382 @@
 #include "section/section_model.h"
 
-namespace korven {
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
-void MirrorSection(SectionModel& m) { m.mu = -m.mu; }
-RatioResult RatioSearch(SectionModel&) { return {}; }
+namespace korven {
+namespace {
+
+// How a stepped search ended. Only Tolerance leaves a solution in place.
+enum class SearchEnd {
+  Tolerance,  // the residual of the current point is within the tolerance
+  SigmaZero,  // the moment search met a state whose mean bar stress is 0
+  Stalled,    // the step no longer moves the trial point
+  TrialCap,   // kMaxTrials trials without meeting the tolerance
+};
+
+void Observe(SectionModel& m, const char* search, double p, double r) {
+  if (m.onTrial) m.onTrial(TrialRecord{search, p, r});
+}
+
+// Residual of the force form: steel force asked for by the force equation
+// less the one asked for by the moment equation.
+double ResidualN(const SectionModel& m) {
+  return (m.nu - m.nu_c) - (0.5 * m.nu - m.mu - m.mu_c) / m.y_s;
+}
+
+// Residual of the moment form: moment resisted under nu less the demand.
+double ResidualM(const SectionModel& m) {
+  return MomentResisted(m, m.nu) - m.mu;
+}
+
+double EvaluateXi(SectionModel& m, double xi) {
+  StateFromXi(m, xi);
+  SectionResponse(m);
+  return m.xi;
+}
+
+double RhoByForce(const SectionModel& m) {
+  return m.fcd * (m.nu - m.nu_c) / m.sigma_m;
+}
+
+double RhoByMoment(const SectionModel& m) {
+  return m.fcd * (0.5 * m.nu - m.mu - m.mu_c) / m.sigma_my;
+}
+
+// The stepped search on xi with the moment residual r_M. It also ends when
+// a state's mean bar stress counts as zero (there r_M is meaningless).
+SearchEnd XiSearchByMoment(SectionModel& m, double xi, double h, double bound,
+                           int& trials) {
+  xi = EvaluateXi(m, xi);
+  if (m.sigma_m == 0.0) return SearchEnd::SigmaZero;
+  double r = ResidualM(m);
+  Observe(m, "moment", xi, r);
+  double r_prev = r;
+  for (;;) {
+    if (std::fabs(r) <= kTolerance) return SearchEnd::Tolerance;
+    if (++trials > kMaxTrials) return SearchEnd::TrialCap;
+    if (xi + h == xi) return SearchEnd::Stalled;
+    xi += h;
+    if (xi > bound) {
+      xi -= h;
+      xi = EvaluateXi(m, xi);
+      r = ResidualM(m);
+      Observe(m, "moment", xi, r);
+      r_prev = r;
+      h /= 10.0;
+      continue;
+    }
+    xi = EvaluateXi(m, xi);
+    if (m.sigma_m == 0.0) return SearchEnd::SigmaZero;
+    r = ResidualM(m);
+    Observe(m, "moment", xi, r);
+    const double product = r_prev * r;
+    r_prev = r;
+    if (product > 0.0) continue;
+    xi -= h;
+    xi = EvaluateXi(m, xi);
+    r = ResidualM(m);
+    Observe(m, "moment", xi, r);
+    r_prev = r;
+    h /= 10.0;
+  }
+}
+
+// The stepped search on xi with the force residual r_N. Where the steel
+// force dominates its moment (|sigma_m| > |sigma_my|, so |y_s| < 1) r_N
+// loses its conditioning and the search changes over to r_M.
+SearchEnd XiSearchByForce(SectionModel& m, double xi, double h, double bound,
+                          double xi_start, int& trials) {
+  xi = EvaluateXi(m, xi);
+  double r = ResidualN(m);
+  Observe(m, "force", xi, r);
+  double r_prev = r;
+  for (;;) {
+    if (std::fabs(r) <= kTolerance) return SearchEnd::Tolerance;
+    if (++trials > kMaxTrials) return SearchEnd::TrialCap;
+    if (xi + h == xi) return SearchEnd::Stalled;
+    xi += h;
+    if (xi > bound) {
+      xi -= h;
+      xi = EvaluateXi(m, xi);
+      r = ResidualN(m);
+      Observe(m, "force", xi, r);
+      r_prev = r;
+      h /= 10.0;
+      continue;
+    }
+    const double previous = xi - h;
+    xi = EvaluateXi(m, xi);
+    if (std::fabs(previous - xi_start) > 0.00001 &&
+        std::fabs(m.sigma_m) > std::fabs(m.sigma_my)) {
+      return XiSearchByMoment(m, xi - h, h, bound, trials);
+    }
+    r = ResidualN(m);
+    Observe(m, "force", xi, r);
+    const double product = r_prev * r;
+    r_prev = r;
+    if (product > 0.0) continue;
+    xi -= h;
+    xi = EvaluateXi(m, xi);
+    r = ResidualN(m);
+    Observe(m, "force", xi, r);
+    r_prev = r;
+    h /= 10.0;
+  }
+}
+
+// The stepped search on the far-edge strain with r_M, from the state with
+// the neutral axis at the far bars towards uniform compression. A strain
+// of 2 per mille or more at the far edge describes no state: it counts as
+// passing the bound.
+SearchEnd FarStrainSearch(SectionModel& m, double eps_far, double h,
+                          int& trials) {
+  constexpr double kBound = 2.0;
+  const auto evaluate = [&m](double e) {
+    StateFromFarStrain(m, e);
+    SectionResponse(m);
+    const double r = ResidualM(m);
+    Observe(m, "far strain", e, r);
+    return r;
+  };
+  double r = evaluate(eps_far);
+  double r_prev = r;
+  for (;;) {
+    if (std::fabs(r) <= kTolerance) return SearchEnd::Tolerance;
+    if (++trials > kMaxTrials) return SearchEnd::TrialCap;
+    if (eps_far + h == eps_far) return SearchEnd::Stalled;
+    const double from = eps_far;
+    eps_far += h;
+    if (eps_far >= kBound) {
+      eps_far -= h;
+      // A step back from the bound can round onto 2 itself.
+      if (eps_far >= kBound) eps_far = from;
+      r = evaluate(eps_far);
+      r_prev = r;
+      h /= 10.0;
+      continue;
+    }
+    r = evaluate(eps_far);
+    const double product = r_prev * r;
+    r_prev = r;
+    if (product > 0.0) continue;
+    eps_far -= h;
+    r = evaluate(eps_far);
+    r_prev = r;
+    h /= 10.0;
+  }
+}
+
+// ---- the sign-change scan, for loads the stepped searches cannot end ----
+//
+// R = (nu - nu_c)*sigma_my - (0.5*nu - mu - mu_c)*sigma_m is zero exactly
+// where the force and the moment equation ask for the same ratio. Formed
+// with the mean bar stress before it is rounded to zero, it is continuous
+// in the strain state, so each change of sign brackets a true solution.
+
+// One strain state on a segment: xi, or the far-edge strain when onFar.
+struct Segment {
+  bool onFar = false;
+  double from = 0.0;
+  double to = 0.0;
+};
+
+double EvaluateOn(SectionModel& m, const Segment& s, double p) {
+  if (s.onFar) {
+    StateFromFarStrain(m, p);
+  } else {
+    StateFromXi(m, p);
+  }
+  SectionResponse(m);
+  return (m.nu - m.nu_c) * m.sigma_my -
+         (0.5 * m.nu - m.mu - m.mu_c) * m.sigma_m_raw;
+}
+
+struct Root {
+  bool found = false;
+  double rho = 0.0;
+  double xi = 0.0;
+};
+
+// Ratio at the current state from the better-conditioned equation.
+Root RootHere(const SectionModel& m) {
+  const double sm = m.sigma_m_raw;
+  const double smy = m.sigma_my;
+  // A lone bar on the neutral axis carries nothing: no ratio there.
+  if (std::fabs(sm) + std::fabs(smy) <= 1e-9 * m.fyd) return {};
+  Root root;
+  root.found = true;
+  root.xi = m.xi;
+  root.rho = std::fabs(sm) >= std::fabs(smy)
+                 ? m.fcd * (m.nu - m.nu_c) / sm
+                 : m.fcd * (0.5 * m.nu - m.mu - m.mu_c) / smy;
+  return root;
+}
+
+// Scans a segment for changes of sign of R and refines each to full
+// precision; keeps the smallest ratio >= 0 of the roots.
+void ScanSegment(SectionModel& m, const Segment& s, Root& best,
+                 bool& anyRoot) {
+  constexpr int kSamples = 400;
+  double a = s.from;
+  double ra = EvaluateOn(m, s, a);
+  for (int k = 1; k <= kSamples; ++k) {
+    const double b = s.from + (s.to - s.from) * k / kSamples;
+    const double rb = EvaluateOn(m, s, b);
+    if (ra == 0.0 || (ra < 0.0) != (rb < 0.0)) {
+      double lo = a;
+      double hi = b;
+      double rlo = ra;
+      if (ra != 0.0) {
+        for (int it = 0; it < 200; ++it) {
+          const double mid = 0.5 * (lo + hi);
+          if (mid <= lo || mid >= hi) break;
+          const double rm = EvaluateOn(m, s, mid);
+          if (rm == 0.0) {
+            lo = hi = mid;
+            break;
+          }
+          if ((rm < 0.0) == (rlo < 0.0)) {
+            lo = mid;
+            rlo = rm;
+          } else {
+            hi = mid;
+          }
+        }
+      }
+      EvaluateOn(m, s, ra == 0.0 ? a : lo);
+      Root r = RootHere(m);
+      if (r.found) {
+        anyRoot = true;
+        if (r.rho >= 0.0 && (!best.found || r.rho < best.rho)) best = r;
+      }
+    }
+    a = b;
+    ra = rb;
+  }
+}
+
+// Solves the case by the scan: its own range first, then the others.
+RatioResult RatioByScan(SectionModel& m) {
+  const double d = m.delta;
+  const double eps_far_start = -3.5 * d / (1.0 - d);
+  // Every bar yields in tension below the start value of case "E".
+  const double xi_yield =
+      std::min(0.0, (10.0 * m.eps_ud * d - m.eps_yd * (1.0 - d)) /
+                        (10.0 * m.eps_ud - m.eps_yd));
+  const Segment tension{false, xi_yield - 0.1, d};
+  const Segment between{false, d, 1.0 - d};
+  const Segment compressed{true, eps_far_start, 2.0 - 1e-9};
+  const Segment* order[3] = {&between, &tension, &compressed};
+  if (m.designCase.code == kAllInTension.code) {
+    order[0] = &tension;
+    order[1] = &between;
+  } else if (m.designCase.code == kAllCompressed.code) {
+    order[0] = &compressed;
+    order[2] = &tension;
+  }
+  Root best;
+  bool anyRoot = false;
+  for (const Segment* s : order) {
+    ScanSegment(m, *s, best, anyRoot);
+    if (best.found) break;
+  }
+  RatioResult result;
+  result.fallback = true;
+  if (best.found) {
+    result.rho = best.rho;
+    result.xi = best.xi;
+  } else if (anyRoot) {
+    result.rho = 0.0;  // the section balances the load only with negative steel
+  } else {
+    result.status = RatioStatus::NoRatio;
+  }
+  return result;
+}
+
+}  // namespace
+
+void MirrorSection(SectionModel& m) {
+  m.mu = -m.mu;
+  // An even number of bars lies symmetric about mid-depth: the mirrored
+  // section is the section itself (reflecting it would only move rounding
+  // bits). An odd layout is reflected level by level.
+  const double whole = std::floor(m.Sb);
+  if (whole == m.Sb && std::fmod(whole, 2.0) == 0.0) return;
+  for (int i = 1; i <= m.an; ++i) {
+    BarLevel& level = m.levels[i - 1];
+    level.depthRatio = 1.0 - level.depthRatio;
+  }
+}
+
+RatioResult RatioSearch(SectionModel& m) {
+  RatioResult result;
+  int trials = 0;
+  bool mirrored = false;
+  const double nu = m.nu;
+  const double mu = m.mu;
+  SearchEnd end = SearchEnd::Tolerance;
+  double rho = 0.0;
+
+  if (mu == 0.0 && nu > 1.0) {
+    // Pure compression: concrete at the plateau, every bar at 2 per mille.
+    rho = m.fcd * (nu - 1.0) / m.sigma_s2;
+  } else if (mu == 0.0 && nu < 0.0) {
+    // Pure tension: every bar yielding.
+    rho = m.fcd * nu / (-m.fyd);
+  } else if (m.designCase.code == kNoSteelNeeded.code) {
+    rho = 0.0;
+  } else if (m.designCase.code == kAllCompressed.code) {
+    if (std::fabs(mu) < 0.005) {
+      rho = m.fcd * (nu - 1.0) / m.sigma_s2;
+    } else {
+      if (mu < 0.0) {
+        MirrorSection(m);
+        mirrored = true;
+      }
+      const double d = m.delta;
+      end = FarStrainSearch(m, -3.5 * d / (1.0 - d), 0.2, trials);
+      rho = RhoByForce(m);
+    }
+  } else if (m.designCase.code == kBothSides.code) {
+    const double whole = std::floor(m.Sb);
+    const bool evenBars = whole == m.Sb && std::fmod(whole, 2.0) == 0.0;
+    if (evenBars && std::fabs(m.nu_c_mid - nu) <= kTolerance) {
+      // The concrete alone balances nu at mid-depth, where the steel of a
+      // symmetric layout has no resultant force: the moment equation.
+      EvaluateXi(m, 0.5);
+      rho = RhoByMoment(m);
+    } else {
+      const bool upper = nu > m.nu_c_mid;
+      const double xi_start = upper ? 0.5001001 : m.delta;
+      const double bound = upper ? 1.0 - m.delta : 0.4999;
+      end = XiSearchByMoment(m, xi_start, 0.1, bound, trials);
+      if (std::fabs(m.sigma_my) > std::fabs(m.sigma_m) || m.sigma_m == 0.0) {
+        end = XiSearchByForce(m, m.xi - 0.1, 0.1, bound, xi_start, trials);
+        rho = RhoByMoment(m);
+      } else {
+        rho = RhoByForce(m);
+      }
+    }
+  } else if (m.designCase.code == kAllInTension.code) {
+    const double d = m.delta;
+    double xi_start = (10.0 * m.eps_ud * d - m.eps_yd * (1.0 - d)) /
+                      (10.0 * m.eps_ud - m.eps_yd);
+    if (!(xi_start < 0.0)) xi_start = 0.0;
+    end = XiSearchByForce(m, xi_start, 0.1, d, xi_start, trials);
+    rho = RhoByMoment(m);
+  }
+  result.xi = m.xi;
+
+  if (end != SearchEnd::Tolerance) {
+    // The last search ended in a state that is no solution.
+    result = RatioByScan(m);
+  } else {
+    result.rho = rho > 0.0 ? rho : 0.0;
+  }
+  if (mirrored) MirrorSection(m);
+  return result;
+}
 
 }  // namespace korven

@@ -1,0 +1,92 @@
+#include "section/section_model.h"
+
+#include <cmath>
+
+namespace korven {
+
+namespace {
+
+// Neutral-axis depth standing for uniform compression at 2 per mille, where
+// the far-edge rule has no finite root: large enough for every level strain
+// and the concrete resultant to take their limits (all at 2, nu_c = 1,
+// mu_c = 0.5), small enough to keep 14 * xi finite.
+constexpr double kUniformCompressionXi = 1.0e38;
+
+void TakeConcreteResultant(SectionModel& m) {
+  const ConcreteForce force = ConcreteResultant(m.eps_c, m.kappa, m.xi);
+  m.nu_c = force.nu_c;
+  m.mu_c = force.mu_c;
+}
+
+}  // namespace
+
+double XiLim(const SectionModel& m) {
+  // Edge at 3.5 per mille and the extreme bar (depth 1 - delta) at the steel
+  // limit 10 * eps_ud per mille (eps_ud is typed in percent).
+  return 3.5 * (1.0 - m.delta) / (10.0 * m.eps_ud + 3.5);
+}
+
+void BarStrains(SectionModel& m, double xi) {
+  const double xiLim = XiLim(m);
+  for (int i = 1; i <= m.an && i <= kMaxLevels; ++i) {
+    BarLevel& level = m.levels[i - 1];
+    const double y = level.depthRatio;
+    if (xi >= xiLim && xi > 1.0) {
+      // Domain 5: pivot at 3/7 of the depth at 2 per mille.
+      level.eps = 14.0 * (xi - y) / (7.0 * xi - 3.0);
+    } else if (xi >= xiLim) {
+      // Domains 3-4: pivot at the compressed edge at 3.5 per mille.
+      level.eps = 3.5 * (xi - y) / xi;
+    } else {
+      // Domains 1-2: pivot at the extreme bar at the steel limit.
+      level.eps = 10.0 * m.eps_ud * (xi - y) / ((1.0 - m.delta) - xi);
+    }
+    level.stress = SteelStress(m, level.eps);
+  }
+}
+
+void StateFromXi(SectionModel& m, double xi) {
+  ++m.evaluations;
+  m.xi = xi;
+  if (xi >= XiLim(m)) {
+    m.eps_c = xi > 1.0 ? 14.0 * xi / (7.0 * xi - 3.0) : 3.5;
+    m.kappa = m.eps_c / xi;
+    TakeConcreteResultant(m);
+    return;
+  }
+  m.eps_c = 10.0 * m.eps_ud * xi / ((1.0 - m.delta) - xi);
+  if (xi > 0.0) {
+    m.kappa = m.eps_c / xi;
+    TakeConcreteResultant(m);
+  } else {
+    // All in tension: the gradient runs from the edge to the extreme bar at
+    // the steel limit, and no concrete carries load.
+    m.kappa = (m.eps_c + 10.0 * m.eps_ud) / (1.0 - m.delta);
+    m.nu_c = 0.0;
+    m.mu_c = 0.0;
+  }
+}
+
+void StateFromFarStrain(SectionModel& m, double eps_far) {
+  ++m.evaluations;
+  if (eps_far <= 0.0) {
+    // Concrete pivot whatever xi results: edge at 3.5, far edge at eps_far.
+    m.xi = 3.5 / (std::fabs(eps_far) + 3.5);
+    m.eps_c = 3.5;
+  } else {
+    m.xi = XiFromFarStrain(eps_far);
+    m.eps_c = 14.0 * m.xi / (7.0 * m.xi - 3.0);
+  }
+  m.kappa = m.eps_c / m.xi;
+  TakeConcreteResultant(m);
+}
+
+double XiFromFarStrain(double eps_far) {
+  const double divisor = 7.0 * eps_far - 14.0;
+  // eps_far = 2 is uniform compression: the line through 2 per mille at 3/7
+  // of the depth never reaches zero strain.
+  if (divisor == 0.0) return kUniformCompressionXi;
+  return (3.0 * eps_far - 14.0) / divisor;
+}
+
+}  // namespace korven

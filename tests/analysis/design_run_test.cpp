@@ -1,0 +1,203 @@
+#include "analysis/design_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "analysis/drawing_file.h"
+#include "support/recording_host.h"
+
+namespace korven {
+namespace {
+
+using testing::RecordingHost;
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class DesignRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("korven_run_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    file_ = dir_ / kDrawingFileName;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  RecordingHost WorkedExample(char sep = '.') {
+    RecordingHost host(sep);
+    host.Type("60", "1000", "1000", "5000", "50", "8", "5", "1");
+    host["txtDc"] = "80";
+    host["txtBc"] = "120";
+    host["txta"] = "20";
+    host["txtb"] = "10";
+    host.drawingFile = file_;
+    return host;
+  }
+
+  fs::path dir_;
+  fs::path file_;
+};
+
+TEST_F(DesignRunTest, WorkedExampleShowsTwelveResultsMessagesAndFile) {
+  RecordingHost host = WorkedExample(',');
+  const RunOutcome out = DesignRun(host);
+  ASSERT_TRUE(out.completed) << out.error;
+
+  const std::map<std::string, std::string> expected{
+      {"txtAsh", "18,85"}, {"txtAp", "0,28"},    {"txtcsh", "150"},
+      {"txtcp", "225"},    {"txtPsh", "1274"},   {"txtPp", "459"},
+      {"txtPas", "866"},   {"txtAs", "5,65"},    {"txtAsm", "5,65"},
+      {"txtDelta", "0,41"}, {"txtAswps", "0,1198"}, {"txtMm", "9500"},
+  };
+  ASSERT_EQ(host.writes.size(), 12u);
+  const char* order[] = {"txtAsh", "txtAp", "txtcsh", "txtcp", "txtPsh", "txtPp",
+                         "txtPas", "txtAs", "txtAsm", "txtDelta", "txtAswps", "txtMm"};
+  for (std::size_t i = 0; i < 12; ++i) {
+    EXPECT_EQ(host.writes[i].first, order[i]);
+    EXPECT_EQ(host.writes[i].second, expected.at(order[i])) << order[i];
+  }
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[0].text, kMsgVerifyDelta);
+  EXPECT_EQ(host.messages[0].icon, MessageIcon::None);
+  EXPECT_EQ(host.messages[1].text, kMsgFileWritten);
+  EXPECT_EQ(host.messages[1].icon, MessageIcon::Information);
+  EXPECT_EQ(out.designCase.tag, 'C');
+  EXPECT_EQ(ReadFile(file_), "60\r\n1000\r\n80\r\n120\r\n20\r\n10\r\n");
+}
+
+TEST_F(DesignRunTest, FileRepeatsTheTextsAsTypedAndIsReplacedEachRun) {
+  RecordingHost host = WorkedExample(',');
+  host["txtH"] = "60,0";
+  host["txtDc"] = "about 80";
+  host["txtBc"] = "";
+  host["txtb"] = "1\n2";  // a line break never adds a line
+  ASSERT_TRUE(DesignRun(host).completed);
+  EXPECT_EQ(ReadFile(file_), "60,0\r\n1000\r\nabout 80\r\n\r\n20\r\n1 2\r\n");
+
+  host["txtDc"] = "9";
+  ASSERT_TRUE(DesignRun(host).completed);
+  EXPECT_EQ(ReadFile(file_), "60,0\r\n1000\r\n9\r\n\r\n20\r\n1 2\r\n");
+  std::size_t entries = std::distance(fs::directory_iterator(dir_), fs::directory_iterator());
+  EXPECT_EQ(entries, 1u) << "no temporary file is left behind";
+}
+
+TEST_F(DesignRunTest, WarningsComeInOrderBeforeTheClosingMessage) {
+  // A large moment needs more than 4 % steel; H = 1000 kN crushes the struts.
+  RecordingHost host = WorkedExample();
+  host["txtM"] = "60000";
+  host["txtFh"] = "1000";
+  const RunOutcome out = DesignRun(host);
+  ASSERT_TRUE(out.completed) << out.error;
+  EXPECT_EQ(host.MessageTexts(),
+            (std::vector<std::string>{std::string(kMsgVerifyDelta),
+                                      std::string(kMsgRatioAboveMax),
+                                      std::string(kMsgShearAboveCrushing),
+                                      std::string(kMsgFileWritten)}));
+  EXPECT_EQ(host.writes.size(), 12u);
+}
+
+TEST_F(DesignRunTest, NoLoadGivesTheMinimumSteelWithoutASearch) {
+  RecordingHost host = WorkedExample();
+  host["txtP"] = "0";
+  host["txtM"] = "0";
+  host["txtFh"] = "0";
+  const RunOutcome out = DesignRun(host);
+  ASSERT_TRUE(out.completed);
+  EXPECT_EQ(host["txtMm"], "0");
+  EXPECT_EQ(host["txtAs"], "5.65");
+  EXPECT_EQ(host["txtAsm"], "5.65");
+  EXPECT_EQ(host["txtAswps"], "0.0000");
+  EXPECT_EQ(out.evaluations, 3) << "mid-depth and the two limit states, no search";
+}
+
+TEST_F(DesignRunTest, MomentRoundsHalvesToEven) {
+  RecordingHost host = WorkedExample(',');
+  host["txtFh"] = "0";
+  host["txtM"] = "1500,5";
+  ASSERT_TRUE(DesignRun(host).completed);
+  EXPECT_EQ(host["txtMm"], "1500");
+  host["txtM"] = "1501,5";
+  ASSERT_TRUE(DesignRun(host).completed);
+  EXPECT_EQ(host["txtMm"], "1502");
+  host["txtM"] = "32767";
+  ASSERT_TRUE(DesignRun(host).completed);
+  EXPECT_EQ(host["txtMm"], "32767");
+}
+
+struct BadInput {
+  const char* field;
+  const char* text;
+  const char* message;  // the start of the one message shown
+};
+
+TEST_F(DesignRunTest, InputThatCannotBeComputedLeavesFieldsAndFileAlone) {
+  const BadInput cases[] = {
+      {"txtP", "12a", "P(kN): \"12a\" is not a number"},
+      {"txtP", "", "P(kN): the field is empty"},
+      {"txtH", "1.5", "Bp(cm): \"1.5\" is not a number"},  // comma locale
+      {"txtM", "1e300", "M(kN.cm): \"1e300\" is too large"},
+      {"txtFh", "1e999", "H(kN): \"1e999\" is not a number"},
+      {"txtH", "0", "Bp(cm): the pile diameter must be greater than 0"},
+      {"txtH", "-60", "Bp(cm): the pile diameter must be greater than 0"},
+      {"txtDp", "0", "Dp(cm): the pile depth must not be 0"},
+      {"txtSb", "0", "Sb: the number of bars must be a whole number from 1 to 39"},
+      {"txtSb", "40", "Sb: the number of bars must be a whole number from 1 to 39"},
+      {"txtSb", "7,5", "Sb: the number of bars must be a whole number from 1 to 39"},
+      {"txtdl", "30", "d'(cm): the cover must be at least 0 and less than half"},
+      {"txtdl", "-1", "d'(cm): the cover must be at least 0 and less than half"},
+      {"txtEUD", "0,1739", "εud(%): the design strain limit of the bars must exceed 0,1739"},
+      {"txtEUD", "-1", "εud(%): the design strain limit"},
+      {"txtM", "2147483647", "Mm(kN.cm): the design moment of the pile"},
+  };
+  for (const BadInput& c : cases) {
+    RecordingHost host = WorkedExample(',');
+    {
+      std::ofstream old(file_, std::ios::binary);
+      old << "old";
+    }
+    host[c.field] = c.text;
+    const RunOutcome out = DesignRun(host);
+    EXPECT_FALSE(out.completed) << c.field << " = " << c.text;
+    ASSERT_EQ(host.messages.size(), 1u) << c.field << " = " << c.text;
+    EXPECT_EQ(host.messages[0].text.rfind(c.message, 0), 0u)
+        << host.messages[0].text;
+    EXPECT_EQ(host.messages[0].icon, MessageIcon::None);
+    EXPECT_TRUE(host.writes.empty());
+    EXPECT_EQ(ReadFile(file_), "old");
+    EXPECT_EQ(out.error, host.messages[0].text);
+  }
+}
+
+TEST_F(DesignRunTest, UnwritableFileIsReportedAndResultsStayShown) {
+  RecordingHost host = WorkedExample();
+  host.drawingFile = dir_ / "missing" / kDrawingFileName;
+  const RunOutcome out = DesignRun(host);
+  EXPECT_TRUE(out.completed);
+  EXPECT_EQ(host.writes.size(), 12u);
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_NE(host.messages[1].text.find("KORVEN.TXT could not be written"), std::string::npos);
+  EXPECT_NE(host.messages[1].text.find((dir_ / "missing").string()), std::string::npos);
+  EXPECT_EQ(out.fileError, host.messages[1].text);
+}
+
+TEST_F(DesignRunTest, NoDrawingFileMeansNoClosingMessage) {
+  RecordingHost host = WorkedExample();
+  host.drawingFile.reset();
+  ASSERT_TRUE(DesignRun(host).completed);
+  EXPECT_EQ(host.MessageTexts(), std::vector<std::string>{std::string(kMsgVerifyDelta)});
+  EXPECT_FALSE(fs::exists(file_));
+}
+
+}  // namespace
+}  // namespace korven
