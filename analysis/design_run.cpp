@@ -1,5 +1,6 @@
 #include "analysis/design_run.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -79,8 +80,24 @@ std::optional<std::int32_t> WholeMoment(double value) {
   return static_cast<std::int32_t>(r);
 }
 
+// Numbers in messages: the display pattern, or six significant digits
+// with an exponent where the pattern would run to many digits.
 std::string Fmt(double v, const char* pattern, char sep) {
-  return FormatPattern(v, pattern, sep);
+  if (std::fabs(v) < 1e12) return FormatPattern(v, pattern, sep);
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v,
+                                 std::chars_format::scientific, 5);
+  std::string text(buf, res.ptr);
+  // Trailing zeros of the mantissa say nothing: 9.00000e+303 reads 9E+303.
+  const auto e = text.find('e');
+  std::string mantissa = text.substr(0, e);
+  std::string exponent = text.substr(e + 1);
+  mantissa.erase(mantissa.find_last_not_of('0') + 1);
+  if (mantissa.back() == '.') mantissa.pop_back();
+  for (char& c : mantissa) {
+    if (c == '.') c = sep;
+  }
+  return mantissa + "E" + exponent;
 }
 
 Failure ReadInputs(const FieldTexts& t, char sep, DesignInputs& in) {

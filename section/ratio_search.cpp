@@ -297,6 +297,13 @@ RatioResult RatioByScan(SectionModel& m) {
 
 }  // namespace
 
+double EquilibriumError(const SectionModel& m, double rho) {
+  const double force = m.nu - m.nu_c - rho * m.sigma_m_raw / m.fcd;
+  const double moment =
+      0.5 * m.nu - m.mu - m.mu_c - rho * m.sigma_my / m.fcd;
+  return std::max(std::fabs(force), std::fabs(moment));
+}
+
 void MirrorSection(SectionModel& m) {
   m.mu = -m.mu;
   // An even number of bars lies symmetric about mid-depth: the mirrored
@@ -319,16 +326,21 @@ RatioResult RatioSearch(SectionModel& m) {
   SearchEnd end = SearchEnd::Tolerance;
   double rho = 0.0;
 
+  bool formula = false;  // a closed formula, no strain state behind it
   if (mu == 0.0 && nu > 1.0) {
+    formula = true;
     // Pure compression: concrete at the plateau, every bar at 2 per mille.
     rho = m.fcd * (nu - 1.0) / m.sigma_s2;
   } else if (mu == 0.0 && nu < 0.0) {
+    formula = true;
     // Pure tension: every bar yielding.
     rho = m.fcd * nu / (-m.fyd);
   } else if (m.designCase.code == kNoSteelNeeded.code) {
+    formula = true;
     rho = 0.0;
   } else if (m.designCase.code == kAllCompressed.code) {
     if (std::fabs(mu) < 0.005) {
+      formula = true;
       rho = m.fcd * (nu - 1.0) / m.sigma_s2;
     } else {
       if (mu < 0.0) {
@@ -369,12 +381,17 @@ RatioResult RatioSearch(SectionModel& m) {
   }
   result.xi = m.xi;
 
-  if (end != SearchEnd::Tolerance) {
-    // The last search ended in a state that is no solution.
+  // A search that met its tolerance in a state whose equilibrium is still
+  // off (the moment residual amplified by a short steel lever) has not
+  // found a solution either.
+  const bool solved = formula || (end == SearchEnd::Tolerance &&
+                                  EquilibriumError(m, rho) <= kEquilibriumTolerance);
+  if (!solved) {
     result = RatioByScan(m);
   } else {
     result.rho = rho > 0.0 ? rho : 0.0;
   }
+  result.formula = formula;
   if (mirrored) MirrorSection(m);
   return result;
 }

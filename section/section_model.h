@@ -36,6 +36,11 @@ inline constexpr double kReferenceDepth = 0.5;
 inline constexpr int kMaxLevels = 20;
 // Lever of the steel resultant when the mean bar stress counts as zero.
 inline constexpr double kInfiniteLever = 9.999999E+37;
+// Largest unbalance of either equilibrium equation, in reduced units, that a
+// designed ratio may leave. The searches stop on a residual within
+// kTolerance; where the force search hands over to the moment residual the
+// force equation can be off by that residual over the steel lever (< 1).
+inline constexpr double kEquilibriumTolerance = 5.0 * kTolerance;
 // Every stepped search gives up after this many trials.
 inline constexpr int kMaxTrials = 10000;
 
@@ -178,9 +183,14 @@ struct RatioResult {
   double rho = 0.0;
   double xi = 0.0;            // neutral axis of the final strain state
   bool fallback = false;      // found by the sign-change scan, not the steps
+  bool formula = false;       // closed formula (pure compression or tension,
+                              // tiny moment in case "A", case "O"): no state
 };
 // Reverses the depth ratios of the level table and negates m.mu.
 void MirrorSection(SectionModel& m);
+// Largest unbalance of the two equilibrium equations of the current state
+// reinforced with rho (steel sums taken before the zero rule).
+double EquilibriumError(const SectionModel& m, double rho);
 // Finds rho for m.nu, m.mu and m.designCase.
 RatioResult RatioSearch(SectionModel& m);
 

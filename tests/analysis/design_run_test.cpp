@@ -158,7 +158,8 @@ TEST_F(DesignRunTest, InputThatCannotBeComputedLeavesFieldsAndFileAlone) {
       {"txtdl", "-1", "d'(cm): the cover must be at least 0 and less than half"},
       {"txtEUD", "0,1739", "εud(%): the design strain limit of the bars must exceed 0,1739"},
       {"txtEUD", "-1", "εud(%): the design strain limit"},
-      {"txtM", "2147483647", "Mm(kN.cm): the design moment of the pile"},
+      {"txtM", "2147483647", "Mm(kN.cm): the design moment of the pile, 2147488147 kN.cm"},
+      {"txtH", "1e150", "Mm(kN.cm): the design moment of the pile, 7,5E+151 kN.cm"},
   };
   for (const BadInput& c : cases) {
     RecordingHost host = WorkedExample(',');
@@ -177,6 +178,52 @@ TEST_F(DesignRunTest, InputThatCannotBeComputedLeavesFieldsAndFileAlone) {
     EXPECT_EQ(ReadFile(file_), "old");
     EXPECT_EQ(out.error, host.messages[0].text);
   }
+}
+
+TEST_F(DesignRunTest, LoadNoReinforcementCanCarryIsRefusedWithItsForces) {
+  RecordingHost host = WorkedExample();
+  host["txtSb"] = "1";
+  host["txtP"] = "3000";
+  host["txtM"] = "20000";
+  host["txtFh"] = "0";
+  const RunOutcome out = DesignRun(host);
+  EXPECT_FALSE(out.completed);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text,
+            "No reinforcement can carry this load with 1 bar: NSd = 4500.00 kN "
+            "with MSd = 30000 kN.cm. Use more bars (at least 2), or change the "
+            "loads or the pile diameter");
+  EXPECT_TRUE(host.writes.empty());
+  EXPECT_FALSE(fs::exists(file_));
+}
+
+TEST_F(DesignRunTest, ArithmeticOverflowStopsWithOneMessage) {
+  for (const auto& [field, text] : {std::pair{"txtH", "1e200"}, {"txtP", "1.7e308"},
+                                    {"txtFh", "1e308"}, {"txtDp", "1e-320"}}) {
+    RecordingHost host = WorkedExample();
+    host[field] = text;
+    if (std::string(field) == "txtH") host["txtFh"] = "0";
+    const RunOutcome out = DesignRun(host);
+    EXPECT_FALSE(out.completed) << field << " " << text;
+    ASSERT_EQ(host.messages.size(), 1u) << field << " " << text;
+    EXPECT_NE(host.messages[0].text.find("too large or too small"), std::string::npos)
+        << host.messages[0].text;
+    EXPECT_TRUE(host.writes.empty());
+  }
+}
+
+TEST_F(DesignRunTest, NegativeMomentIsDesignedLikeThePositiveOne) {
+  RecordingHost up = WorkedExample();
+  up["txtM"] = "30000";
+  up["txtFh"] = "0";
+  RecordingHost down = WorkedExample();
+  down["txtM"] = "-30000";
+  down["txtFh"] = "0";
+  ASSERT_TRUE(DesignRun(up).completed);
+  ASSERT_TRUE(DesignRun(down).completed);
+  EXPECT_EQ(up["txtAs"], down["txtAs"]);
+  EXPECT_EQ(down["txtMm"], "-30000");
+  EXPECT_NE(down["txtAs"], "5.65") << "more than the minimum steel";
 }
 
 TEST_F(DesignRunTest, UnwritableFileIsReportedAndResultsStayShown) {

@@ -1,0 +1,513 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "ui/window_run_host.h"
+
+namespace {
+
+struct Message {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon;
+};
+
+const QString kPrintText = QStringLiteral(
+    "Printing is not available: copy the results from the window or use "
+    "the drawing file KORVEN.TXT.");
+const QString kFileWritten =
+    QStringLiteral("The file KORVEN.TXT was wrote in the program folder");
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void windowProperties();
+  void fields_data();
+  void fields();
+  void fieldsShowSevenCharacters();
+  void labels_data();
+  void labels();
+  void menus_data();
+  void menus();
+  void tabVisitsEditableFieldsRowByRow();
+  void helpBox();
+  void aboutBox();
+  void shortcutsFromFields_data();
+  void shortcutsFromFields();
+  void ctrlCInFieldRuns_data();
+  void ctrlCInFieldRuns();
+  void runWithEmptyFieldsIsNotPrevented();
+  void ctrlSInFieldCloses();
+  void decimalSeparator_data();
+  void decimalSeparator();
+  void hostReadsAndWritesFieldsByName();
+
+ private:
+  QLineEdit* field(const char* name) const {
+    return window_->findChild<QLineEdit*>(QString::fromLatin1(name));
+  }
+  void showAndActivate() {
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  }
+
+  std::unique_ptr<korven::MainWindow> window_;
+  std::vector<Message> messages_;
+  std::unique_ptr<QTemporaryDir> workDir_;
+  QString startDir_;
+};
+
+void MainWindowTest::initTestCase() {
+  // Exit closes the window under test; the test program must go on.
+  QApplication::setQuitOnLastWindowClosed(false);
+  startDir_ = QDir::currentPath();
+}
+
+void MainWindowTest::init() {
+  // A run writes KORVEN.TXT in the current directory: keep it out of the
+  // build tree.
+  workDir_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(workDir_->isValid());
+  QVERIFY(QDir::setCurrent(workDir_->path()));
+  messages_.clear();
+  window_ = std::make_unique<korven::MainWindow>();
+  window_->setMessageHook(
+      [this](const QString& title, const QString& text,
+             QMessageBox::Icon icon) {
+        messages_.push_back({title, text, icon});
+      });
+}
+
+void MainWindowTest::cleanup() {
+  window_.reset();
+  QDir::setCurrent(startDir_);
+  workDir_.reset();
+}
+
+void MainWindowTest::windowProperties() {
+  QCOMPARE(window_->objectName(), QStringLiteral("frmIO"));
+  QCOMPARE(window_->windowTitle(), QStringLiteral("KORVEN"));
+  QVERIFY(!(window_->windowFlags() & Qt::WindowMaximizeButtonHint));
+  QVERIFY(window_->windowFlags() & Qt::WindowCloseButtonHint);
+  QVERIFY(!window_->windowIcon().isNull());
+  QVERIFY(window_->windowIcon().availableSizes().contains(QSize(32, 32)));
+  QCOMPARE(window_->findChildren<QLineEdit*>().size(), 33);
+
+  const auto* picture = window_->findChild<QLabel*>(QStringLiteral("Picture1"));
+  QVERIFY(picture);
+  QCOMPARE(picture->geometry(), QRect(576, 0, 417, 425));
+  QVERIFY(!picture->pixmap().isNull());
+
+  for (const char* heading : {"Input", "Output"}) {
+    const QString name = QStringLiteral("lbl") + QString::fromLatin1(heading);
+    const auto* label = window_->findChild<QLabel*>(name);
+    QVERIFY2(label, heading);
+    QCOMPARE(label->text(), QString::fromLatin1(heading));
+  }
+}
+
+void MainWindowTest::fields_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<int>("row");
+  QTest::addColumn<int>("column");
+  QTest::addColumn<bool>("readOnly");
+  QTest::addColumn<QString>("text");
+
+  struct Row {
+    const char* name;
+    int row, column;
+    bool readOnly;
+    const char* text;
+  };
+  const Row rows[] = {
+      {"txtBc", 1, 1, false, ""},       {"txtH", 1, 2, false, ""},
+      {"txtDp", 1, 3, false, ""},       {"txtDc", 2, 1, false, ""},
+      {"txtb", 2, 2, false, ""},        {"txta", 2, 3, false, ""},
+      {"txtGamaf", 3, 1, true, "1,5"},  {"txtP", 3, 2, false, ""},
+      {"txtM", 3, 3, false, ""},        {"txtFh", 3, 4, false, ""},
+      {"txtAlfash", 4, 1, true, "13"},  {"txtNsh", 4, 2, true, "20"},
+      {"txtAlfap", 4, 3, true, "13"},   {"txtNp", 4, 4, true, "30"},
+      {"txtGamac", 5, 1, true, "1,4"},  {"txtfck", 5, 2, true, "12"},
+      {"txtGamas", 5, 3, true, "1,15"}, {"txtfyk", 5, 4, true, "400"},
+      {"txtSb", 6, 1, false, ""},       {"txtEUD", 6, 2, false, ""},
+      {"txtdl", 6, 3, false, ""},       {"txtAsh", 7, 1, true, ""},
+      {"txtAp", 7, 2, true, ""},        {"txtcsh", 7, 3, true, ""},
+      {"txtcp", 7, 4, true, ""},        {"txtPsh", 8, 1, true, ""},
+      {"txtPp", 8, 2, true, ""},        {"txtPas", 8, 3, true, ""},
+      {"txtMm", 8, 4, true, ""},        {"txtAs", 9, 1, true, ""},
+      {"txtAsm", 9, 2, true, ""},       {"txtDelta", 9, 3, true, ""},
+      {"txtAswps", 9, 4, true, ""},
+  };
+  for (const Row& r : rows) {
+    QTest::newRow(r.name) << QString::fromLatin1(r.name) << r.row << r.column
+                          << r.readOnly << QString::fromLatin1(r.text);
+  }
+}
+
+void MainWindowTest::fields() {
+  QFETCH(QString, name);
+  QFETCH(int, row);
+  QFETCH(int, column);
+  QFETCH(bool, readOnly);
+  QFETCH(QString, text);
+  // Row tops in pixels: the input rows 40 apart, then the output rows.
+  const int rowTops[] = {40, 80, 120, 160, 200, 240, 304, 344, 384};
+
+  const QLineEdit* f = window_->findChild<QLineEdit*>(name);
+  QVERIFY(f);
+  QCOMPARE(f->isReadOnly(), readOnly);
+  QCOMPARE(f->text(), text);
+  QCOMPARE(f->pos(), QPoint(72 + 144 * (column - 1), rowTops[row - 1]));
+  QVERIFY(f->alignment() & Qt::AlignRight);
+  QCOMPARE(f->palette().color(QPalette::Text), QColor(0, 0, 255));
+}
+
+void MainWindowTest::fieldsShowSevenCharacters() {
+  // The same room QLineEdit gives its text: the contents rectangle less a
+  // 2-pixel margin on each side and the cursor.
+  for (const QLineEdit* f : window_->findChildren<QLineEdit*>()) {
+    QStyleOptionFrame option;
+    option.initFrom(f);
+    option.lineWidth = f->style()->pixelMetric(QStyle::PM_DefaultFrameWidth,
+                                               &option, f);
+    const int room =
+        f->style()->subElementRect(QStyle::SE_LineEditContents, &option, f)
+            .width() - 2 * 2 - 1;
+    const QFontMetrics metrics(f->font());
+    for (const char* text : {"1273.65", "-1234.5", "8888888"}) {
+      QVERIFY2(metrics.horizontalAdvance(QString::fromLatin1(text)) <= room,
+               qPrintable(f->objectName() + QStringLiteral(": ") +
+                          QString::fromLatin1(text)));
+    }
+  }
+}
+
+void MainWindowTest::labels_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("subscript");  // empty: a plain label
+  QTest::addColumn<QString>("toolTip");
+
+  struct Row {
+    const char* field;
+    const char* text;
+    const char* subscript;
+    const char* toolTip;
+  };
+  const Row rows[] = {
+      {"txtBc", "Bc(cm)", "", "Cap side lenght"},
+      {"txtH", "Bp(cm)", "", "Pile diameter"},
+      {"txtDp", "Dp(cm)", "", "Pile depht"},
+      {"txtDc", "Dc(cm)", "", "Cap depth"},
+      {"txtb", "b(cm)", "", "Pile penetration in cap"},
+      {"txta", "a(cm)", "", "earth level from cap top "},
+      {"txtGamaf", "\u03b3", "f", "Partial factor for actions"},
+      {"txtP", "P(kN)", "", "Characteristic axial load"},
+      {"txtM", "M(kN.cm)", "", "Characteristic moment load"},
+      {"txtFh", "H(kN)", "", "Characteristic horizontal load"},
+      {"txtAlfash", "\u03b1", "sh",
+       "Ratio N SPT cohesion of the shaft Alfash = Nsh/csh "},
+      {"txtNsh", "Nsh(bpf)", "", "Average SPT number in shaft"},
+      {"txtAlfap", "\u03b1", "p",
+       "Ratio N SPT cohesion of the point Alfap = Np/cp "},
+      {"txtNp", "Np(bpf)", "", "Average SPT number in point"},
+      {"txtGamac", "\u03b3", "c", "Partial factor for concrete"},
+      {"txtfck", "fck(MPa)", "",
+       "Characteristic compressive cylinder strength of concrete at 28 days"},
+      {"txtGamas", "\u03b3", "s", "Partial factor for reinforcing steel"},
+      {"txtfyk", "fyk(MPa)", "",
+       "Characteristic yield strength of reinforcement"},
+      {"txtSb", "Sb", "", "Number of longitudinal reinforcing bars"},
+      {"txtEUD", "\u03b5", "ud(%)",
+       "Design strain of reinforcement steel at maximum load"},
+      {"txtdl", "d'(cm)", "", "Reinforcement cover d'=h-d"},
+      {"txtAsh", "Ash(m\u00b2)", "", "Shaft area"},
+      {"txtAp", "Ap(m\u00b2)", "", "Point area"},
+      {"txtcsh", "csh(kPa)", "", "Shaft cohesion"},
+      {"txtcp", "cp(kPa)", "", "Point cohesion"},
+      {"txtPsh", "Psh(kN)", "", "Ultimate shaft capacity"},
+      {"txtPp", "Pp(kN)", "", "Ultimate point capacity"},
+      {"txtPas", "Pa(kN)", "", "Total alowable capacity"},
+      {"txtMm", "Mm(kN.cm)", "", "Broms maximum moment "},
+      {"txtAs", "As(cm\u00b2)", "",
+       "Cross sectional area of longitudinal reinforcement"},
+      {"txtAsm", "Asm(cm\u00b2)", "",
+       "Minimal cross sectional area of reinforcement"},
+      {"txtDelta", "\u03b4", "(mm)", "Top horizontal deformation"},
+      {"txtAswps", "Asw/s(cm)", "", "Transversal stirrups area"},
+  };
+  for (const Row& r : rows) {
+    QTest::newRow(r.field) << QString::fromLatin1(r.field)
+                           << QString::fromUtf8(r.text)
+                           << QString::fromLatin1(r.subscript)
+                           << QString::fromLatin1(r.toolTip);
+  }
+}
+
+void MainWindowTest::labels() {
+  QFETCH(QString, field);
+  QFETCH(QString, text);
+  QFETCH(QString, subscript);
+  QFETCH(QString, toolTip);
+
+  const QString name = QStringLiteral("lbl") + field.mid(3);
+  const auto* label = window_->findChild<QLabel*>(name);
+  QVERIFY(label);
+  QCOMPARE(label->text(), text);
+  QCOMPARE(label->toolTip(), toolTip);
+  const QLineEdit* f = window_->findChild<QLineEdit*>(field);
+  QVERIFY(label->geometry().right() < f->x());
+
+  const auto* sub = window_->findChild<QLabel*>(name + QStringLiteral("Sub"));
+  if (subscript.isEmpty()) {
+    QVERIFY(!sub);
+    return;
+  }
+  QVERIFY(sub);
+  QCOMPARE(sub->text(), subscript);
+  QVERIFY(sub->toolTip().isEmpty());  // the tool tip is on the letter
+  QVERIFY(sub->x() >= label->geometry().right());
+  QVERIFY(sub->geometry().right() < f->x());
+}
+
+void MainWindowTest::menus_data() {
+  QTest::addColumn<QString>("menu");
+  QTest::addColumn<QString>("menuCaption");
+  QTest::addColumn<QString>("item");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QKeySequence>("shortcut");
+
+  QTest::newRow("Print") << "mnuFile" << "&File" << "mnuPrint" << "&Print"
+                         << QKeySequence(Qt::CTRL | Qt::Key_I);
+  QTest::newRow("Exit") << "mnuFile" << "&File" << "mnuExit" << "&Exit"
+                        << QKeySequence(Qt::CTRL | Qt::Key_S);
+  QTest::newRow("Run") << "mnuRun" << "&Run" << "mnuStart" << "&Run"
+                       << QKeySequence(Qt::CTRL | Qt::Key_C);
+  QTest::newRow("Contents") << "mnuHelp" << "&Help" << "mnuContents"
+                            << "&Contets" << QKeySequence(Qt::Key_F1);
+  QTest::newRow("About") << "mnuHelp" << "&Help" << "mnuAbout" << "&About"
+                         << QKeySequence(Qt::Key_F2);
+}
+
+void MainWindowTest::menus() {
+  QFETCH(QString, menu);
+  QFETCH(QString, menuCaption);
+  QFETCH(QString, item);
+  QFETCH(QString, caption);
+  QFETCH(QKeySequence, shortcut);
+
+  const auto* m = window_->findChild<QMenu*>(menu);
+  QVERIFY(m);
+  QCOMPARE(m->title(), menuCaption);
+  QAction* action = window_->findChild<QAction*>(item);
+  QVERIFY(action);
+  QVERIFY(m->actions().contains(action));
+  QCOMPARE(action->text(), caption);
+  QCOMPARE(action->shortcut(), shortcut);
+}
+
+void MainWindowTest::tabVisitsEditableFieldsRowByRow() {
+  showAndActivate();
+  const char* order[] = {"txtBc", "txtH",  "txtDp", "txtDc",
+                         "txtb",  "txta",  "txtP",  "txtM",
+                         "txtFh", "txtSb", "txtEUD", "txtdl"};
+  field(order[0])->setFocus();
+  for (const char* name : order) {
+    QCOMPARE(QApplication::focusWidget()->objectName(),
+             QString::fromLatin1(name));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+}
+
+void MainWindowTest::helpBox() {
+  const QStringList lines = {
+      "Tramel KORVEN Help",
+      "Fill textboxes as indicated",
+      "Cohesion Relation c=NSPT/Alpha",
+      "Input Alpha=13 for pure clay and Alpha=27 for clayey",
+      "silt if you don't have better values",
+      "Restrictions",
+      "Only for bored piles with circular section",
+      "No bells in pile base",
+      "fck <= 50 MPa",
+      "The program do not calculates the cap and the",
+      "longitudinal bar anchorage lenght",
+      "Press Tab (->|/|<-) to jump textboxes",
+      "Press Run > Run to obtain results and print",
+      "KORVEN.TXT in the program folder for drawing in lisp",
+      "Change data until Pa=>P",
+      "Press File > Exit to close program",
+      "Use the decimal separator of your OS",
+  };
+  window_->findChild<QAction*>(QStringLiteral("mnuContents"))->trigger();
+  QCOMPARE(messages_.size(), std::size_t{1});
+  QCOMPARE(messages_[0].title, QStringLiteral("Help"));
+  QCOMPARE(messages_[0].icon, QMessageBox::NoIcon);
+  QCOMPARE(messages_[0].text.split(QLatin1Char('\n')).size(), 17);
+  QCOMPARE(messages_[0].text, lines.join(QLatin1Char('\n')));
+}
+
+void MainWindowTest::aboutBox() {
+  const QStringList firstLines = {
+      "Tramel KORVEN",
+      "Geotechnical bearing capacity by Skempton for clayey soils",
+      "Pile forces and top deformation by Broms for clayey soils",
+      "Soil characteristics from SPT and US Navy",
+      "Reinforced concrete design by Eurocode 2",
+      "Revision 0 of 10/27/2021",
+  };
+  window_->findChild<QAction*>(QStringLiteral("mnuAbout"))->trigger();
+  QCOMPARE(messages_.size(), std::size_t{1});
+  QCOMPARE(messages_[0].title, QStringLiteral("About"));
+  QCOMPARE(messages_[0].icon, QMessageBox::NoIcon);
+  const QStringList lines = messages_[0].text.split(QLatin1Char('\n'));
+  QVERIFY(lines.size() > firstLines.size());  // the contact lines follow
+  QCOMPARE(lines.mid(0, firstLines.size()), firstLines);
+  QVERIFY(!messages_[0].text.endsWith(QLatin1Char('\n')));
+}
+
+void MainWindowTest::shortcutsFromFields_data() {
+  QTest::addColumn<QString>("focus");
+  QTest::addColumn<QKeySequence>("keys");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<int>("icon");
+  QTest::addColumn<QString>("textStart");
+
+  QTest::newRow("Ctrl+I in an editable field")
+      << "txtP" << QKeySequence(Qt::CTRL | Qt::Key_I) << "KORVEN"
+      << int(QMessageBox::Information) << kPrintText;
+  QTest::newRow("Ctrl+I in a read-only field")
+      << "txtGamaf" << QKeySequence(Qt::CTRL | Qt::Key_I) << "KORVEN"
+      << int(QMessageBox::Information) << kPrintText;
+  QTest::newRow("F1 in an editable field")
+      << "txtH" << QKeySequence(Qt::Key_F1) << "Help" << int(QMessageBox::NoIcon)
+      << "Tramel KORVEN Help\n";
+  QTest::newRow("F2 in a result field")
+      << "txtAsh" << QKeySequence(Qt::Key_F2) << "About"
+      << int(QMessageBox::NoIcon) << "Tramel KORVEN\n";
+}
+
+void MainWindowTest::shortcutsFromFields() {
+  QFETCH(QString, focus);
+  QFETCH(QKeySequence, keys);
+  QFETCH(QString, title);
+  QFETCH(int, icon);
+  QFETCH(QString, textStart);
+
+  showAndActivate();
+  QLineEdit* f = window_->findChild<QLineEdit*>(focus);
+  f->setFocus();
+  QTest::keySequence(f, keys);
+  QCOMPARE(messages_.size(), std::size_t{1});
+  QCOMPARE(messages_[0].title, title);
+  QCOMPARE(int(messages_[0].icon), icon);
+  QVERIFY(messages_[0].text.startsWith(textStart));
+}
+
+void MainWindowTest::ctrlCInFieldRuns_data() {
+  QTest::addColumn<QString>("focus");
+  QTest::newRow("editable field") << "txtDp";
+  QTest::newRow("read-only field") << "txtNsh";
+  QTest::newRow("result field") << "txtAsh";
+}
+
+void MainWindowTest::ctrlCInFieldRuns() {
+  QFETCH(QString, focus);
+
+  // The worked example of a pile 60 cm across and 10 m deep.
+  const std::pair<const char*, const char*> inputs[] = {
+      {"txtH", "60"},   {"txtDp", "1000"}, {"txtP", "1000"}, {"txtM", "5000"},
+      {"txtFh", "50"},  {"txtSb", "8"},    {"txtdl", "5"},   {"txtEUD", "1"},
+  };
+  for (const auto& [name, text] : inputs) field(name)->setText(text);
+
+  showAndActivate();
+  QLineEdit* f = window_->findChild<QLineEdit*>(focus);
+  f->setFocus();
+  QTest::keyClick(f, Qt::Key_C, Qt::ControlModifier);
+
+  QVERIFY(!field("txtAsh")->text().isEmpty());
+  QVERIFY(!messages_.empty());
+  for (const Message& m : messages_) QCOMPARE(m.title, QStringLiteral("KORVEN"));
+  QCOMPARE(messages_.back().text, kFileWritten);
+  QCOMPARE(messages_.back().icon, QMessageBox::Information);
+  QVERIFY(QFile::exists(QStringLiteral("KORVEN.TXT")));
+}
+
+void MainWindowTest::runWithEmptyFieldsIsNotPrevented() {
+  // The window checks nothing: the run itself reports what it cannot read.
+  window_->findChild<QAction*>(QStringLiteral("mnuStart"))->trigger();
+  QVERIFY(!messages_.empty());
+  QCOMPARE(messages_.front().title, QStringLiteral("KORVEN"));
+  QVERIFY(field("txtAsh")->text().isEmpty());
+}
+
+void MainWindowTest::ctrlSInFieldCloses() {
+  showAndActivate();
+  field("txtM")->setFocus();
+  QTest::keyClick(field("txtM"), Qt::Key_S, Qt::ControlModifier);
+  QVERIFY(!window_->isVisible());
+  QVERIFY(messages_.empty());
+}
+
+void MainWindowTest::decimalSeparator_data() {
+  QTest::addColumn<QLocale>("locale");
+  QTest::addColumn<char>("separator");
+  QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates)
+                           << '.';
+  QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << ',';
+  QTest::newRow("Portuguese")
+      << QLocale(QLocale::Portuguese, QLocale::Brazil) << ',';
+  // The Arabic separator is no ASCII character: fall back to the point.
+  QTest::newRow("Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt) << '.';
+}
+
+void MainWindowTest::decimalSeparator() {
+  QFETCH(QLocale, locale);
+  QFETCH(char, separator);
+  QCOMPARE(korven::DecimalSeparatorOf(locale), separator);
+}
+
+void MainWindowTest::hostReadsAndWritesFieldsByName() {
+  korven::WindowRunHost host(*window_);
+  QCOMPARE(host.fieldText("txtNsh"), std::string("20"));
+  QCOMPARE(host.fieldText("txtGamaf"), std::string("1,5"));
+  field("txtBc")->setText(QString::fromUtf8("Ø 120"));
+  QCOMPARE(host.fieldText("txtBc"), std::string("\xc3\x98 120"));
+  host.setFieldText("txtcsh", "150");
+  QCOMPARE(field("txtcsh")->text(), QStringLiteral("150"));
+  QCOMPARE(host.decimalSeparator(),
+           korven::DecimalSeparatorOf(QLocale::system()));
+
+  host.showMessage("Verify Delta by another methods (Beta*Dp>2)",
+                   korven::MessageIcon::None);
+  host.showMessage(kFileWritten.toStdString(),
+                   korven::MessageIcon::Information);
+  QCOMPARE(messages_.size(), std::size_t{2});
+  QCOMPARE(messages_[0].title, QStringLiteral("KORVEN"));
+  QCOMPARE(messages_[0].icon, QMessageBox::NoIcon);
+  QCOMPARE(messages_[1].icon, QMessageBox::Information);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
