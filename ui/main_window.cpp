@@ -1,0 +1,422 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QColor>
+#include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QScreen>
+#include <QStringList>
+#include <QSvgRenderer>
+#include <cstddef>
+#include <utility>
+
+#include "analysis/design_run.h"
+#include "ui/window_run_host.h"
+
+namespace korven {
+
+namespace {
+
+// The form below the menu bar: the fields on the left, the picture on the
+// right. Coordinates in pixels from its top left corner.
+constexpr int kFormWidth = 1004;
+constexpr int kFormHeight = 434;
+constexpr int kFirstColumnX = 72;  // left edge of the fields of column 1
+constexpr int kColumnPitch = 144;
+// 66 px (not the classic 57) so that seven characters, a minus sign
+// included ("1273.65", "-1234.5"), show whole in the field font below.
+constexpr int kFieldWidth = 66;
+constexpr int kFieldHeight = 26;
+constexpr int kRowTops[] = {40, 80, 120, 160, 200, 240, 304, 344, 384};
+constexpr int kInputHeadingTop = 14;
+constexpr int kOutputHeadingTop = 276;
+constexpr int kLabelGap = 4;        // between a field and the next label
+constexpr int kSubscriptDrop = 5;   // subscript below the Greek letter
+constexpr int kPictureX = 576;
+constexpr int kPictureWidth = 417;
+constexpr int kPictureHeight = 425;
+
+const QColor kFieldTextColour(0, 0, 255);
+
+// One field of the grid with its label. A Greek label is a letter with a
+// subscript after it; its tool tip sits on the letter.
+struct GridField {
+  const char* name;
+  int row;     // 1..9
+  int column;  // 1..4
+  const char* label;
+  const char* subscript;  // nullptr unless the label is a Greek letter
+  const char* toolTip;
+  const char* fixedText;  // nullptr: empty at start
+  bool editable;
+};
+
+// Row by row, left to right: this is also the Tab order of the editable
+// fields. Tool tips are kept exactly as users know them, spelling included.
+constexpr GridField kFields[] = {
+    {"txtBc", 1, 1, "Bc(cm)", nullptr, "Cap side lenght", nullptr, true},
+    {"txtH", 1, 2, "Bp(cm)", nullptr, "Pile diameter", nullptr, true},
+    {"txtDp", 1, 3, "Dp(cm)", nullptr, "Pile depht", nullptr, true},
+    {"txtDc", 2, 1, "Dc(cm)", nullptr, "Cap depth", nullptr, true},
+    {"txtb", 2, 2, "b(cm)", nullptr, "Pile penetration in cap", nullptr,
+     true},
+    {"txta", 2, 3, "a(cm)", nullptr, "earth level from cap top ", nullptr,
+     true},
+    {"txtGamaf", 3, 1, "\u03b3", "f", "Partial factor for actions", "1,5",
+     false},
+    {"txtP", 3, 2, "P(kN)", nullptr, "Characteristic axial load", nullptr,
+     true},
+    {"txtM", 3, 3, "M(kN.cm)", nullptr, "Characteristic moment load",
+     nullptr, true},
+    {"txtFh", 3, 4, "H(kN)", nullptr, "Characteristic horizontal load",
+     nullptr, true},
+    {"txtAlfash", 4, 1, "\u03b1", "sh",
+     "Ratio N SPT cohesion of the shaft Alfash = Nsh/csh ", "13", false},
+    {"txtNsh", 4, 2, "Nsh(bpf)", nullptr, "Average SPT number in shaft",
+     "20", false},
+    {"txtAlfap", 4, 3, "\u03b1", "p",
+     "Ratio N SPT cohesion of the point Alfap = Np/cp ", "13", false},
+    {"txtNp", 4, 4, "Np(bpf)", nullptr, "Average SPT number in point", "30",
+     false},
+    {"txtGamac", 5, 1, "\u03b3", "c", "Partial factor for concrete", "1,4",
+     false},
+    {"txtfck", 5, 2, "fck(MPa)", nullptr,
+     "Characteristic compressive cylinder strength of concrete at 28 days",
+     "12", false},
+    {"txtGamas", 5, 3, "\u03b3", "s", "Partial factor for reinforcing steel",
+     "1,15", false},
+    {"txtfyk", 5, 4, "fyk(MPa)", nullptr,
+     "Characteristic yield strength of reinforcement", "400", false},
+    {"txtSb", 6, 1, "Sb", nullptr, "Number of longitudinal reinforcing bars",
+     nullptr, true},
+    {"txtEUD", 6, 2, "\u03b5", "ud(%)",
+     "Design strain of reinforcement steel at maximum load", nullptr, true},
+    {"txtdl", 6, 3, "d'(cm)", nullptr, "Reinforcement cover d'=h-d", nullptr,
+     true},
+    {"txtAsh", 7, 1, "Ash(m\u00b2)", nullptr, "Shaft area", nullptr, false},
+    {"txtAp", 7, 2, "Ap(m\u00b2)", nullptr, "Point area", nullptr, false},
+    {"txtcsh", 7, 3, "csh(kPa)", nullptr, "Shaft cohesion", nullptr, false},
+    {"txtcp", 7, 4, "cp(kPa)", nullptr, "Point cohesion", nullptr, false},
+    {"txtPsh", 8, 1, "Psh(kN)", nullptr, "Ultimate shaft capacity", nullptr,
+     false},
+    {"txtPp", 8, 2, "Pp(kN)", nullptr, "Ultimate point capacity", nullptr,
+     false},
+    {"txtPas", 8, 3, "Pa(kN)", nullptr, "Total alowable capacity", nullptr,
+     false},
+    {"txtMm", 8, 4, "Mm(kN.cm)", nullptr, "Broms maximum moment ", nullptr,
+     false},
+    {"txtAs", 9, 1, "As(cm\u00b2)", nullptr,
+     "Cross sectional area of longitudinal reinforcement", nullptr, false},
+    {"txtAsm", 9, 2, "Asm(cm\u00b2)", nullptr,
+     "Minimal cross sectional area of reinforcement", nullptr, false},
+    {"txtDelta", 9, 3, "\u03b4", "(mm)", "Top horizontal deformation",
+     nullptr, false},
+    {"txtAswps", 9, 4, "Asw/s(cm)", nullptr, "Transversal stirrups area",
+     nullptr, false},
+};
+
+// The help box, one line each, joined by a line feed.
+constexpr const char* kHelpLines[] = {
+    "Tramel KORVEN Help",
+    "Fill textboxes as indicated",
+    "Cohesion Relation c=NSPT/Alpha",
+    "Input Alpha=13 for pure clay and Alpha=27 for clayey",
+    "silt if you don't have better values",
+    "Restrictions",
+    "Only for bored piles with circular section",
+    "No bells in pile base",
+    "fck <= 50 MPa",
+    "The program do not calculates the cap and the",
+    "longitudinal bar anchorage lenght",
+    "Press Tab (->|/|<-) to jump textboxes",
+    "Press Run > Run to obtain results and print",
+    "KORVEN.TXT in the program folder for drawing in lisp",
+    "Change data until Pa=>P",
+    "Press File > Exit to close program",
+    "Use the decimal separator of your OS",
+};
+
+constexpr const char* kAboutLines[] = {
+    "Tramel KORVEN",
+    "Geotechnical bearing capacity by Skempton for clayey soils",
+    "Pile forces and top deformation by Broms for clayey soils",
+    "Soil characteristics from SPT and US Navy",
+    "Reinforced concrete design by Eurocode 2",
+    "Revision 0 of 10/27/2021",
+    "Tramel, structural software",
+    "korven@example.com",
+};
+
+constexpr const char* kPrintText =
+    "Printing is not available: copy the results from the window or use "
+    "the drawing file KORVEN.TXT.";
+
+template <std::size_t N>
+QString JoinLines(const char* const (&lines)[N]) {
+  QStringList list;
+  for (const char* line : lines) list << QString::fromUtf8(line);
+  return list.join(QLatin1Char('\n'));
+}
+
+// The classic fonts of this window are Windows fonts; the DejaVu families
+// ship with nearly every Linux desktop and keep the look (a sans serif for
+// the numbers, a monospaced face for the labels). Sizes are chosen so that
+// the longest label and seven characters in a field fit one column pitch.
+QFont Font(const char* family, QFont::StyleHint hint, double points) {
+  QFont font(QString::fromLatin1(family));
+  font.setStyleHint(hint);
+  font.setPointSizeF(points);
+  return font;
+}
+QFont FieldFont() { return Font("DejaVu Sans", QFont::SansSerif, 10.0); }
+QFont LabelFont() { return Font("DejaVu Sans Mono", QFont::Monospace, 10.0); }
+QFont HeadingFont() {
+  QFont font = Font("DejaVu Sans Mono", QFont::Monospace, 11.0);
+  font.setBold(true);
+  return font;
+}
+QFont GreekFont() { return Font("DejaVu Serif", QFont::Serif, 14.0); }
+
+QString LabelName(const char* fieldName) {
+  return QStringLiteral("lbl") + QString::fromLatin1(fieldName + 3);
+}
+
+QPixmap RenderSvg(const QString& path, QSize size, qreal pixelRatio) {
+  QSvgRenderer renderer(path);
+  QPixmap pixmap(size * pixelRatio);
+  pixmap.setDevicePixelRatio(pixelRatio);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  return pixmap;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("frmIO"));
+  setWindowTitle(QStringLiteral("KORVEN"));
+  // A window of fixed layout: it can be minimised and closed, not maximised.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  QIcon icon;
+  for (int side : {16, 32, 64})
+    icon.addPixmap(RenderSvg(QStringLiteral(":/korven/korven.svg"),
+                             QSize(side, side), 1.0));
+  setWindowIcon(icon);
+
+  form_ = new QWidget(this);
+  form_->setFixedSize(kFormWidth, kFormHeight);
+  setCentralWidget(form_);
+
+  createFields();
+  createPicture();
+  createActions();
+  createActionShortcuts();
+  createMenus();
+
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  centreOnScreen();
+}
+
+void MainWindow::createFields() {
+  const QFont fieldFont = FieldFont();
+  const QFont labelFont = LabelFont();
+  const QFont greekFont = GreekFont();
+
+  auto* input = new QLabel(QStringLiteral("Input"), form_);
+  auto* output = new QLabel(QStringLiteral("Output"), form_);
+  input->setObjectName(QStringLiteral("lblInput"));
+  output->setObjectName(QStringLiteral("lblOutput"));
+  for (QLabel* heading : {input, output}) {
+    heading->setFont(HeadingFont());
+    heading->adjustSize();
+  }
+  input->move(8, kInputHeadingTop);
+  output->move(8, kOutputHeadingTop);
+
+  QWidget* previousEditable = nullptr;
+  for (const GridField& entry : kFields) {
+    const int fieldX = kFirstColumnX + (entry.column - 1) * kColumnPitch;
+    const int top = kRowTops[entry.row - 1];
+
+    auto* field = new QLineEdit(form_);
+    field->setObjectName(QString::fromLatin1(entry.name));
+    field->setGeometry(fieldX, top, kFieldWidth, kFieldHeight);
+    field->setFont(fieldFont);
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, kFieldTextColour);
+    field->setPalette(palette);
+    if (entry.fixedText) field->setText(QString::fromUtf8(entry.fixedText));
+    if (entry.editable) {
+      // Tab walks the editable fields row by row.
+      if (previousEditable) setTabOrder(previousEditable, field);
+      previousEditable = field;
+    } else {
+      // Selectable with the mouse, skipped by Tab.
+      field->setReadOnly(true);
+      field->setFocusPolicy(Qt::ClickFocus);
+    }
+    field->installEventFilter(this);
+
+    // The label fills the space between the previous column's field and
+    // this one (from the form's edge in column 1).
+    const int labelX = entry.column == 1
+                           ? 8
+                           : fieldX - kColumnPitch + kFieldWidth + kLabelGap;
+    const int labelWidth = fieldX - kLabelGap - labelX;
+    auto* label = new QLabel(QString::fromUtf8(entry.label), form_);
+    label->setObjectName(LabelName(entry.name));
+    label->setToolTip(QString::fromUtf8(entry.toolTip));
+    if (!entry.subscript) {
+      label->setFont(labelFont);
+      label->setGeometry(labelX, top, labelWidth, kFieldHeight);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      continue;
+    }
+    label->setFont(greekFont);
+    const int letterWidth =
+        QFontMetrics(greekFont).horizontalAdvance(label->text()) + 1;
+    label->setGeometry(labelX, top - 2, letterWidth, kFieldHeight);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    auto* subscript = new QLabel(QString::fromUtf8(entry.subscript), form_);
+    subscript->setObjectName(LabelName(entry.name) + QStringLiteral("Sub"));
+    subscript->setFont(labelFont);
+    subscript->setGeometry(labelX + letterWidth, top + kSubscriptDrop,
+                           labelWidth - letterWidth, kFieldHeight);
+    subscript->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  form_->findChild<QLineEdit*>(QStringLiteral("txtAp"))
+      ->setToolTip(QString::fromUtf8("\u00c1rea da ponta"));
+}
+
+void MainWindow::createPicture() {
+  auto* picture = new QLabel(form_);
+  picture->setObjectName(QStringLiteral("Picture1"));
+  picture->setGeometry(kPictureX, 0, kPictureWidth, kPictureHeight);
+  picture->setPixmap(RenderSvg(QStringLiteral(":/korven/pile.svg"),
+                               picture->size(), devicePixelRatioF()));
+}
+
+void MainWindow::createActions() {
+  actions_.print = new QAction(tr("&Print"), this);
+  actions_.print->setObjectName(QStringLiteral("mnuPrint"));
+  connect(actions_.print, &QAction::triggered, this, &MainWindow::print);
+
+  actions_.exit = new QAction(tr("&Exit"), this);
+  actions_.exit->setObjectName(QStringLiteral("mnuExit"));
+  connect(actions_.exit, &QAction::triggered, this, &QWidget::close);
+
+  actions_.run = new QAction(tr("&Run"), this);
+  actions_.run->setObjectName(QStringLiteral("mnuStart"));
+  connect(actions_.run, &QAction::triggered, this, &MainWindow::run);
+
+  actions_.contents = new QAction(tr("&Contets"), this);
+  actions_.contents->setObjectName(QStringLiteral("mnuContents"));
+  connect(actions_.contents, &QAction::triggered, this,
+          &MainWindow::showHelp);
+
+  actions_.about = new QAction(tr("&About"), this);
+  actions_.about->setObjectName(QStringLiteral("mnuAbout"));
+  connect(actions_.about, &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+// Every shortcut of the program. Ctrl+C is Run, Ctrl+S is Exit and Ctrl+I
+// is Print here, not Copy, Save and Italic.
+void MainWindow::createActionShortcuts() {
+  actions_.print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+  actions_.exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  actions_.run->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  actions_.contents->setShortcut(QKeySequence(Qt::Key_F1));
+  actions_.about->setShortcut(QKeySequence(Qt::Key_F2));
+}
+
+void MainWindow::createMenus() {
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  file->setObjectName(QStringLiteral("mnuFile"));
+  file->addAction(actions_.print);
+  file->addAction(actions_.exit);
+
+  QMenu* run = menuBar()->addMenu(tr("&Run"));
+  run->setObjectName(QStringLiteral("mnuRun"));
+  run->addAction(actions_.run);
+
+  QMenu* help = menuBar()->addMenu(tr("&Help"));
+  help->setObjectName(QStringLiteral("mnuHelp"));
+  help->addAction(actions_.contents);
+  help->addAction(actions_.about);
+}
+
+void MainWindow::centreOnScreen() {
+  adjustSize();
+  if (const QScreen* s = screen())
+    move(s->availableGeometry().center() - rect().center());
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // A line edit claims Ctrl+C (copy) and other Ctrl keys for itself before
+  // any shortcut is tried, even with nothing selected. Refusing the
+  // override for the window's Ctrl shortcuts lets them reach the actions.
+  if (event->type() == QEvent::ShortcutOverride) {
+    const QKeySequence pressed(
+        static_cast<QKeyEvent*>(event)->keyCombination());
+    for (const QAction* action :
+         {actions_.print, actions_.exit, actions_.run}) {
+      if (action->shortcut() == pressed) {
+        event->ignore();
+        return true;
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::showMessage(const QString& title, const QString& text,
+                             QMessageBox::Icon icon) {
+  if (messageHook_) {
+    messageHook_(title, text, icon);
+    return;
+  }
+  QMessageBox box(icon, title, text, QMessageBox::Ok, this);
+  box.exec();
+}
+
+void MainWindow::setMessageHook(MessageHook hook) {
+  messageHook_ = std::move(hook);
+}
+
+void MainWindow::run() {
+  WindowRunHost host(*this);
+  DesignRun(host);
+}
+
+void MainWindow::print() {
+  showMessage(QStringLiteral("KORVEN"), QString::fromUtf8(kPrintText),
+              QMessageBox::Information);
+}
+
+void MainWindow::showHelp() {
+  showMessage(QStringLiteral("Help"), JoinLines(kHelpLines),
+              QMessageBox::NoIcon);
+}
+
+void MainWindow::showAbout() {
+  showMessage(QStringLiteral("About"), JoinLines(kAboutLines),
+              QMessageBox::NoIcon);
+}
+
+}  // namespace korven

@@ -1,0 +1,64 @@
+#pragma once
+// The one window of the program: the input fields, the result fields, the
+// picture of the pile and its cap, and the menus. The window computes
+// nothing; Run hands its fields to the design run.
+
+#include <QMainWindow>
+#include <QMessageBox>
+#include <functional>
+
+class QAction;
+class QEvent;
+class QObject;
+
+namespace korven {
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Receives a message box in place of showing it (a modal box would block a
+  // test): title, text, icon.
+  using MessageHook = std::function<void(
+      const QString& title, const QString& text, QMessageBox::Icon icon)>;
+
+  explicit MainWindow(QWidget* parent = nullptr);
+
+  // Every box of the program goes through here: modal, one OK button,
+  // returns when the box is closed.
+  void showMessage(const QString& title, const QString& text,
+                   QMessageBox::Icon icon);
+  void setMessageHook(MessageHook hook);
+
+ protected:
+  // Lets the window's Ctrl shortcuts through while a field has the focus.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private slots:
+  void run();
+  void print();
+  void showHelp();
+  void showAbout();
+
+ private:
+  void createFields();
+  void createPicture();
+  void createActions();
+  void createActionShortcuts();
+  void createMenus();
+  void centreOnScreen();
+
+  struct Actions {
+    QAction* print = nullptr;
+    QAction* exit = nullptr;
+    QAction* run = nullptr;
+    QAction* contents = nullptr;
+    QAction* about = nullptr;
+  };
+
+  QWidget* form_ = nullptr;
+  Actions actions_;
+  MessageHook messageHook_;
+};
+
+}  // namespace korven

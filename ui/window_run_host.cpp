@@ -1,0 +1,60 @@
+#include "ui/window_run_host.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QString>
+
+#include "ui/main_window.h"
+
+namespace korven {
+
+namespace {
+
+QString ToQString(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+}  // namespace
+
+WindowRunHost::WindowRunHost(MainWindow& window) : window_(window) {}
+
+QLineEdit* WindowRunHost::field(std::string_view name) const {
+  QLineEdit* found = window_.findChild<QLineEdit*>(ToQString(name));
+  Q_ASSERT_X(found, "WindowRunHost", "the run asked for a field the window lacks");
+  return found;
+}
+
+std::string WindowRunHost::fieldText(std::string_view name) const {
+  const QLineEdit* f = field(name);
+  return f ? f->text().toStdString() : std::string();
+}
+
+void WindowRunHost::setFieldText(std::string_view name,
+                                 const std::string& text) {
+  if (QLineEdit* f = field(name)) f->setText(QString::fromStdString(text));
+}
+
+void WindowRunHost::showMessage(std::string_view text, MessageIcon icon) {
+  window_.showMessage(QStringLiteral("KORVEN"), ToQString(text),
+                      icon == MessageIcon::Information
+                          ? QMessageBox::Information
+                          : QMessageBox::NoIcon);
+}
+
+char WindowRunHost::decimalSeparator() const {
+  return DecimalSeparatorOf(QLocale::system());
+}
+
+std::string WindowRunHost::toFileEncoding(const std::string& utf8) const {
+  return QString::fromStdString(utf8).toLocal8Bit().toStdString();
+}
+
+char DecimalSeparatorOf(const QLocale& locale) {
+  const QString point = locale.decimalPoint();
+  if (point.size() == 1 && point.at(0).unicode() < 0x80)
+    return static_cast<char>(point.at(0).unicode());
+  return '.';
+}
+
+}  // namespace korven
