@@ -50,12 +50,16 @@ TEST(RatioSearch, ReferenceSectionRatios) {
     m.limits = ComputeLimits(m, row.nu);
     m.limits.mu_0 = PlainConcreteMoment(m, row.nu);
     m.designCase = ClassifyCase(row.nu, row.mu, m.limits);
-    if (row.mu != 0) EXPECT_EQ(m.designCase.tag, row.tag) << row.nu << " " << row.mu;
+    if (row.mu != 0) {
+      EXPECT_EQ(m.designCase.tag, row.tag) << row.nu << " " << row.mu;
+    }
     const RatioResult r = RatioSearch(m);
     EXPECT_EQ(r.status, RatioStatus::Found);
     EXPECT_FALSE(r.fallback) << row.nu << " " << row.mu;
     EXPECT_NEAR(r.rho, row.rho, 0.6e-7) << row.nu << " " << row.mu;
-    if (!std::isnan(row.xi_end)) EXPECT_NEAR(r.xi, row.xi_end, 0.6e-7) << row.nu << " " << row.mu;
+    if (!std::isnan(row.xi_end)) {
+      EXPECT_NEAR(r.xi, row.xi_end, 0.6e-7) << row.nu << " " << row.mu;
+    }
     EXPECT_EQ(m.mu, row.mu) << "the moment is restored";
   }
 }
@@ -160,7 +164,9 @@ TEST(RatioSearch, NegativeMomentOfAnEvenLayoutGivesTheSameRatio) {
       SectionModel down = ReferenceSection(Sb);
       const RatioResult a = DesignRatio(up, l.nu, l.mu);
       const RatioResult b = DesignRatio(down, l.nu, -l.mu);
-      if (Sb == 8.0) EXPECT_EQ(down.designCase.tag, l.tag) << l.nu << " " << l.mu;
+      if (Sb == 8.0) {
+        EXPECT_EQ(down.designCase.tag, l.tag) << l.nu << " " << l.mu;
+      }
       EXPECT_EQ(a.rho, b.rho) << "Sb " << Sb << " nu " << l.nu << " mu " << l.mu;
       EXPECT_EQ(down.mu, -l.mu);
       EXPECT_EQ(down.levels[1].depthRatio, up.levels[1].depthRatio);
