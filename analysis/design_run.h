@@ -59,8 +59,7 @@ struct RunOutcome {
 };
 
 // The whole run. A run that cannot complete shows exactly one message,
-// changes no field and writes no file. Observer (optional) sees every
-// search trial.
+// changes no field and writes no file.
 RunOutcome DesignRun(RunHost& host);
 
 }  // namespace korven

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace korven {
 namespace {
@@ -28,21 +27,20 @@ std::optional<double> ParseNumber(std::string_view text, char sep) {
     ++i;
   }
   int mantissaDigits = 0;
-  int leadingPlace = 0;  // decimal place of the first nonzero digit, roughly
+  // Decimal place of the first nonzero digit (0 for the units), to tell an
+  // underflow from an overflow.
+  long leadingPlace = 0;
   bool seenNonzero = false;
   bool seenSep = false;
-  int intDigits = 0;
-  int zerosAfterSep = 0;
+  long significantIntDigits = 0;
+  long zerosAfterSep = 0;
   for (; i < text.size(); ++i) {
     const char c = text[i];
     if (IsDigit(c)) {
       ++mantissaDigits;
-      if (!seenSep) ++intDigits;
-      if (c != '0') {
-        seenNonzero = true;
-      } else if (seenSep && !seenNonzero) {
-        ++zerosAfterSep;
-      }
+      if (c != '0') seenNonzero = true;
+      if (!seenSep && seenNonzero) ++significantIntDigits;
+      if (seenSep && !seenNonzero) ++zerosAfterSep;
       normal.push_back(c);
     } else if (c == sep && !seenSep) {
       seenSep = true;
@@ -52,11 +50,15 @@ std::optional<double> ParseNumber(std::string_view text, char sep) {
     }
   }
   if (mantissaDigits == 0) return std::nullopt;
-  long exponent = 0;
+  leadingPlace = significantIntDigits > 0 ? significantIntDigits - 1
+                                          : -zerosAfterSep - 1;
+  long exponent = 0;  // saturated: its size only has to tell the range
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     normal.push_back('e');
     ++i;
+    bool negativeExponent = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+      negativeExponent = text[i] == '-';
       normal.push_back(text[i]);
       ++i;
     }
@@ -64,9 +66,10 @@ std::optional<double> ParseNumber(std::string_view text, char sep) {
     for (; i < text.size() && IsDigit(text[i]); ++i) {
       normal.push_back(text[i]);
       ++expDigits;
+      if (exponent < 1000000000L) exponent = exponent * 10 + (text[i] - '0');
     }
     if (expDigits == 0) return std::nullopt;
-    exponent = std::strtol(normal.c_str() + normal.find('e') + 1, nullptr, 10);
+    if (negativeExponent) exponent = -exponent;
   }
   if (i != text.size()) return std::nullopt;
   if (normal.front() == '.') normal.insert(normal.begin(), '0');
@@ -76,13 +79,8 @@ std::optional<double> ParseNumber(std::string_view text, char sep) {
       std::from_chars(normal.data(), normal.data() + normal.size(), value);
   if (ec == std::errc::result_out_of_range) {
     // Too small to hold is zero; too large is no number.
-    leadingPlace = seenNonzero ? (intDigits > 0 ? intDigits : -zerosAfterSep)
-                               : 0;
-    if (!seenNonzero || leadingPlace + exponent < 0) {
-      value = 0.0;
-    } else {
-      return std::nullopt;
-    }
+    if (seenNonzero && leadingPlace + exponent >= 0) return std::nullopt;
+    value = 0.0;
   } else if (ec != std::errc() || ptr != normal.data() + normal.size()) {
     return std::nullopt;
   }

@@ -24,6 +24,8 @@ TEST(ParseNumber, ReadsNumbersWithTheSystemSeparator) {
       {"1e3", '.', 1000.0},       {"2,5E-2", ',', 0.025},
       {"-0", '.', 0.0},           {"1500,5", ',', 1500.5},
       {"1e-400", '.', 0.0},       {"0.000e999", '.', 0.0},
+      {"0000000000000000000000000000000001e-330", '.', 0.0},
+      {"5e-99999999999999999999", '.', 0.0},
   };
   for (const ParseCase& c : cases) {
     const auto v = ParseNumber(c.text, c.sep);
@@ -41,7 +43,8 @@ TEST(ParseNumber, RefusesWhatIsNotOneFiniteNumber) {
       {"e5", '.', 0},      {"1e", '.', 0},       {"1e+", '.', 0},
       {"1e999", '.', 0},   {"-1e400", ',', 0},   {"inf", '.', 0},
       {"nan", '.', 0},     {"0x10", '.', 0},     {".", '.', 0},
-      {"12\n", '.', 0},
+      {"12\n", '.', 0},     {"1e99999999999999999999", '.', 0},
+      {"0.00001e400", '.', 0},
   };
   for (const ParseCase& c : cases) {
     EXPECT_FALSE(ParseNumber(c.text, c.sep).has_value())

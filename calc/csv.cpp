@@ -1,0 +1,140 @@
+#include "calc/csv.h"
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace korven::calc {
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 16;
+
+long ReadSome(int fd, char* data, std::size_t size) {
+#ifdef _WIN32
+  return _read(fd, data, static_cast<unsigned>(size));
+#else
+  for (;;) {
+    const ssize_t n = ::read(fd, data, size);
+    if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+  }
+#endif
+}
+
+}  // namespace
+
+CsvReader::CsvReader(int fd, char delimiter)
+    : fd_(fd), delimiter_(delimiter), buffer_(kBufferSize) {}
+
+bool CsvReader::Fill() {
+  if (eof_) return false;
+  const long n = ReadSome(fd_, buffer_.data(), buffer_.size());
+  if (n <= 0) {
+    if (n < 0) readError_ = std::strerror(errno);
+    eof_ = true;
+    return false;
+  }
+  pos_ = 0;
+  end_ = static_cast<std::size_t>(n);
+  return true;
+}
+
+int CsvReader::Peek() {
+  if (pos_ == end_ && !Fill()) return -1;
+  return static_cast<unsigned char>(buffer_[pos_]);
+}
+
+int CsvReader::Get() {
+  const int c = Peek();
+  if (c >= 0) ++pos_;
+  return c;
+}
+
+bool CsvReader::Next(std::vector<std::string>& fields) {
+  std::size_t count = 0;
+  problem_.clear();
+  if (Peek() < 0) {
+    fields.clear();
+    return false;
+  }
+  recordLine_ = line_;
+
+  // Reuses the strings of the previous record, so a long table allocates
+  // nothing once its widest record has been seen.
+  auto newField = [&]() -> std::string& {
+    if (count == fields.size()) fields.emplace_back();
+    std::string& f = fields[count++];
+    f.clear();
+    return f;
+  };
+  auto note = [&](const char* what) {
+    if (problem_.empty()) problem_ = what;
+  };
+
+  for (;;) {
+    std::string& field = newField();
+    int c = Get();
+    if (c == '"') {
+      // Quoted: everything up to the closing quote, "" for one quote.
+      for (;;) {
+        c = Get();
+        if (c < 0) {
+          note("a quoted field is not closed before the end of the input");
+          break;
+        }
+        if (c == '"') {
+          if (Peek() == '"') {
+            Get();
+            field.push_back('"');
+            continue;
+          }
+          c = Get();
+          break;
+        }
+        if (c == '\n' || (c == '\r' && Peek() != '\n')) ++line_;
+        field.push_back(static_cast<char>(c));
+      }
+      if (c >= 0 && c != delimiter_ && c != '\n' && c != '\r') {
+        note("text follows the closing quote of a field");
+      }
+    }
+    // Unquoted (or the rest after a closing quote).
+    while (c >= 0 && c != delimiter_ && c != '\n' && c != '\r') {
+      if (c == '"') note("a double quote inside a field that is not quoted");
+      field.push_back(static_cast<char>(c));
+      c = Get();
+    }
+    if (c == delimiter_) continue;
+    if (c == '\r' && Peek() == '\n') Get();
+    if (c >= 0) ++line_;
+    break;
+  }
+  fields.resize(count);
+  return true;
+}
+
+void AppendCsvField(std::string& out, std::string_view text, char delimiter) {
+  bool quote = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+  for (const char c : text) {
+    if (c == delimiter || c == '"' || c == '\n' || c == '\r') {
+      quote = true;
+      break;
+    }
+  }
+  if (!quote) {
+    out.append(text);
+    return;
+  }
+  out.push_back('"');
+  for (const char c : text) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  out.push_back('"');
+}
+
+}  // namespace korven::calc

@@ -1,0 +1,58 @@
+#pragma once
+// CSV tables read and written one record at a time: fields separated by a
+// delimiter, records ended by LF or CR LF, fields that hold the delimiter,
+// a quote or a line break enclosed in double quotes, a quote inside such a
+// field written twice.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korven::calc {
+
+// Reads records from a file descriptor. Reads what is there (never waits
+// for a full buffer), so a table arriving through a pipe is processed
+// record by record; only one record is held at a time.
+class CsvReader {
+ public:
+  CsvReader(int fd, char delimiter);
+
+  // Reads the next record into `fields`. False at the end of the input
+  // (or on a read error: see readError()). A blank line is a record of one
+  // empty field.
+  bool Next(std::vector<std::string>& fields);
+
+  // Line of the input on which the last record began, from 1.
+  long line() const { return recordLine_; }
+  // Why the last record is malformed; empty when it is well formed.
+  const std::string& problem() const { return problem_; }
+  // True when nothing read from the input waits in the buffer, i.e. the
+  // next record needs a read that may block.
+  bool drained() const { return pos_ == end_; }
+  // The error of a failed read, empty if none.
+  const std::string& readError() const { return readError_; }
+
+ private:
+  bool Fill();  // false at the end of the input
+  int Peek();   // next byte or -1 at the end, without taking it
+  int Get();
+
+  int fd_;
+  char delimiter_;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool eof_ = false;
+  long line_ = 1;
+  long recordLine_ = 0;
+  std::string problem_;
+  std::string readError_;
+};
+
+// Appends `text` to `out` as one field: quoted when it holds the delimiter,
+// a double quote, CR or LF (or begins or ends with a space, which some
+// readers would trim).
+void AppendCsvField(std::string& out, std::string_view text, char delimiter);
+
+}  // namespace korven::calc

@@ -1,0 +1,211 @@
+// korven-calc: the design run of KORVEN from the command line, for one case
+// given by options or for a whole table of cases.
+
+#include <fcntl.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "calc/batch.h"
+#include "calc/calc_host.h"
+#include "calc/report.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+using namespace korven::calc;
+
+// Exit status: every case computed; some case could not be computed (or a
+// requested drawing file was not written); the command line or the table
+// could not be used at all.
+constexpr int kExitComputed = 0;
+constexpr int kExitCaseFailed = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kProgram = "korven-calc";
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n",
+               kProgram, message.c_str(), kProgram);
+  return kExitUsage;
+}
+
+constexpr const char* kDescription =
+    "korven-calc: the design of one bored pile of circular section in clay, "
+    "without the window. The same design run as the KORVEN window: the same "
+    "inputs, results, patterns and messages.";
+
+constexpr const char* kFooter = R"(One case:
+  Give the inputs as options; each is read as the window reads its field
+  (empty when left out). Prints the twelve results as the window shows
+  them, one a line with symbol and unit, then the messages of the run. A
+  case that cannot be computed prints its message on standard error.
+  --json prints one JSON object: inputs (the texts), results (full
+  precision), display (the texts of the window), case (E, C, A, O; empty
+  when the run failed), messages and error (null, or why the run failed).
+
+A table of cases (--batch FILE, or - for standard input):
+  CSV with a header row naming the inputs above (without the dashes) in
+  any order; capSide, capDepth, earthLevel and capPenetration may be left
+  out. Fields holding the delimiter, a quote or a line break are quoted,
+  a quote inside doubled. Writes CSV to standard output: the twelve inputs,
+  the twelve results at full precision (shortest exact text), case,
+  messages (joined with " | ") and error. A row that cannot be read or
+  computed gets its error; the others still compute. With --json, one JSON
+  object a line instead. Rows are read and written one at a time.
+
+Decimal separator:
+  With --decimal-separator , numbers are read and written with a comma and
+  the CSV fields are separated by semicolons (as spreadsheets do where the
+  comma is the decimal separator). JSON numbers always use a point.
+
+Exit status:
+  0 every case computed; 1 at least one case could not be computed (or the
+  drawing file could not be written); 2 usage error or unusable table.)";
+
+int RunOneCase(const CaseTexts& texts, char sep, bool json,
+               std::optional<std::filesystem::path> drawingFile) {
+  CalcHost host(sep, std::move(drawingFile));
+  const CaseResult& r = host.Run(texts);
+  if (json) {
+    const std::string text =
+        CaseJson(texts, r).dump(2, ' ', false,
+                                nlohmann::json::error_handler_t::replace);
+    std::fputs(text.c_str(), stdout);
+    std::fputc('\n', stdout);
+  } else if (r.failed()) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, r.outcome.error.c_str());
+  } else {
+    std::fputs(ResultListing(r).c_str(), stdout);
+  }
+  if (std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "%s: cannot write the results: %s\n", kProgram,
+                 std::strerror(errno));
+    return kExitUsage;
+  }
+  return r.failed() || !r.outcome.fileError.empty() ? kExitCaseFailed
+                                                    : kExitComputed;
+}
+
+int RunTable(const std::string& path, char sep, bool json) {
+  int fd = 0;
+  if (path != "-") {
+    fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+      std::fprintf(stderr, "%s: cannot open %s: %s\n", kProgram, path.c_str(),
+                   std::strerror(errno));
+      return kExitUsage;
+    }
+  }
+  const BatchSummary summary = RunBatch(fd, stdout, {sep, json});
+  if (fd != 0) ::close(fd);
+  const char* name = path == "-" ? "standard input" : path.c_str();
+  if (!summary.tableError.empty()) {
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram, name,
+                 summary.tableError.c_str());
+    return kExitUsage;
+  }
+  if (summary.failed > 0) {
+    std::fprintf(stderr, "%s: %s: %ld of %ld %s could not be computed; see %s\n",
+                 kProgram, name, summary.failed, summary.rows,
+                 summary.rows == 1 ? "case" : "cases",
+                 json ? "their \"error\" member" : "their error column");
+    return kExitCaseFailed;
+  }
+  return kExitComputed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app(kDescription, kProgram);
+  app.footer(kFooter);
+  app.set_version_flag("--version", std::string(kProgram) + " " + KORVEN_VERSION,
+                       "Print the version and exit");
+
+  CaseTexts texts;
+  std::array<CLI::Option*, kInputFields.size()> caseOptions{};
+  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
+    caseOptions[i] = app.add_option(std::string("--") + kInputFields[i].name,
+                                    texts[i], kInputFields[i].description)
+                         ->type_name("TEXT")
+                         ->group("Case");
+  }
+
+  std::string batchPath;
+  CLI::Option* batch =
+      app.add_option("--batch", batchPath,
+                     "Compute every row of a CSV table (- reads standard input)")
+          ->type_name("FILE");
+
+  bool json = false;
+  app.add_flag("--json", json, "Write JSON instead of text or CSV");
+
+  std::string separator = ".";
+  app.add_option("--decimal-separator", separator,
+                 "Decimal separator of the texts read and written: . (the "
+                 "default) or ,")
+      ->type_name("SEP")
+      ->check(CLI::Validator(
+          [](std::string& s) -> std::string {
+            return s == "." || s == "," ? std::string()
+                                        : "must be . or , (not \"" + s + "\")";
+          },
+          "", "DecimalSeparator"));
+
+  std::string drawingPath;
+  CLI::Option* drawing =
+      app.add_option("--drawing-file", drawingPath,
+                     "Also write the six-line drawing-data file of the case "
+                     "to PATH (none is written otherwise)")
+          ->type_name("PATH");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return app.exit(e);  // --help, --version: standard output, status 0
+  } catch (const CLI::ParseError& e) {
+    return UsageError(e.what());
+  }
+
+  const char sep = separator[0];
+  const CLI::Option* firstInput = nullptr;
+  for (const CLI::Option* o : caseOptions) {
+    if (firstInput == nullptr && o->count() > 0) firstInput = o;
+  }
+  if (batch->count() > 0) {
+    if (firstInput != nullptr) {
+      return UsageError("--batch takes its cases from the table; it cannot "
+                        "be combined with " + firstInput->get_name());
+    }
+    if (drawing->count() > 0) {
+      return UsageError("--drawing-file writes the file of a single case; it "
+                        "cannot be combined with --batch");
+    }
+    return RunTable(batchPath, sep, json);
+  }
+  if (firstInput == nullptr) {
+    return UsageError(
+        "nothing to compute: give a case with --pileDiameter, --pileDepth, "
+        "--axialLoad, --moment, --horizontalLoad, --barCount, --cover and "
+        "--epsUd, or a table with --batch FILE");
+  }
+  std::optional<std::filesystem::path> drawingFile;
+  if (drawing->count() > 0) {
+    if (drawingPath.empty()) return UsageError("--drawing-file: the path is empty");
+    drawingFile = drawingPath;
+  }
+  return RunOneCase(texts, sep, json, std::move(drawingFile));
+}

@@ -1,0 +1,119 @@
+#include "calc/report.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+
+#include "calc/csv.h"
+
+namespace korven::calc {
+namespace {
+
+// Columns a UTF-8 text takes on a terminal (every character one column).
+std::size_t Columns(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(
+      text.begin(), text.end(),
+      [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+}  // namespace
+
+std::string NumberText(double value, char sep) {
+  char buf[32];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value);
+  std::string text(buf, res.ptr);
+  if (sep != '.') std::replace(text.begin(), text.end(), '.', sep);
+  return text;
+}
+
+std::string ResultListing(const CaseResult& r) {
+  std::size_t symbolWidth = 0;
+  std::size_t valueWidth = 0;
+  for (std::size_t i = 0; i < kResultFields.size(); ++i) {
+    symbolWidth = std::max(symbolWidth, Columns(kResultFields[i].symbol));
+    valueWidth = std::max(valueWidth, r.display[i].size());
+  }
+  std::string out;
+  for (std::size_t i = 0; i < kResultFields.size(); ++i) {
+    const ResultField& f = kResultFields[i];
+    out += f.symbol;
+    out.append(symbolWidth - Columns(f.symbol), ' ');
+    out += " = ";
+    out.append(valueWidth - r.display[i].size(), ' ');
+    out += r.display[i];
+    out += ' ';
+    out += f.unit;
+    out += '\n';
+  }
+  for (const std::string& m : r.messages) {
+    out += m;
+    out += '\n';
+  }
+  return out;
+}
+
+nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r) {
+  // Members are built apart and moved in: a reference into an ordered_json
+  // does not survive the insertion of a sibling.
+  nlohmann::ordered_json inputs = nlohmann::ordered_json::object();
+  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
+    inputs[kInputFields[i].name] = texts[i];
+  }
+  nlohmann::ordered_json results;  // null when the run failed
+  nlohmann::ordered_json display;
+  if (!r.failed()) {
+    for (std::size_t i = 0; i < kResultFields.size(); ++i) {
+      results[kResultFields[i].name] = r.outcome.results.*kResultFields[i].value;
+      display[kResultFields[i].name] = r.display[i];
+    }
+  }
+  nlohmann::ordered_json j;
+  j["inputs"] = std::move(inputs);
+  j["results"] = std::move(results);
+  j["display"] = std::move(display);
+  j["case"] = r.caseTag();
+  j["messages"] = r.messages;
+  j["error"] = r.failed() ? nlohmann::ordered_json(r.outcome.error) : nullptr;
+  return j;
+}
+
+void AppendCsvHeader(std::string& out, char delimiter) {
+  for (const InputField& f : kInputFields) {
+    out += f.name;
+    out += delimiter;
+  }
+  for (const ResultField& f : kResultFields) {
+    out += f.name;
+    out += delimiter;
+  }
+  out += "case";
+  out += delimiter;
+  out += "messages";
+  out += delimiter;
+  out += "error\n";
+}
+
+void AppendCsvRow(std::string& out, const CaseTexts& texts,
+                  const CaseResult& r, char delimiter, char sep) {
+  for (const std::string& t : texts) {
+    AppendCsvField(out, t, delimiter);
+    out += delimiter;
+  }
+  for (const ResultField& f : kResultFields) {
+    if (!r.failed()) out += NumberText(r.outcome.results.*f.value, sep);
+    out += delimiter;
+  }
+  out += r.caseTag();
+  out += delimiter;
+  std::string joined;
+  for (std::size_t i = 0; i < r.messages.size(); ++i) {
+    if (i > 0) joined += kMessageJoin;
+    joined += r.messages[i];
+  }
+  AppendCsvField(out, joined, delimiter);
+  out += delimiter;
+  if (r.failed()) AppendCsvField(out, r.outcome.error, delimiter);
+  out += '\n';
+}
+
+}  // namespace korven::calc
