@@ -128,39 +128,49 @@ Failure ReadInputs(const FieldTexts& t, char sep, DesignInputs& in) {
   return std::nullopt;
 }
 
+Failure OutOfRange(std::string_view label, const std::string& text,
+                   const std::string& rule) {
+  return std::string(label) + ": \"" + text +
+         "\" is outside the allowed range: " + rule;
+}
+
 // Inputs the analyses cannot compute with, refused before any step runs.
-Failure CheckInputs(const DesignInputs& in, char sep) {
+Failure CheckInputs(const DesignInputs& in, const FieldTexts& t, char sep) {
   const double D = in.pileDiameter;
   if (!(D > 0.0)) {
-    return "Bp(cm): the pile diameter must be greater than 0 (it is " +
-           Fmt(D, "#0.00", sep) + " cm)";
+    return OutOfRange("Bp(cm)", t.D, "the pile diameter must be greater than 0 cm");
   }
-  if (in.pileDepth == 0.0) return std::string("Dp(cm): the pile depth must not be 0");
+  if (in.pileDepth == 0.0) {
+    return OutOfRange("Dp(cm)", t.L, "the pile depth must not be 0 cm");
+  }
   const double Sb = in.barCount;
   if (!(Sb >= 1.0 && Sb <= 39.0) || Sb != std::floor(Sb)) {
-    return "Sb: the number of bars must be a whole number from 1 to 39 (it is " +
-           Fmt(Sb, "#0.00", sep) + ")";
+    return OutOfRange("Sb", t.Sb,
+                      "the number of bars must be a whole number from 1 to 39");
   }
   if (!(in.cover >= 0.0 && in.cover < D / 2.0)) {
-    return "d'(cm): the cover must be at least 0 and less than half the pile "
-           "diameter, " + Fmt(D / 2.0, "#0.00", sep) + " cm (it is " +
-           Fmt(in.cover, "#0.00", sep) + " cm)";
+    return OutOfRange("d'(cm)", t.cover,
+                      "the cover must be at least 0 cm and less than half the "
+                      "pile diameter (" + Fmt(D / 2.0, "#0.00", sep) + " cm)");
   }
   // At or below a tenth of the yield strain the steel pivot of domains 1-2
   // lies in the elastic range: no bar could yield in tension.
   const double epsYdPercent = in.fyk / in.gammaS / 10.0 * 1000.0 /
                               in.steelModulus / 10.0;
   if (!(in.epsUd > epsYdPercent)) {
-    return "εud(%): the design strain limit of the bars must exceed " +
-           Fmt(epsYdPercent, "#0.0000", sep) +
-           " % (a tenth of the yield strain); it is " +
-           Fmt(in.epsUd, "#0.0000", sep) + " %";
+    return OutOfRange("εud(%)", t.epsUd,
+                      "the design strain limit of the bars must exceed " +
+                          Fmt(epsYdPercent, "#0.0000", sep) +
+                          " % (a tenth of the yield strain)");
   }
-  if (!(in.blowsShaft > 0.0) || !(in.blowsPoint > 0.0)) {
-    return std::string("Nsh(bpf), Np(bpf): the SPT blow counts must be greater than 0");
+  if (!(in.blowsShaft > 0.0)) {
+    return OutOfRange("Nsh(bpf)", t.Nsh, "the SPT blow count must be greater than 0");
+  }
+  if (!(in.blowsPoint > 0.0)) {
+    return OutOfRange("Np(bpf)", t.Np, "the SPT blow count must be greater than 0");
   }
   if (!(in.gammaF > 0.0)) {
-    return std::string("γf: the partial factor of the actions must be greater than 0");
+    return OutOfRange("γf", t.gammaF, "the partial factor must be greater than 0");
   }
   return std::nullopt;
 }
@@ -253,7 +263,7 @@ RunOutcome DesignRun(RunHost& host) {
   // complete shows its one message and changes no field and no file.
   const Failure failure = [&]() -> Failure {
     if (auto f = ReadInputs(texts, sep, in)) return f;
-    if (auto f = CheckInputs(in, sep)) return f;
+    if (auto f = CheckInputs(in, texts, sep)) return f;
 
     const AxialCapacity axial =
         ComputeAxialCapacity(in.pileDiameter, in.pileDepth, in.blowsShaft,
