@@ -1,0 +1,235 @@
+// Whole design runs over a sample of realistic piles and loads: every run
+// keeps its promise (results or one clear message, within a bounded number
+// of evaluations), and every designed ratio balances the final strain state
+// of its section. Prints how many runs ended with which message.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+
+#include <unistd.h>
+
+#include "analysis/design_run.h"
+#include "section/section_model.h"
+#include "support/recording_host.h"
+#include "support/reference_section.h"
+#include "support/run_invariant.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVEN_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVEN_SANITIZED 1
+#endif
+#endif
+
+namespace korven {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RecordingHost;
+
+// Runs in the sample; KORVEN_SWEEP_RUNS overrides. Fewer under the
+// sanitizers, which slow the arithmetic down several times.
+long SweepRuns() {
+  if (const char* env = std::getenv("KORVEN_SWEEP_RUNS")) {
+    const long n = std::strtol(env, nullptr, 10);
+    if (n > 0) return n;
+  }
+#ifdef KORVEN_SANITIZED
+  return 5000;
+#else
+  return 20000;
+#endif
+}
+
+// Uniform numbers from a fixed seed, the same on every platform.
+class Sample {
+ public:
+  explicit Sample(std::uint64_t seed) : gen_(seed) {}
+  double Uniform(double lo, double hi) {
+    const double u = static_cast<double>(gen_() >> 11) * 0x1.0p-53;
+    return lo + (hi - lo) * u;
+  }
+  long Whole(long lo, long hi) {
+    return lo + static_cast<long>(gen_() % static_cast<std::uint64_t>(hi - lo + 1));
+  }
+
+ private:
+  std::mt19937_64 gen_;
+};
+
+// A number as a user types it, to `decimals` places, with `sep`.
+std::string Typed(double v, int decimals, char sep) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  std::string text(buf);
+  for (char& c : text) {
+    if (c == '.') c = sep;
+  }
+  return text;
+}
+
+struct Load {
+  double D, L, P, M, H, Sb, cover, epsUd;
+};
+
+Load DrawLoad(Sample& s) {
+  Load l;
+  l.D = s.Whole(30, 150);
+  l.L = s.Whole(30, 300) * 10.0;
+  l.P = std::round(s.Uniform(-1500.0, 8000.0) * 10.0) / 10.0;
+  l.M = static_cast<double>(s.Whole(-30000, 30000));
+  l.H = std::round(s.Uniform(-100.0, 800.0) * 10.0) / 10.0;
+  l.Sb = static_cast<double>(s.Whole(1, 39));
+  l.cover = std::round(s.Uniform(2.5, std::min(10.0, l.D / 4.0)) * 10.0) / 10.0;
+  l.epsUd = std::round(s.Uniform(0.2, 2.0) * 100.0) / 100.0;
+  return l;
+}
+
+// The ratio the run designed, searched again on the run's own section, and
+// the unbalance of its final strain state.
+struct Balance {
+  bool checked = false;  // false for closed formulas and for rho = 0
+  double error = 0.0;
+  double xi = 0.0;
+  double rho = 0.0;
+  double As = 0.0;       // as the run shows it, from this rho
+  bool fallback = false;
+};
+
+Balance CheckBalance(const RunOutcome& out) {
+  const DesignInputs& in = out.inputs;
+  const double D = in.pileDiameter;
+  SectionModel m;
+  m.D = D;
+  m.fcd = in.fck / in.gammaC / 10.0;
+  SetSteelDesignValues(m, in.fyk, in.gammaS, in.steelModulus);
+  m.eps_ud = in.epsUd;
+  LayOutBars(m, in.barCount, in.cover / D);
+  MidDepthConcreteForce(m);
+  const double Ac = kPi * (D / 2.0) * (D / 2.0);
+  const double NSd = in.axialLoad * in.gammaF;
+  const double MSd = out.results.designMoment * in.gammaF;
+  const double nu = NSd / (Ac * m.fcd);
+  const double mu = MSd / (Ac * m.fcd * D);
+  const RatioResult r = testing::DesignRatio(m, nu, mu);
+
+  Balance b;
+  b.rho = r.rho;
+  b.xi = r.xi;
+  b.fallback = r.fallback;
+  b.As = ReinforcementAreas(r.rho, Ac, D, NSd, m.fcd, m.fyd, in.horizontalLoad,
+                            in.gammaF)
+             .As;
+  if (r.formula || r.rho == 0.0) return b;
+  // The final state, on the section as the search saw it.
+  const bool mirrored = mu < 0.0;
+  if (mirrored) MirrorSection(m);
+  StateFromXi(m, r.xi);
+  SectionResponse(m);
+  b.checked = true;
+  b.error = EquilibriumError(m, r.rho);
+  if (mirrored) MirrorSection(m);
+  return b;
+}
+
+// Why a run stopped, for the counts.
+std::string StopKind(const std::string& error) {
+  if (error.rfind("No reinforcement can carry", 0) == 0) return "no ratio exists";
+  if (error.rfind("These inputs give numbers too large", 0) == 0) return "arithmetic overflow";
+  return "refused input";
+}
+
+TEST(DesignSweep, EveryRealisticRunEndsAndEveryRatioBalancesItsState) {
+  const fs::path dir = fs::temp_directory_path() /
+                       ("korven_sweep_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path file = dir / "KORVEN.TXT";
+  const std::string oldContent = "old\r\n";
+
+  const long runs = SweepRuns();
+  Sample sample(20240611);
+  // Every kind is listed, those that never happened with 0.
+  std::map<std::string, long> counts{
+      {"completed", 0}, {"warning: verify delta (betaL > 2)", 0},
+      {"warning: ratio > 0.04", 0}, {"warning: Hd > VRdmax", 0},
+      {"no ratio exists (Sb = 1)", 0}, {"no ratio exists", 0},
+      {"arithmetic overflow", 0}, {"refused input", 0}};
+  long failures = 0;
+  long maxEvaluations = 0;
+  double maxError = 0.0;
+  for (long i = 0; i < runs; ++i) {
+    const Load l = DrawLoad(sample);
+    const char sep = i % 2 == 0 ? '.' : ',';
+    RecordingHost host(sep);
+    host.Type(Typed(l.D, 0, sep), Typed(l.L, 0, sep), Typed(l.P, 1, sep),
+              Typed(l.M, 0, sep), Typed(l.H, 1, sep), Typed(l.Sb, 0, sep),
+              Typed(l.cover, 1, sep), Typed(l.epsUd, 2, sep));
+    host["txtBc"] = Typed(2.0 * l.D, 0, sep);
+    host["txtDc"] = Typed(l.D, 0, sep);
+    host["txta"] = "20";
+    host["txtb"] = "10";
+
+    RunOutcome out;
+    const std::string why = testing::RunAndCheck(host, file, oldContent, &out);
+    maxEvaluations = std::max(maxEvaluations, out.evaluations);
+    if (!why.empty()) {
+      if (++failures <= 10) ADD_FAILURE() << why;
+      continue;
+    }
+    if (!out.completed) {
+      const std::string kind = StopKind(out.error);
+      ++counts[kind == "no ratio exists" && l.Sb == 1.0 ? kind + " (Sb = 1)" : kind];
+      if (kind == "refused input") std::printf("refused: %s\n", out.error.c_str());
+      continue;
+    }
+    ++counts["completed"];
+    ++counts[std::string("completed, case ") + out.designCase.tag];
+    for (const auto& msg : host.messages) {
+      if (msg.text == kMsgVerifyDelta) ++counts["warning: verify delta (betaL > 2)"];
+      if (msg.text == kMsgRatioAboveMax) ++counts["warning: ratio > 0.04"];
+      if (msg.text == kMsgShearAboveCrushing) ++counts["warning: Hd > VRdmax"];
+    }
+
+    const Balance b = CheckBalance(out);
+    if (b.fallback) ++counts["completed, ratio from the sign-change scan"];
+    // The ratio searched again is the run's: same As.
+    if (std::fabs(b.As - out.results.steelArea) > 1e-9 * std::max(1.0, b.As)) {
+      if (++failures <= 10) {
+        ADD_FAILURE() << "As " << out.results.steelArea << " but the ratio "
+                      << b.rho << " gives " << b.As << "\n  inputs: "
+                      << testing::DescribeInputs(host);
+      }
+    }
+    if (!b.checked) continue;
+    ++counts["completed, equilibrium checked"];
+    maxError = std::max(maxError, b.error);
+    if (!(b.error <= kEquilibriumTolerance)) {
+      if (++failures <= 10) {
+        ADD_FAILURE() << "rho " << b.rho << " at xi " << b.xi
+                      << " leaves an unbalance of " << b.error << " (case "
+                      << out.designCase.tag << ")\n  inputs: "
+                      << testing::DescribeInputs(host);
+      }
+    }
+  }
+  fs::remove_all(dir);
+
+  std::printf("design sweep: %ld runs, %ld broken\n", runs, failures);
+  for (const auto& [kind, n] : counts) std::printf("  %-45s %6ld\n", kind.c_str(), n);
+  std::printf("  largest unbalance %.3g (allowed %.3g), most evaluations in a run %ld\n",
+              maxError, kEquilibriumTolerance, maxEvaluations);
+  EXPECT_EQ(failures, 0);
+}
+
+}  // namespace
+}  // namespace korven

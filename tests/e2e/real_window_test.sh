@@ -1,0 +1,161 @@
+#!/bin/sh
+# The real program in a real window: starts KORVEN under Xvfb in a fresh
+# working folder, types the worked example with xdotool, runs it with Ctrl+C
+# from inside a field, closes each message box with Enter and checks the
+# drawing file and that the program still runs; then types a bad number,
+# runs again and checks that the file is unchanged.
+#
+# Usage: real_window_test.sh path/to/korven
+# Exit 0: passed; 1: failed (a screenshot is kept); 77: skipped.
+set -u
+
+korven=${1:?usage: real_window_test.sh path/to/korven}
+
+skip() {
+  echo "real-window test skipped: $*" >&2
+  exit 77
+}
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null 2>&1 ||
+    skip "$tool is not installed (Debian: apt-get install xvfb xdotool)"
+done
+[ -x "$korven" ] || skip "no program at $korven"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/korven_window.XXXXXX")
+xvfb_pid=
+korven_pid=
+
+cleanup() {
+  [ -n "$korven_pid" ] && kill "$korven_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+fail() {
+  echo "real-window test FAILED: $*" >&2
+  if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null 2>&1; then
+    import -display "$DISPLAY" -window root "$work/failure.png" 2>/dev/null &&
+      echo "screenshot: $work/failure.png" >&2
+  fi
+  echo "program output: $work/korven.log" >&2
+  sed 's/^/  | /' "$work/korven.log" >&2 2>/dev/null
+  exit 1
+}
+
+# Waits up to $1 tenths of a second for the command in the other arguments
+# to succeed.
+wait_for() {
+  tries=$1
+  shift
+  while ! "$@" >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+# A free display: Xvfb picks the number and writes it to the pipe.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_for 100 test -s "$work/display" ||
+  skip "Xvfb did not start: $(cat "$work/xvfb.log")"
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+
+# The program, in a folder of its own (the file goes to its working folder),
+# with the point as its decimal separator.
+cd "$work" || fail "cannot enter $work"
+LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$korven" >"$work/korven.log" 2>&1 &
+korven_pid=$!
+
+# Windows titled KORVEN that are shown: the main window, and a message box
+# while one is open.
+korven_windows() {
+  xdotool search --onlyvisible --name '^KORVEN$' 2>/dev/null
+}
+one_window() {
+  [ "$(korven_windows | wc -l)" -eq 1 ]
+}
+open_box() { # a shown KORVEN window other than the main one
+  korven_windows | grep -v -x "$main" | head -n 1 | grep .
+}
+box_gone() {
+  ! korven_windows | grep -q -x "$1"
+}
+running() {
+  kill -0 "$korven_pid" 2>/dev/null
+}
+
+wait_for 150 one_window || fail "the KORVEN window did not appear"
+main=$(korven_windows)
+
+# Field centres from the window's grid: the form lies below the menu bar,
+# fields are 66 x 26 px at x = 72 + 144 (column - 1), rows 40 px apart.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+form_top=$((HEIGHT - 434))
+field_x() { echo $((X + 72 + 144 * ($1 - 1) + 33)); }
+field_y() { echo $((Y + form_top + 40 * $1 + 13)); }
+
+click_field() { # row column
+  xdotool mousemove "$(field_x "$2")" "$(field_y "$1")"
+  sleep 0.2
+  xdotool click 1
+  sleep 0.2
+}
+
+# Presses Ctrl+C in the focused field, then closes every message box with
+# Enter. Prints how many boxes there were.
+run_and_close_boxes() {
+  xdotool key --clearmodifiers ctrl+c
+  boxes=0
+  while wait_for 30 open_box; do
+    box=$(open_box)
+    xdotool windowfocus --sync "$box" 2>/dev/null
+    xdotool key Return
+    wait_for 50 box_gone "$box" || fail "a message box did not close with Enter"
+    boxes=$((boxes + 1))
+  done
+  echo "$boxes"
+}
+
+# The worked example, typed in the Tab order of the editable fields (row by
+# row): Bc, D, L, Dc, b, a, P, M, H, Sb, eps_ud, d'.
+click_field 1 1
+for text in 120 60 1000 80 10 20 1000 5000 50 8 1 5; do
+  xdotool type --delay 20 "$text"
+  xdotool key Tab
+done
+# The cursor back in a field: P.
+click_field 3 2
+
+boxes=$(run_and_close_boxes) || exit 1
+running || fail "the program ended during the run"
+[ "$boxes" -eq 2 ] ||
+  fail "the worked example showed $boxes message boxes, not 2 (warning, closing message)"
+
+expected=$(printf '60\r\n1000\r\n80\r\n120\r\n20\r\n10\r\n' | od -An -c)
+[ -f KORVEN.TXT ] || fail "no KORVEN.TXT in the working folder"
+actual=$(od -An -c KORVEN.TXT)
+[ "$actual" = "$expected" ] || fail "KORVEN.TXT holds
+$actual
+not
+$expected"
+cp KORVEN.TXT first_run.txt
+
+# A bad number in P: one message, no file written.
+click_field 3 2
+xdotool key --clearmodifiers ctrl+a BackSpace
+xdotool type --delay 20 "12a"
+boxes=$(run_and_close_boxes) || exit 1
+running || fail "the program ended after the bad number"
+[ "$boxes" -eq 1 ] || fail "the bad number showed $boxes message boxes, not 1"
+cmp -s KORVEN.TXT first_run.txt || fail "the bad number changed KORVEN.TXT"
+[ "$(ls | grep -c '^KORVEN')" -eq 1 ] || fail "a file beside KORVEN.TXT was left: $(ls)"
+
+echo "real-window test passed (display $DISPLAY)"
+cleanup
+trap - EXIT
+cd / && rm -rf "$work"
+exit 0

@@ -1,0 +1,360 @@
+#pragma once
+// What every design run promises, whatever the user typed:
+//  - it ends, within a bounded number of strain-state evaluations;
+//  - either it completes: every number was read as typed, each of the
+//    twelve result fields is written once with a finite number in its
+//    display pattern (never "inf" or "nan"), the warnings come in their
+//    order, the drawing file holds the six texts and the last message is
+//    the closing one;
+//  - or it stops with exactly one clear message (never "not a number" for
+//    a number), writes no field and leaves the drawing file as it was.
+// Shared by the fuzzer and the ordinary tests; it needs no test framework.
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "analysis/design_records.h"
+#include "analysis/design_run.h"
+#include "analysis/drawing_file.h"
+#include "analysis/number_text.h"
+#include "support/recording_host.h"
+
+namespace korven::testing {
+
+// Strain states one run may evaluate. Every search of the section design
+// stops after a fixed number of trials, so a run stays far below this.
+inline constexpr long kMaxRunEvaluations = 50000;
+
+// The editable fields, in the order a fuzz input or a case table gives them.
+inline constexpr std::array<const char*, 12> kEditableFields{
+    "txtH", "txtDp", "txtP", "txtM", "txtFh", "txtSb",
+    "txtdl", "txtEUD", "txtBc", "txtDc", "txta", "txtb"};
+
+// The labels that messages give the numeric editable fields.
+inline constexpr std::array<std::pair<const char*, const char*>, 8> kNumberLabels{{
+    {"Bp(cm)", "txtH"}, {"Dp(cm)", "txtDp"}, {"P(kN)", "txtP"},
+    {"M(kN.cm)", "txtM"}, {"H(kN)", "txtFh"}, {"Sb", "txtSb"},
+    {"εud(%)", "txtEUD"}, {"d'(cm)", "txtdl"}}};
+
+// A text as a C string literal, for messages about a failing case.
+inline std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (const unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\%03o", c);  // octal: never joins a digit
+      out += buf;
+    }
+  }
+  return out + "\"";
+}
+
+// The editable fields and the separator of a host, as one line.
+inline std::string DescribeInputs(const RecordingHost& host) {
+  std::string out = "sep '";
+  out += host.decimalSeparator();
+  out += "'";
+  for (const char* name : kEditableFields) {
+    out += std::string(" ") + name + "=" + Quoted(host.fieldText(name));
+  }
+  return out;
+}
+
+inline std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<missing>";
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteWholeFile(const std::filesystem::path& path,
+                           const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+// True where `word` stands in `text` as a word of its own ("nan" in
+// "-nan" or "is nan", not in "financial"; "inf" not in "reinforcement").
+inline bool HasWord(std::string_view text, std::string_view word) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto isLetter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+  for (std::size_t at = lower.find(word); at != std::string::npos;
+       at = lower.find(word, at + 1)) {
+    const bool before = at > 0 && isLetter(lower[at - 1]);
+    const std::size_t end = at + word.size();
+    const bool after = end < lower.size() && isLetter(lower[end]);
+    // "infinity" is as bad as "inf".
+    if (!before && (!after || lower.compare(at, 8, "infinity") == 0)) return true;
+  }
+  return false;
+}
+
+// A display text of `pattern`: an optional minus, digits, and for a pattern
+// with decimals the separator and exactly that many digits.
+inline bool MatchesPattern(const std::string& text, std::string_view pattern,
+                           char sep) {
+  std::size_t decimals = 0;
+  if (const auto dot = pattern.find('.'); dot != std::string_view::npos) {
+    decimals = pattern.size() - dot - 1;
+  }
+  std::size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
+  const std::size_t intStart = i;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+  if (i == intStart) return false;
+  if (decimals == 0) return i == text.size();
+  if (i >= text.size() || text[i] != sep) return false;
+  ++i;
+  const std::size_t fracStart = i;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+  return i == text.size() && i - fracStart == decimals;
+}
+
+// A message a user can act on: not empty, not one of the run's other
+// messages, and no number in it that failed to print (an "inf" or "nan",
+// or an empty place that leaves two spaces). The user's own texts, quoted
+// in the message, are left out of the check.
+inline std::string UnclearMessage(std::string message,
+                                  const RecordingHost& host) {
+  if (message.empty()) return "the message is empty";
+  for (const std::string_view other :
+       {kMsgVerifyDelta, kMsgRatioAboveMax, kMsgShearAboveCrushing, kMsgFileWritten}) {
+    if (message == other) return "the message is one of a completed run's";
+  }
+  // Longest first, so a short text cannot cut into a longer one.
+  std::vector<std::string> typed;
+  for (const char* name : kEditableFields) typed.push_back(host.fieldText(name));
+  std::sort(typed.begin(), typed.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  for (const std::string& text : typed) {
+    const std::string quoted = "\"" + text + "\"";
+    for (auto at = message.find(quoted); at != std::string::npos;
+         at = message.find(quoted, at + 2)) {
+      message.replace(at, quoted.size(), "\"\"");
+    }
+  }
+  if (HasWord(message, "nan") || HasWord(message, "inf")) {
+    return "the message shows a number that is not finite";
+  }
+  if (message.find("  ") != std::string::npos) {
+    return "the message has an empty place where a number should be";
+  }
+  return {};
+}
+
+// The number a field text stands for, read independently of the program's
+// parser: spaces and tabs around it dropped, the separator taken as a
+// point, then the C library's strtod, which must use up the whole text.
+// Only for texts the program accepted; huge values come back infinite.
+inline std::optional<double> ReferenceNumber(std::string_view text, char sep) {
+  std::string t(text);
+  const auto b = t.find_first_not_of(" \t");
+  if (b == std::string::npos) return std::nullopt;
+  t = t.substr(b, t.find_last_not_of(" \t") - b + 1);
+  for (char& c : t) {
+    if (c == sep) c = '.';
+  }
+  char* end = nullptr;
+  const double v = std::strtod(t.c_str(), &end);
+  if (end != t.c_str() + t.size()) return std::nullopt;
+  return v;
+}
+
+// The grammar of a number in a field, checked by hand: spaces or tabs
+// around it, an optional sign, digits with at most one separator `sep`
+// (and at least one digit), an optional exponent (e or E, optional sign,
+// digits).
+inline bool IsNumberText(std::string_view t, char sep) {
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto b = t.find_first_not_of(" \t");
+  if (b == std::string_view::npos) return false;
+  t = t.substr(b, t.find_last_not_of(" \t") - b + 1);
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  int digits = 0;
+  bool seenSep = false;
+  for (; i < t.size(); ++i) {
+    if (isDigit(t[i])) {
+      ++digits;
+    } else if (t[i] == sep && !seenSep) {
+      seenSep = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    const std::size_t first = i;
+    while (i < t.size() && isDigit(t[i])) ++i;
+    if (i == first) return false;
+  }
+  return i == t.size();
+}
+
+// Whether the run read `text` as `value`. Below the smallest normal double
+// zero is as good a reading as the subnormal strtod gives.
+inline std::string MisreadNumber(const char* field, const std::string& text,
+                                 char sep, double value, bool whole) {
+  const auto ref = ReferenceNumber(text, sep);
+  if (!ref) return std::string(field) + " accepted " + Quoted(text) + ", which is no number";
+  double expected = *ref;
+  if (whole) expected = RoundHalfEven(expected);
+  const bool tiny = std::fabs(*ref) < DBL_MIN;
+  if (std::isfinite(expected) && (value == expected || (tiny && value == 0.0))) return {};
+  char buf[96];
+  std::snprintf(buf, sizeof buf, " was read as %.17g, not %.17g", value, expected);
+  return std::string(field) + " " + Quoted(text) + buf;
+}
+
+// Checks one finished run against the promise above. `fileBefore` is the
+// drawing file's content before the run, `fileAfter` after it. Returns an
+// empty string when the run kept its promise, else what it broke.
+inline std::string RunInvariantViolation(const RunOutcome& out,
+                                         const RecordingHost& host,
+                                         const std::string& fileBefore,
+                                         const std::string& fileAfter) {
+  const char sep = host.decimalSeparator();
+  if (out.evaluations > kMaxRunEvaluations) {
+    return "the run evaluated " + std::to_string(out.evaluations) +
+           " strain states (more than " + std::to_string(kMaxRunEvaluations) + ")";
+  }
+
+  if (!out.completed) {
+    if (host.messages.size() != 1) {
+      return "a run that stops showed " + std::to_string(host.messages.size()) +
+             " messages";
+    }
+    if (host.messages[0].text != out.error) {
+      return "the message shown is not the run's error: " + Quoted(host.messages[0].text);
+    }
+    if (host.messages[0].icon != MessageIcon::None) {
+      return "the error message carries the information icon";
+    }
+    if (const std::string why = UnclearMessage(out.error, host); !why.empty()) {
+      return why + ": " + Quoted(out.error);
+    }
+    // A number that holds a double is never refused as no number.
+    for (const auto& [label, field] : kNumberLabels) {
+      const std::string text = host.fieldText(field);
+      if (out.error != std::string(label) + ": \"" + text + "\" is not a number") continue;
+      const auto ref = ReferenceNumber(text, sep);
+      if (IsNumberText(text, sep) && ref && std::isfinite(*ref)) {
+        return std::string(field) + " " + Quoted(text) + " was refused, but it is a number";
+      }
+    }
+    if (!host.writes.empty()) {
+      return "a run that stops wrote " + std::to_string(host.writes.size()) +
+             " fields (first " + host.writes.front().first + ")";
+    }
+    if (fileAfter != fileBefore) {
+      return "a run that stops changed the drawing file to " + Quoted(fileAfter);
+    }
+    return {};
+  }
+
+  if (!out.error.empty()) return "a completed run has an error: " + Quoted(out.error);
+  // Each number as typed, the moment to a whole number, halves to even.
+  const DesignInputs& in = out.inputs;
+  const struct {
+    const char* field;
+    double value;
+    bool whole;
+  } numbers[] = {{"txtH", in.pileDiameter, false}, {"txtDp", in.pileDepth, false},
+                 {"txtP", in.axialLoad, false},    {"txtM", double(in.moment), true},
+                 {"txtFh", in.horizontalLoad, false}, {"txtSb", in.barCount, false},
+                 {"txtdl", in.cover, false},       {"txtEUD", in.epsUd, false}};
+  for (const auto& n : numbers) {
+    const std::string why =
+        MisreadNumber(n.field, host.fieldText(n.field), sep, n.value, n.whole);
+    if (!why.empty()) return why;
+  }
+  if (!out.fileError.empty()) {
+    return "the drawing file could not be written: " + Quoted(out.fileError);
+  }
+  if (host.writes.size() != kResultFields.size()) {
+    return "a completed run wrote " + std::to_string(host.writes.size()) +
+           " fields, not 12";
+  }
+  for (std::size_t i = 0; i < kResultFields.size(); ++i) {
+    const ResultField& f = kResultFields[i];
+    const auto& [name, text] = host.writes[i];
+    if (name != f.field) {
+      return "write " + std::to_string(i + 1) + " went to " + name + ", not " + f.field;
+    }
+    if (HasWord(text, "nan") || HasWord(text, "inf") ||
+        !MatchesPattern(text, f.pattern, sep)) {
+      return std::string(f.field) + " shows " + Quoted(text) + ", not a number of " +
+             f.pattern;
+    }
+    const auto back = ParseNumber(text, sep);
+    if (!back || !std::isfinite(*back)) {
+      return std::string(f.field) + " shows " + Quoted(text) +
+             ", which does not read back as a number";
+    }
+  }
+
+  // Warnings in their order, each at most once, then the closing message.
+  if (host.messages.empty() || host.messages.back().text != kMsgFileWritten ||
+      host.messages.back().icon != MessageIcon::Information) {
+    return "a completed run does not end with the closing message";
+  }
+  const std::array<std::string_view, 3> warnings{kMsgVerifyDelta, kMsgRatioAboveMax,
+                                                 kMsgShearAboveCrushing};
+  std::size_t next = 0;
+  for (std::size_t i = 0; i + 1 < host.messages.size(); ++i) {
+    const auto& msg = host.messages[i];
+    while (next < warnings.size() && warnings[next] != msg.text) ++next;
+    if (next == warnings.size() || msg.icon != MessageIcon::None) {
+      return "unexpected or out-of-order message " + Quoted(msg.text);
+    }
+    ++next;
+  }
+
+  const std::string expected = DrawingFileContent(
+      {host.fieldText("txtH"), host.fieldText("txtDp"), host.fieldText("txtDc"),
+       host.fieldText("txtBc"), host.fieldText("txta"), host.fieldText("txtb")});
+  if (fileAfter != expected) {
+    return "the drawing file holds " + Quoted(fileAfter) + ", not " + Quoted(expected);
+  }
+  return {};
+}
+
+// Runs the design for `host` with the drawing file at `file`, which holds
+// `fileBefore` when the run starts, and checks the promise. Returns an empty
+// string when it holds, else what broke and the inputs that broke it.
+inline std::string RunAndCheck(RecordingHost& host,
+                               const std::filesystem::path& file,
+                               const std::string& fileBefore,
+                               RunOutcome* outcome = nullptr) {
+  WriteWholeFile(file, fileBefore);
+  host.drawingFile = file;
+  host.messages.clear();
+  host.writes.clear();
+  const RunOutcome out = DesignRun(host);
+  const std::string why =
+      RunInvariantViolation(out, host, fileBefore, ReadWholeFile(file));
+  if (outcome != nullptr) *outcome = out;
+  if (why.empty()) return why;
+  return why + "\n  inputs: " + DescribeInputs(host);
+}
+
+}  // namespace korven::testing
