@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace korven {
 namespace {
@@ -44,86 +45,89 @@ double RhoByMoment(const SectionModel& m) {
   return m.fcd * (0.5 * m.nu - m.mu - m.mu_c) / m.sigma_my;
 }
 
-// The stepped search on xi with the moment residual r_M. It also ends when
-// a state's mean bar stress counts as zero (there r_M is meaningless).
-SearchEnd XiSearchByMoment(SectionModel& m, double xi, double h, double bound,
-                           int& trials) {
-  xi = EvaluateXi(m, xi);
-  if (m.sigma_m == 0.0) return SearchEnd::SigmaZero;
-  double r = ResidualM(m);
-  Observe(m, "moment", xi, r);
+// Which evaluation of a stepped search a trial is.
+enum class TrialKind {
+  Start,  // the start point
+  Step,   // a step forward
+  Back,   // one step back after a change of sign or past the bound
+};
+
+// The stepped search shared by the three searches: p moves by h while
+// successive residuals keep their sign; at a change of sign, a residual of
+// exactly 0 or a point past the bound it goes one step back and divides
+// the step by 10. Only the residual of the current point is tested against
+// the tolerance. `evaluate(p, h, kind, r)` forms the state at p (it may
+// rewrite p, as the concrete resultant rewrites xi), sets r, and may end
+// the search at once; `beyond(p)` tells a point past the bound.
+template <class Evaluate, class Beyond>
+SearchEnd SteppedSearch(double p, double h, Evaluate evaluate, Beyond beyond,
+                        int& trials) {
+  double r = 0.0;
+  if (const auto end = evaluate(p, h, TrialKind::Start, r)) return *end;
   double r_prev = r;
   for (;;) {
     if (std::fabs(r) <= kTolerance) return SearchEnd::Tolerance;
     if (++trials > kMaxTrials) return SearchEnd::TrialCap;
-    if (xi + h == xi) return SearchEnd::Stalled;
-    xi += h;
-    if (xi > bound) {
-      xi -= h;
-      xi = EvaluateXi(m, xi);
-      r = ResidualM(m);
-      Observe(m, "moment", xi, r);
+    if (p + h == p) return SearchEnd::Stalled;
+    const double from = p;
+    p += h;
+    if (beyond(p)) {
+      p -= h;
+      // A step back from the bound can round onto the bound itself.
+      if (beyond(p)) p = from;
+      evaluate(p, h, TrialKind::Back, r);
       r_prev = r;
       h /= 10.0;
       continue;
     }
-    xi = EvaluateXi(m, xi);
-    if (m.sigma_m == 0.0) return SearchEnd::SigmaZero;
-    r = ResidualM(m);
-    Observe(m, "moment", xi, r);
+    if (const auto end = evaluate(p, h, TrialKind::Step, r)) return *end;
     const double product = r_prev * r;
     r_prev = r;
     if (product > 0.0) continue;
-    xi -= h;
-    xi = EvaluateXi(m, xi);
-    r = ResidualM(m);
-    Observe(m, "moment", xi, r);
+    p -= h;
+    evaluate(p, h, TrialKind::Back, r);
     r_prev = r;
     h /= 10.0;
   }
 }
 
+// The stepped search on xi with the moment residual r_M. It also ends when
+// a start or forward state's mean bar stress counts as zero (there r_M is
+// meaningless).
+SearchEnd XiSearchByMoment(SectionModel& m, double xi, double h, double bound,
+                           int& trials) {
+  const auto evaluate = [&m](double& p, double, TrialKind kind,
+                             double& r) -> std::optional<SearchEnd> {
+    p = EvaluateXi(m, p);
+    if (kind != TrialKind::Back && m.sigma_m == 0.0) return SearchEnd::SigmaZero;
+    r = ResidualM(m);
+    Observe(m, "moment", p, r);
+    return std::nullopt;
+  };
+  return SteppedSearch(xi, h, evaluate, [bound](double p) { return p > bound; },
+                       trials);
+}
+
 // The stepped search on xi with the force residual r_N. Where the steel
 // force dominates its moment (|sigma_m| > |sigma_my|, so |y_s| < 1) r_N
-// loses its conditioning and the search changes over to r_M.
+// loses its conditioning and the search changes over to r_M, unless it has
+// only just left its start value.
 SearchEnd XiSearchByForce(SectionModel& m, double xi, double h, double bound,
                           double xi_start, int& trials) {
-  xi = EvaluateXi(m, xi);
-  double r = ResidualN(m);
-  Observe(m, "force", xi, r);
-  double r_prev = r;
-  for (;;) {
-    if (std::fabs(r) <= kTolerance) return SearchEnd::Tolerance;
-    if (++trials > kMaxTrials) return SearchEnd::TrialCap;
-    if (xi + h == xi) return SearchEnd::Stalled;
-    xi += h;
-    if (xi > bound) {
-      xi -= h;
-      xi = EvaluateXi(m, xi);
-      r = ResidualN(m);
-      Observe(m, "force", xi, r);
-      r_prev = r;
-      h /= 10.0;
-      continue;
-    }
-    const double previous = xi - h;
-    xi = EvaluateXi(m, xi);
-    if (std::fabs(previous - xi_start) > 0.00001 &&
+  const auto evaluate = [&](double& p, double step, TrialKind kind,
+                            double& r) -> std::optional<SearchEnd> {
+    const double previous = p - step;
+    p = EvaluateXi(m, p);
+    if (kind == TrialKind::Step && std::fabs(previous - xi_start) > 0.00001 &&
         std::fabs(m.sigma_m) > std::fabs(m.sigma_my)) {
-      return XiSearchByMoment(m, xi - h, h, bound, trials);
+      return XiSearchByMoment(m, p - step, step, bound, trials);
     }
     r = ResidualN(m);
-    Observe(m, "force", xi, r);
-    const double product = r_prev * r;
-    r_prev = r;
-    if (product > 0.0) continue;
-    xi -= h;
-    xi = EvaluateXi(m, xi);
-    r = ResidualN(m);
-    Observe(m, "force", xi, r);
-    r_prev = r;
-    h /= 10.0;
-  }
+    Observe(m, "force", p, r);
+    return std::nullopt;
+  };
+  return SteppedSearch(xi, h, evaluate, [bound](double p) { return p > bound; },
+                       trials);
 }
 
 // The stepped search on the far-edge strain with r_M, from the state with
@@ -132,40 +136,16 @@ SearchEnd XiSearchByForce(SectionModel& m, double xi, double h, double bound,
 // passing the bound.
 SearchEnd FarStrainSearch(SectionModel& m, double eps_far, double h,
                           int& trials) {
-  constexpr double kBound = 2.0;
-  const auto evaluate = [&m](double e) {
-    StateFromFarStrain(m, e);
+  const auto evaluate = [&m](double& p, double, TrialKind,
+                             double& r) -> std::optional<SearchEnd> {
+    StateFromFarStrain(m, p);
     SectionResponse(m);
-    const double r = ResidualM(m);
-    Observe(m, "far strain", e, r);
-    return r;
+    r = ResidualM(m);
+    Observe(m, "far strain", p, r);
+    return std::nullopt;
   };
-  double r = evaluate(eps_far);
-  double r_prev = r;
-  for (;;) {
-    if (std::fabs(r) <= kTolerance) return SearchEnd::Tolerance;
-    if (++trials > kMaxTrials) return SearchEnd::TrialCap;
-    if (eps_far + h == eps_far) return SearchEnd::Stalled;
-    const double from = eps_far;
-    eps_far += h;
-    if (eps_far >= kBound) {
-      eps_far -= h;
-      // A step back from the bound can round onto 2 itself.
-      if (eps_far >= kBound) eps_far = from;
-      r = evaluate(eps_far);
-      r_prev = r;
-      h /= 10.0;
-      continue;
-    }
-    r = evaluate(eps_far);
-    const double product = r_prev * r;
-    r_prev = r;
-    if (product > 0.0) continue;
-    eps_far -= h;
-    r = evaluate(eps_far);
-    r_prev = r;
-    h /= 10.0;
-  }
+  return SteppedSearch(eps_far, h, evaluate, [](double p) { return p >= 2.0; },
+                       trials);
 }
 
 // ---- the sign-change scan, for loads the stepped searches cannot end ----
