@@ -267,11 +267,33 @@ RatioResult RatioByScan(SectionModel& m) {
   if (best.found) {
     result.rho = best.rho;
     result.xi = best.xi;
-  } else if (anyRoot) {
-    result.rho = 0.0;  // the section balances the load only with negative steel
-  } else {
-    result.status = RatioStatus::NoRatio;
+    return result;
   }
+  if (anyRoot && m.nu >= 0.0 && m.nu <= 1.0) {
+    // Only negative steel balances the load: the concrete, which can carry
+    // this axial force alone, needs no bars.
+    result.rho = 0.0;
+    return result;
+  }
+  // Every state resists more moment than asked: the axial force alone
+  // decides, in the extreme state of its sign (every bar yielding in
+  // tension, or the whole section at 2 per mille).
+  if (m.nu < 0.0) {
+    StateFromXi(m, xi_yield - 0.1);
+  } else if (m.nu > 1.0) {
+    StateFromFarStrain(m, 2.0 - 1e-9);
+  }
+  if (m.nu < 0.0 || m.nu > 1.0) {
+    SectionResponse(m);
+    const double rho = m.fcd * (m.nu - m.nu_c) / m.sigma_m_raw;
+    if (rho >= 0.0 && MomentResisted(m, m.nu) >= m.mu) {
+      result.rho = rho;
+      result.xi = m.xi;
+      result.formula = true;
+      return result;
+    }
+  }
+  result.status = RatioStatus::NoRatio;
   return result;
 }
 
@@ -370,8 +392,8 @@ RatioResult RatioSearch(SectionModel& m) {
     result = RatioByScan(m);
   } else {
     result.rho = rho > 0.0 ? rho : 0.0;
+    result.formula = formula;
   }
-  result.formula = formula;
   if (mirrored) MirrorSection(m);
   return result;
 }

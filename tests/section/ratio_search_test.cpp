@@ -287,3 +287,20 @@ TEST(RatioSearch, FarStrainSearchNeverReachesTwoPerMille) {
 
 }  // namespace
 }  // namespace korven
+
+namespace korven {
+namespace {
+
+TEST(RatioSearch, AxialForceDecidesWhereEveryStateOverCoversTheMoment) {
+  // A tension so large that the rounded bar depths alone resist more than
+  // the small moment in every state: the yielding bars carry the force.
+  for (const double nu : {-6.2e6, -4e50}) {
+    SectionModel m = ReferenceSection(8);
+    const RatioResult r = DesignRatio(m, nu, 0.05);
+    ASSERT_EQ(r.status, RatioStatus::Found) << nu;
+    EXPECT_NEAR(r.rho / (m.fcd * nu / -m.fyd), 1.0, 1e-12) << nu;
+  }
+}
+
+}  // namespace
+}  // namespace korven
