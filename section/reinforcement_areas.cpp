@@ -1,5 +1,7 @@
 #include "section/section_model.h"
 
+#include <cmath>
+
 namespace korven {
 
 ReinforcementResult ReinforcementAreas(double rho, double Ac, double D,
@@ -18,14 +20,17 @@ ReinforcementResult ReinforcementAreas(double rho, double Ac, double D,
   // Crushing of the compression struts: 0.8 Ac 0.6 fcd.
   r.VRdmax = 0.8 * (Ac * (0.6 * fcd));
   r.Hd = H * gamma_f;
-  r.shearAboveCrushing = r.VRdmax < r.Hd;
+  // A horizontal load in the other direction shears the pile just the same:
+  // the check and the stirrups take its magnitude.
+  const double shear = std::fabs(r.Hd);
+  r.shearAboveCrushing = r.VRdmax < shear;
 
   // Concrete shear term from the mean axial stress, capped at 2 fcd from
   // above only (a tension force keeps its negative stress).
   double sigma_cp = NSd / Ac;
   if (sigma_cp > 2.0 * fcd) sigma_cp = 2.0 * fcd;
   r.VRdc = 0.8 * Ac * 0.15 * sigma_cp;
-  double V = r.Hd;
+  double V = shear;
   if (V < r.VRdc) V = r.VRdc;
   // Stirrups: V / (z fyd cot theta), z = 0.9 d, d = 0.8 D, cot theta = 1.
   r.AswPerS = V / (0.9 * D * 0.8 * fyd);

@@ -23,6 +23,9 @@ TEST(ReinforcementAreas, MinimumSteelShearAndStirrups) {
       {0, -750, 50, 5.654867, 5.654867, -90.0, 0.0499132, false, false},
       {0, 0, 50, 5.654867, 5.654867, 0.0, 0.0499132, false, false},
       {0, 1500, 1000, 5.654867, 5.654867, 180.0, 0.9982639, false, true},
+      // a load the other way needs the same stirrups and crushes alike
+      {0, -750, -50, 5.654867, 5.654867, -90.0, 0.0499132, false, false},
+      {0, 1500, -1000, 5.654867, 5.654867, 180.0, 0.9982639, false, true},
       {0.0426702, 1500, 50, 120.6472, 5.654867, 180.0, 0.1197917, true, false},
       {0.04, 1500, 50, 0.04 * kAc, 5.654867, 180.0, 0.1197917, false, false},
   };
