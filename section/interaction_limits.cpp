@@ -1,19 +1,17 @@
 #include "section/section_model.h"
 
-#include <cmath>
+#include <optional>
+
+#include "section/stepped_search.h"
 
 namespace korven {
 namespace {
-
-void Observe(SectionModel& m, const char* search, double p, double r) {
-  if (m.onTrial) m.onTrial(TrialRecord{search, p, r});
-}
 
 // Concrete alone at xi: the residual of the plain section under nu.
 double PlainResidual(SectionModel& m, double nu, double xi) {
   StateFromXi(m, xi);
   const double r = nu - m.nu_c;
-  Observe(m, "plain", m.xi, r);
+  ReportTrial(m, "plain", m.xi, r);
   return r;
 }
 
@@ -43,61 +41,32 @@ double PlainConcreteMoment(SectionModel& m, double nu) {
   if (nu <= 0.0 || nu >= 1.0) return 0.0;
 
   // Depth of the neutral axis at which the concrete alone carries nu: step
-  // xi down the section, then the far-edge strain through domain 5; the
-  // step shrinks tenfold at every change of sign.
-  double xi = 0.0;
+  // xi down the section from the unloaded start (xi = 0, no concrete
+  // force), then, past the far edge, the far-edge strain through domain 5
+  // towards the uniform 2 per mille (never evaluated).
   m.nu_c = 0.0;
   m.mu_c = 0.0;
-  double h = 0.1;
-  double r = nu;
-  double r_prev = r;
   int trials = 0;
-  bool phase2 = false;
-  while (std::fabs(r) > kTolerance && trials < kMaxTrials) {
-    if (xi + h == xi) break;  // the trial point no longer moves
-    xi += h;
-    if (xi > 1.0001) {
-      phase2 = true;
-      break;
+  const auto byDepth = [&](double& xi, double, TrialKind kind,
+                           double& r) -> std::optional<SearchEnd> {
+    if (kind == TrialKind::Start) {
+      r = nu;
+      return std::nullopt;
     }
-    ++trials;
+    if (kind == TrialKind::Step && xi > 1.0001) return SearchEnd::LeftRange;
     r = PlainResidual(m, nu, xi);
     xi = m.xi;
-    if (r_prev * r > 0.0) {
-      r_prev = r;
-      continue;
-    }
-    xi -= h;
-    r = PlainResidual(m, nu, xi);
-    xi = m.xi;
-    r_prev = r;
-    h /= 10.0;
-  }
-
-  if (phase2) {
-    // Wholly compressed section, moved by the far-edge strain towards the
-    // uniform 2 per mille; eps_far of 2 or more is never evaluated.
-    double eps_far = 0.0;
-    h = 0.5;
-    r = PlainResidual(m, nu, 1.0);
-    r_prev = r;
-    while (std::fabs(r) > kTolerance && trials < kMaxTrials) {
-      if (eps_far + h == eps_far) break;
-      eps_far += h;
-      ++trials;
-      bool back = eps_far >= 2.0;
-      if (!back) {
-        r = PlainResidual(m, nu, XiFromFarStrain(eps_far));
-        back = !(r_prev * r > 0.0);
-        if (!back) r_prev = r;
-      }
-      if (back) {
-        eps_far -= h;
-        r = PlainResidual(m, nu, XiFromFarStrain(eps_far));
-        r_prev = r;
-        h /= 10.0;
-      }
-    }
+    return std::nullopt;
+  };
+  const auto never = [](double) { return false; };
+  if (SteppedSearch(0.0, 0.1, byDepth, never, trials) == SearchEnd::LeftRange) {
+    const auto byFarStrain = [&](double& eps_far, double, TrialKind,
+                                 double& r) -> std::optional<SearchEnd> {
+      r = PlainResidual(m, nu, XiFromFarStrain(eps_far));
+      return std::nullopt;
+    };
+    SteppedSearch(0.0, 0.5, byFarStrain, [](double e) { return e >= 2.0; },
+                  trials);
   }
   return 0.5 * m.nu_c - m.mu_c;
 }

@@ -1,24 +1,12 @@
 #include "section/section_model.h"
+#include "section/stepped_search.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 
 namespace korven {
 namespace {
-
-// How a stepped search ended. Only Tolerance leaves a solution in place.
-enum class SearchEnd {
-  Tolerance,  // the residual of the current point is within the tolerance
-  SigmaZero,  // the moment search met a state whose mean bar stress is 0
-  Stalled,    // the step no longer moves the trial point
-  TrialCap,   // kMaxTrials trials without meeting the tolerance
-};
-
-void Observe(SectionModel& m, const char* search, double p, double r) {
-  if (m.onTrial) m.onTrial(TrialRecord{search, p, r});
-}
 
 // Residual of the force form: steel force asked for by the force equation
 // less the one asked for by the moment equation.
@@ -37,58 +25,27 @@ double EvaluateXi(SectionModel& m, double xi) {
   return m.xi;
 }
 
+// Neutral axis at which the near bar depth (delta) is at -eps_yd while the
+// far bar level is at the domain-2 pivot, -10 eps_ud: at or above it every
+// bar yields in tension. Taken as 0 unless it is negative.
+double TensionStart(const SectionModel& m) {
+  const double d = m.delta;
+  const double xi = (10.0 * m.eps_ud * d - m.eps_yd * (1.0 - d)) /
+                    (10.0 * m.eps_ud - m.eps_yd);
+  return xi < 0.0 ? xi : 0.0;
+}
+
+// An even number of bars lies symmetric about mid-depth.
+bool HasEvenBarCount(const SectionModel& m) {
+  return std::floor(m.Sb) == m.Sb && std::fmod(m.Sb, 2.0) == 0.0;
+}
+
 double RhoByForce(const SectionModel& m) {
   return m.fcd * (m.nu - m.nu_c) / m.sigma_m;
 }
 
 double RhoByMoment(const SectionModel& m) {
   return m.fcd * (0.5 * m.nu - m.mu - m.mu_c) / m.sigma_my;
-}
-
-// Which evaluation of a stepped search a trial is.
-enum class TrialKind {
-  Start,  // the start point
-  Step,   // a step forward
-  Back,   // one step back after a change of sign or past the bound
-};
-
-// The stepped search shared by the three searches: p moves by h while
-// successive residuals keep their sign; at a change of sign, a residual of
-// exactly 0 or a point past the bound it goes one step back and divides
-// the step by 10. Only the residual of the current point is tested against
-// the tolerance. `evaluate(p, h, kind, r)` forms the state at p (it may
-// rewrite p, as the concrete resultant rewrites xi), sets r, and may end
-// the search at once; `beyond(p)` tells a point past the bound.
-template <class Evaluate, class Beyond>
-SearchEnd SteppedSearch(double p, double h, Evaluate evaluate, Beyond beyond,
-                        int& trials) {
-  double r = 0.0;
-  if (const auto end = evaluate(p, h, TrialKind::Start, r)) return *end;
-  double r_prev = r;
-  for (;;) {
-    if (std::fabs(r) <= kTolerance) return SearchEnd::Tolerance;
-    if (++trials > kMaxTrials) return SearchEnd::TrialCap;
-    if (p + h == p) return SearchEnd::Stalled;
-    const double from = p;
-    p += h;
-    if (beyond(p)) {
-      p -= h;
-      // A step back from the bound can round onto the bound itself.
-      if (beyond(p)) p = from;
-      evaluate(p, h, TrialKind::Back, r);
-      r_prev = r;
-      h /= 10.0;
-      continue;
-    }
-    if (const auto end = evaluate(p, h, TrialKind::Step, r)) return *end;
-    const double product = r_prev * r;
-    r_prev = r;
-    if (product > 0.0) continue;
-    p -= h;
-    evaluate(p, h, TrialKind::Back, r);
-    r_prev = r;
-    h /= 10.0;
-  }
 }
 
 // The stepped search on xi with the moment residual r_M. It also ends when
@@ -101,7 +58,7 @@ SearchEnd XiSearchByMoment(SectionModel& m, double xi, double h, double bound,
     p = EvaluateXi(m, p);
     if (kind != TrialKind::Back && m.sigma_m == 0.0) return SearchEnd::SigmaZero;
     r = ResidualM(m);
-    Observe(m, "moment", p, r);
+    ReportTrial(m, "moment", p, r);
     return std::nullopt;
   };
   return SteppedSearch(xi, h, evaluate, [bound](double p) { return p > bound; },
@@ -123,7 +80,7 @@ SearchEnd XiSearchByForce(SectionModel& m, double xi, double h, double bound,
       return XiSearchByMoment(m, p - step, step, bound, trials);
     }
     r = ResidualN(m);
-    Observe(m, "force", p, r);
+    ReportTrial(m, "force", p, r);
     return std::nullopt;
   };
   return SteppedSearch(xi, h, evaluate, [bound](double p) { return p > bound; },
@@ -141,7 +98,7 @@ SearchEnd FarStrainSearch(SectionModel& m, double eps_far, double h,
     StateFromFarStrain(m, p);
     SectionResponse(m);
     r = ResidualM(m);
-    Observe(m, "far strain", p, r);
+    ReportTrial(m, "far strain", p, r);
     return std::nullopt;
   };
   return SteppedSearch(eps_far, h, evaluate, [](double p) { return p >= 2.0; },
@@ -242,9 +199,7 @@ RatioResult RatioByScan(SectionModel& m) {
   const double d = m.delta;
   const double eps_far_start = -3.5 * d / (1.0 - d);
   // Every bar yields in tension below the start value of case "E".
-  const double xi_yield =
-      std::min(0.0, (10.0 * m.eps_ud * d - m.eps_yd * (1.0 - d)) /
-                        (10.0 * m.eps_ud - m.eps_yd));
+  const double xi_yield = TensionStart(m);
   const Segment tension{false, xi_yield - 0.1, d};
   const Segment between{false, d, 1.0 - d};
   const Segment compressed{true, eps_far_start, 2.0 - 1e-9};
@@ -308,11 +263,10 @@ double EquilibriumError(const SectionModel& m, double rho) {
 
 void MirrorSection(SectionModel& m) {
   m.mu = -m.mu;
-  // An even number of bars lies symmetric about mid-depth: the mirrored
-  // section is the section itself (reflecting it would only move rounding
-  // bits). An odd layout is reflected level by level.
-  const double whole = std::floor(m.Sb);
-  if (whole == m.Sb && std::fmod(whole, 2.0) == 0.0) return;
+  // The mirror image of an even layout is the layout itself (reflecting it
+  // would only move rounding bits). An odd layout is reflected level by
+  // level.
+  if (HasEvenBarCount(m)) return;
   for (int i = 1; i <= m.an; ++i) {
     BarLevel& level = m.levels[i - 1];
     level.depthRatio = 1.0 - level.depthRatio;
@@ -354,9 +308,7 @@ RatioResult RatioSearch(SectionModel& m) {
       rho = RhoByForce(m);
     }
   } else if (m.designCase.code == kBothSides.code) {
-    const double whole = std::floor(m.Sb);
-    const bool evenBars = whole == m.Sb && std::fmod(whole, 2.0) == 0.0;
-    if (evenBars && std::fabs(m.nu_c_mid - nu) <= kTolerance) {
+    if (HasEvenBarCount(m) && std::fabs(m.nu_c_mid - nu) <= kTolerance) {
       // The concrete alone balances nu at mid-depth, where the steel of a
       // symmetric layout has no resultant force: the moment equation.
       EvaluateXi(m, 0.5);
@@ -374,11 +326,8 @@ RatioResult RatioSearch(SectionModel& m) {
       }
     }
   } else if (m.designCase.code == kAllInTension.code) {
-    const double d = m.delta;
-    double xi_start = (10.0 * m.eps_ud * d - m.eps_yd * (1.0 - d)) /
-                      (10.0 * m.eps_ud - m.eps_yd);
-    if (!(xi_start < 0.0)) xi_start = 0.0;
-    end = XiSearchByForce(m, xi_start, 0.1, d, xi_start, trials);
+    const double xi_start = TensionStart(m);
+    end = XiSearchByForce(m, xi_start, 0.1, m.delta, xi_start, trials);
     rho = RhoByMoment(m);
   }
   result.xi = m.xi;
