@@ -217,22 +217,8 @@ Failure DesignSection(const DesignInputs& in, double Mm, char sep,
   if (!AllFinite({NSd, MSd, Ac, m.nu, m.mu})) return std::string(kOverflow);
 
   MidDepthConcreteForce(m);
-  // A negative moment only compresses the other edge: design the mirrored
-  // section for the positive moment.
-  const bool mirrored = m.mu < 0.0;
-  if (mirrored) MirrorSection(m);
-  m.limits = ComputeLimits(m, m.nu);
-  m.limits.mu_0 = PlainConcreteMoment(m, m.nu);
-  m.designCase = ClassifyCase(m.nu, m.mu, m.limits);
+  const RatioResult ratio = DesignSectionRatio(m);
   out.designCase = m.designCase;
-
-  RatioResult ratio;
-  if (m.nu == 0.0 && m.mu == 0.0) {
-    ratio.rho = 0.0;
-  } else {
-    ratio = RatioSearch(m);
-  }
-  if (mirrored) MirrorSection(m);
   if (ratio.status == RatioStatus::NoRatio) {
     return "No reinforcement can carry this load with " +
            Fmt(in.barCount, "####0", sep) +

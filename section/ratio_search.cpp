@@ -347,4 +347,16 @@ RatioResult RatioSearch(SectionModel& m) {
   return result;
 }
 
+RatioResult DesignSectionRatio(SectionModel& m) {
+  const bool mirrored = m.mu < 0.0;
+  if (mirrored) MirrorSection(m);
+  m.limits = ComputeLimits(m, m.nu);
+  m.limits.mu_0 = PlainConcreteMoment(m, m.nu);
+  m.designCase = ClassifyCase(m.nu, m.mu, m.limits);
+  RatioResult ratio;
+  if (!(m.nu == 0.0 && m.mu == 0.0)) ratio = RatioSearch(m);
+  if (mirrored) MirrorSection(m);
+  return ratio;
+}
+
 }  // namespace korven

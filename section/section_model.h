@@ -193,6 +193,11 @@ void MirrorSection(SectionModel& m);
 double EquilibriumError(const SectionModel& m, double rho);
 // Finds rho for m.nu, m.mu and m.designCase.
 RatioResult RatioSearch(SectionModel& m);
+// The section design of one load pair m.nu, m.mu (after nu_c_mid is set):
+// limits, plain-concrete moment, case and ratio, no search for a zero load.
+// A negative moment only compresses the other edge, so it is designed on the
+// mirrored section with -mu; both are restored before it returns.
+RatioResult DesignSectionRatio(SectionModel& m);
 
 // ---- longitudinal and shear reinforcement ----------------------------
 

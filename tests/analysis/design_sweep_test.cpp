@@ -131,14 +131,8 @@ Balance CheckBalance(const RunOutcome& out) {
                             in.gammaF)
              .As;
   if (r.formula || r.rho == 0.0) return b;
-  // The final state, on the section as the search saw it.
-  const bool mirrored = mu < 0.0;
-  if (mirrored) MirrorSection(m);
-  StateFromXi(m, r.xi);
-  SectionResponse(m);
   b.checked = true;
-  b.error = EquilibriumError(m, r.rho);
-  if (mirrored) MirrorSection(m);
+  b.error = testing::FinalUnbalance(m, mu, r);
   return b;
 }
 

@@ -12,6 +12,7 @@ namespace korven {
 namespace {
 
 using testing::DesignRatio;
+using testing::FinalUnbalance;
 using testing::ReferenceSection;
 
 struct RatioRow {
@@ -137,21 +138,6 @@ TEST(RatioSearch, TensionStartFollowsTheStrainLimit) {
 
 namespace korven {
 namespace {
-
-// Equilibrium of the final strain state with the returned ratio, in the
-// frame in which the section was designed (mirrored for a negative moment).
-double FinalUnbalance(SectionModel& m, double mu, const RatioResult& r) {
-  if (mu < 0.0) {
-    MirrorSection(m);
-  } else {
-    m.mu = mu;
-  }
-  StateFromXi(m, r.xi);
-  SectionResponse(m);
-  const double e = EquilibriumError(m, r.rho);
-  if (mu < 0.0) MirrorSection(m);
-  return e;
-}
 
 TEST(RatioSearch, NegativeMomentOfAnEvenLayoutGivesTheSameRatio) {
   struct Load { double nu, mu; char tag; };

@@ -19,19 +19,27 @@ inline SectionModel ReferenceSection(double Sb = 8, double eps_ud = 1.0,
   return m;
 }
 
-// Classifies (nu, mu) as the design run does and searches the ratio.
+// Designs the ratio of (nu, mu) as the design run does.
 inline RatioResult DesignRatio(SectionModel& m, double nu, double mu) {
   m.nu = nu;
   m.mu = mu;
-  const bool mirrored = mu < 0.0;
-  if (mirrored) MirrorSection(m);
-  m.limits = ComputeLimits(m, m.nu);
-  m.limits.mu_0 = PlainConcreteMoment(m, m.nu);
-  m.designCase = ClassifyCase(m.nu, m.mu, m.limits);
-  RatioResult r;
-  if (!(m.nu == 0.0 && m.mu == 0.0)) r = RatioSearch(m);
-  if (mirrored) MirrorSection(m);
-  return r;
+  return DesignSectionRatio(m);
+}
+
+// Largest unbalance of the two equilibrium equations in the final strain
+// state of a designed ratio, on the section as the search saw it (mirrored
+// for a negative moment).
+inline double FinalUnbalance(SectionModel& m, double mu, const RatioResult& r) {
+  if (mu < 0.0) {
+    MirrorSection(m);
+  } else {
+    m.mu = mu;
+  }
+  StateFromXi(m, r.xi);
+  SectionResponse(m);
+  const double e = EquilibriumError(m, r.rho);
+  if (mu < 0.0) MirrorSection(m);
+  return e;
 }
 
 }  // namespace korven::testing
