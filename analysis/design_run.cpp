@@ -195,7 +195,7 @@ struct Warnings {
 };
 
 struct SectionDesign {
-  DesignCase designCase;
+  DesignCase designCase = DesignCase::None;
   double rho = 0.0;
   ReinforcementResult areas;
 };
@@ -298,7 +298,7 @@ RunOutcome DesignRun(RunHost& host) {
 
   if (failure) {
     outcome.error = *failure;
-    outcome.designCase = DesignCase{};
+    outcome.designCase = DesignCase::None;
     host.showMessage(outcome.error, MessageIcon::None);
     return outcome;
   }

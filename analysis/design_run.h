@@ -54,7 +54,7 @@ struct RunOutcome {
   std::string fileError;    // the message shown when the file failed
   DesignInputs inputs;
   DesignResults results;
-  DesignCase designCase;    // tag ' ' when the run failed before it
+  DesignCase designCase = DesignCase::None;  // None when the run failed
   long evaluations = 0;     // strain states evaluated by the searches
 };
 

@@ -54,7 +54,7 @@ void BM_DesignRun(benchmark::State& state, CaseTexts texts, char expectedCase) {
     benchmark::DoNotOptimize(r.outcome.results.steelArea);
   }
   const auto& r = host.Run(texts);
-  if (r.failed() || r.outcome.designCase.tag != expectedCase) {
+  if (r.failed() || korven::CaseLetter(r.outcome.designCase) != expectedCase) {
     state.SkipWithError(("the case is not " + std::string(1, expectedCase) +
                          ": " + r.outcome.error)
                             .c_str());

@@ -21,8 +21,8 @@ constexpr FixedField kFixedFields[] = {
 }  // namespace
 
 std::string CaseResult::caseTag() const {
-  if (failed() || outcome.designCase.tag == ' ') return std::string();
-  return std::string(1, outcome.designCase.tag);
+  if (failed() || outcome.designCase == DesignCase::None) return std::string();
+  return std::string(1, CaseLetter(outcome.designCase));
 }
 
 CalcHost::CalcHost(char sep, std::optional<std::filesystem::path> drawingFile)

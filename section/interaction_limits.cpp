@@ -11,7 +11,7 @@ namespace {
 double PlainResidual(SectionModel& m, double nu, double xi) {
   StateFromXi(m, xi);
   const double r = nu - m.nu_c;
-  ReportTrial(m, "plain", m.xi, r);
+  ReportTrial(m, TrialSearch::PlainConcrete, m.xi, r);
   return r;
 }
 
@@ -74,14 +74,34 @@ double PlainConcreteMoment(SectionModel& m, double nu) {
 DesignCase ClassifyCase(double nu, double mu, const InteractionLimits& lim) {
   // Rule F: more force than the concrete gives with the neutral axis at the
   // far bars; rule N: at most the concrete force at the near bar depth.
-  const auto far = [&] { return mu > lim.mu_far ? kBothSides : kAllCompressed; };
-  const auto near = [&] { return mu > lim.mu_near ? kBothSides : kAllInTension; };
+  const auto far = [&] {
+    return mu > lim.mu_far ? DesignCase::BothSides : DesignCase::AllCompressed;
+  };
+  const auto near = [&] {
+    return mu > lim.mu_near ? DesignCase::BothSides : DesignCase::AllInTension;
+  };
   if (nu > 1.0) return far();
   if (nu < 0.0) return near();
-  if (mu <= lim.mu_0) return kNoSteelNeeded;
-  if (nu > lim.nu_c_near && nu <= lim.nu_c_far) return kBothSides;
+  if (mu <= lim.mu_0) return DesignCase::NoSteelNeeded;
+  if (nu > lim.nu_c_near && nu <= lim.nu_c_far) return DesignCase::BothSides;
   if (nu > lim.nu_c_far) return far();
   return near();
+}
+
+char CaseLetter(DesignCase c) {
+  switch (c) {
+    case DesignCase::AllInTension:
+      return 'E';
+    case DesignCase::BothSides:
+      return 'C';
+    case DesignCase::AllCompressed:
+      return 'A';
+    case DesignCase::NoSteelNeeded:
+      return 'O';
+    case DesignCase::None:
+      break;
+  }
+  return ' ';
 }
 
 }  // namespace korven

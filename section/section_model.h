@@ -63,20 +63,30 @@ struct InteractionLimits {
 };
 
 // The reinforcement case of a load pair.
-struct DesignCase {
-  char tag = ' ';  // 'E', 'C', 'A' or 'O'
-  int code = 0;    // 1, 2, 3 or 4
+enum class DesignCase {
+  None,           // not classified (a run that stopped before the section)
+  AllInTension,   // "E": every bar in tension
+  BothSides,      // "C": bars in tension and in compression
+  AllCompressed,  // "A": the whole section compressed
+  NoSteelNeeded,  // "O": the concrete alone carries the load
 };
-inline constexpr DesignCase kAllInTension{'E', 1};
-inline constexpr DesignCase kBothSides{'C', 2};
-inline constexpr DesignCase kAllCompressed{'A', 3};
-inline constexpr DesignCase kNoSteelNeeded{'O', 4};
+// The letter a report shows for the case: 'E', 'C', 'A' or 'O' (a blank
+// for None).
+char CaseLetter(DesignCase c);
+
+// The searches of the section design, as their trials report them.
+enum class TrialSearch {
+  Force,          // the xi search on the force residual
+  Moment,         // the xi search on the moment residual
+  FarStrain,      // the far-edge strain search of case "A"
+  PlainConcrete,  // the neutral axis of the unreinforced section
+};
 
 // What a search reports of one trial evaluation (for tests and tracing).
 struct TrialRecord {
-  const char* search = "";  // "force", "moment", "far strain", "plain"
-  double p = 0.0;           // trial parameter (xi or eps_far)
-  double r = 0.0;           // residual at p
+  TrialSearch search = TrialSearch::Force;
+  double p = 0.0;  // trial parameter (xi or eps_far)
+  double r = 0.0;  // residual at p
 };
 
 struct SectionModel {
@@ -114,7 +124,7 @@ struct SectionModel {
   double nu_c_mid = 0.0;     // nu_c with xi = 0.5, once per run
 
   InteractionLimits limits;
-  DesignCase designCase;
+  DesignCase designCase = DesignCase::None;
 
   // Number of strain states evaluated in this run (all searches).
   long evaluations = 0;
@@ -191,8 +201,10 @@ void MirrorSection(SectionModel& m);
 // Largest unbalance of the two equilibrium equations of the current state
 // reinforced with rho (steel sums taken before the zero rule).
 double EquilibriumError(const SectionModel& m, double rho);
-// Finds rho for m.nu, m.mu and m.designCase.
-RatioResult RatioSearch(SectionModel& m);
+// Largest unbalance that a ratio designed for the reduced axial force nu may
+// leave: kEquilibriumTolerance, or, for a load so large that the rounded pi
+// alone leaves more, the residual moment the rounded bar depths give it.
+double EquilibriumTolerance(double nu);
 // The section design of one load pair m.nu, m.mu (after nu_c_mid is set):
 // limits, plain-concrete moment, case and ratio, no search for a zero load.
 // A negative moment only compresses the other edge, so it is designed on the

@@ -17,6 +17,8 @@ enum class SearchEnd {
   Stalled,    // the step no longer moves the trial point
   TrialCap,   // kMaxTrials trials without meeting the tolerance
   LeftRange,  // a step left the range the caller searches in
+  HandOver,   // the force residual lost its conditioning: the moment
+              // search takes over from the point before this step
 };
 
 // Which evaluation of a stepped search a trial is.
@@ -26,7 +28,7 @@ enum class TrialKind {
   Back,   // one step back after a change of sign or past the bound
 };
 
-inline void ReportTrial(SectionModel& m, const char* search, double p,
+inline void ReportTrial(SectionModel& m, TrialSearch search, double p,
                         double r) {
   if (m.onTrial) m.onTrial(TrialRecord{search, p, r});
 }
@@ -38,6 +40,11 @@ inline void ReportTrial(SectionModel& m, const char* search, double p,
 // state at p (it may rewrite p, as the concrete resultant rewrites xi),
 // sets r, and may end the search at once; `beyond(p)` tells a point past
 // the bound. `trials` counts the steps across the searches of one design.
+//
+// A step that the rewrite takes back to the point it started from, with the
+// residual keeping its sign, would be repeated unchanged at every later
+// trial: the search ends there as it would at the trial cap, and the
+// searches after it in the same design find the trials used up.
 template <class Evaluate, class Beyond>
 SearchEnd SteppedSearch(double p, double h, Evaluate evaluate, Beyond beyond,
                         int& trials) {
@@ -62,7 +69,13 @@ SearchEnd SteppedSearch(double p, double h, Evaluate evaluate, Beyond beyond,
     if (const auto end = evaluate(p, h, TrialKind::Step, r)) return *end;
     const double product = r_prev * r;
     r_prev = r;
-    if (product > 0.0) continue;
+    if (product > 0.0) {
+      if (p == from && std::fabs(r) > kTolerance) {
+        trials = kMaxTrials + 1;
+        return SearchEnd::TrialCap;
+      }
+      continue;
+    }
     p -= h;
     evaluate(p, h, TrialKind::Back, r);
     r_prev = r;

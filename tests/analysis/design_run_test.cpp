@@ -72,7 +72,7 @@ TEST_F(DesignRunTest, WorkedExampleShowsTwelveResultsMessagesAndFile) {
   EXPECT_EQ(host.messages[0].icon, MessageIcon::None);
   EXPECT_EQ(host.messages[1].text, kMsgFileWritten);
   EXPECT_EQ(host.messages[1].icon, MessageIcon::Information);
-  EXPECT_EQ(out.designCase.tag, 'C');
+  EXPECT_EQ(out.designCase, DesignCase::BothSides);
   EXPECT_EQ(ReadFile(file_), "60\r\n1000\r\n80\r\n120\r\n20\r\n10\r\n");
 }
 
@@ -181,20 +181,40 @@ TEST_F(DesignRunTest, InputThatCannotBeComputedLeavesFieldsAndFileAlone) {
 }
 
 TEST_F(DesignRunTest, LoadNoReinforcementCanCarryIsRefusedWithItsForces) {
-  RecordingHost host = WorkedExample();
-  host["txtSb"] = "1";
-  host["txtP"] = "3000";
-  host["txtM"] = "20000";
-  host["txtFh"] = "0";
-  const RunOutcome out = DesignRun(host);
-  EXPECT_FALSE(out.completed);
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].text,
-            "No reinforcement can carry this load with 1 bar: NSd = 4500.00 kN "
-            "with MSd = 30000 kN.cm. Use more bars (at least 2), or change the "
-            "loads or the pile diameter");
-  EXPECT_TRUE(host.writes.empty());
-  EXPECT_FALSE(fs::exists(file_));
+  // One bar, 25 cm off the centre of the 60 cm pile: whatever its area, it
+  // cannot balance these loads.
+  struct Load {
+    const char* P;
+    const char* M;
+    const char* forces;  // NSd and MSd as the message gives them
+  };
+  const Load loads[] = {
+      // A large moment under heavy compression.
+      {"3000", "20000", "NSd = 4500.00 kN with MSd = 30000 kN.cm"},
+      // Every bar yielding in tension carries the force, but with the moment
+      // 1211.76 x 25 = 30294 kN.cm about the centre, not 2909.
+      {"-807.84", "1939", "NSd = -1211.76 kN with MSd = 2909 kN.cm"},
+      // The whole section at 2 per mille: the bar, on the compressed side
+      // of a negative moment, leaves the centre as far.
+      {"3000", "-1939", "NSd = 4500.00 kN with MSd = -2909 kN.cm"},
+  };
+  for (const Load& load : loads) {
+    RecordingHost host = WorkedExample();
+    host["txtSb"] = "1";
+    host["txtP"] = load.P;
+    host["txtM"] = load.M;
+    host["txtFh"] = "0";
+    const RunOutcome out = DesignRun(host);
+    EXPECT_FALSE(out.completed) << load.P << " " << load.M;
+    ASSERT_EQ(host.messages.size(), 1u) << load.P << " " << load.M;
+    EXPECT_EQ(host.messages[0].text,
+              std::string("No reinforcement can carry this load with 1 bar: ") +
+                  load.forces +
+                  ". Use more bars (at least 2), or change the loads or the "
+                  "pile diameter");
+    EXPECT_TRUE(host.writes.empty());
+    EXPECT_FALSE(fs::exists(file_));
+  }
 }
 
 TEST_F(DesignRunTest, ArithmeticOverflowStopsWithOneMessage) {

@@ -100,6 +100,7 @@ Load DrawLoad(Sample& s) {
 struct Balance {
   bool checked = false;  // false for closed formulas and for rho = 0
   double error = 0.0;
+  double tolerance = 0.0;  // the unbalance allowed under this load
   double xi = 0.0;
   double rho = 0.0;
   double As = 0.0;       // as the run shows it, from this rho
@@ -133,8 +134,16 @@ Balance CheckBalance(const RunOutcome& out) {
   if (r.formula || r.rho == 0.0) return b;
   b.checked = true;
   b.error = testing::FinalUnbalance(m, mu, r);
+  b.tolerance = EquilibriumTolerance(nu);
   return b;
 }
+
+// Strain states any one run of the sample may evaluate. The stepped
+// searches of a design end within a few hundred trials, and the sign-change
+// scan after them samples each of its three ranges 40 times and refines
+// each bracket in a few steps; a run above this bound is one whose searches
+// went round in circles.
+constexpr long kMaxSweepRunEvaluations = 2000;
 
 // Why a run stopped, for the counts.
 std::string StopKind(const std::string& error) {
@@ -160,6 +169,7 @@ TEST(DesignSweep, EveryRealisticRunEndsAndEveryRatioBalancesItsState) {
       {"arithmetic overflow", 0}, {"refused input", 0}};
   long failures = 0;
   long maxEvaluations = 0;
+  std::string maxEvaluationsInputs;
   double maxError = 0.0;
   for (long i = 0; i < runs; ++i) {
     const Load l = DrawLoad(sample);
@@ -175,7 +185,10 @@ TEST(DesignSweep, EveryRealisticRunEndsAndEveryRatioBalancesItsState) {
 
     RunOutcome out;
     const std::string why = testing::RunAndCheck(host, file, oldContent, &out);
-    maxEvaluations = std::max(maxEvaluations, out.evaluations);
+    if (out.evaluations > maxEvaluations) {
+      maxEvaluations = out.evaluations;
+      maxEvaluationsInputs = testing::DescribeInputs(host);
+    }
     if (!why.empty()) {
       if (++failures <= 10) ADD_FAILURE() << why;
       continue;
@@ -187,7 +200,7 @@ TEST(DesignSweep, EveryRealisticRunEndsAndEveryRatioBalancesItsState) {
       continue;
     }
     ++counts["completed"];
-    ++counts[std::string("completed, case ") + out.designCase.tag];
+    ++counts[std::string("completed, case ") + CaseLetter(out.designCase)];
     for (const auto& msg : host.messages) {
       if (msg.text == kMsgVerifyDelta) ++counts["warning: verify delta (betaL > 2)"];
       if (msg.text == kMsgRatioAboveMax) ++counts["warning: ratio > 0.04"];
@@ -207,11 +220,11 @@ TEST(DesignSweep, EveryRealisticRunEndsAndEveryRatioBalancesItsState) {
     if (!b.checked) continue;
     ++counts["completed, equilibrium checked"];
     maxError = std::max(maxError, b.error);
-    if (!(b.error <= kEquilibriumTolerance)) {
+    if (!(b.error <= b.tolerance)) {
       if (++failures <= 10) {
         ADD_FAILURE() << "rho " << b.rho << " at xi " << b.xi
                       << " leaves an unbalance of " << b.error << " (case "
-                      << out.designCase.tag << ")\n  inputs: "
+                      << CaseLetter(out.designCase) << ")\n  inputs: "
                       << testing::DescribeInputs(host);
       }
     }
@@ -222,7 +235,9 @@ TEST(DesignSweep, EveryRealisticRunEndsAndEveryRatioBalancesItsState) {
   for (const auto& [kind, n] : counts) std::printf("  %-45s %6ld\n", kind.c_str(), n);
   std::printf("  largest unbalance %.3g (allowed %.3g), most evaluations in a run %ld\n",
               maxError, kEquilibriumTolerance, maxEvaluations);
+  std::printf("  (most evaluations: %s)\n", maxEvaluationsInputs.c_str());
   EXPECT_EQ(failures, 0);
+  EXPECT_LE(maxEvaluations, kMaxSweepRunEvaluations) << maxEvaluationsInputs;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ using testing::ReferenceSection;
 
 struct LimitsRow {
   double nu, mu_far, mu_near, mu_0;
-  std::vector<std::pair<double, char>> cases;  // mu and its case
+  std::vector<std::pair<double, char>> cases;  // mu and its case letter
 };
 
 TEST(InteractionLimits, ReferenceSectionLimitsAndCases) {
@@ -37,7 +37,7 @@ TEST(InteractionLimits, ReferenceSectionLimitsAndCases) {
     EXPECT_NEAR(lim.mu_near, row.mu_near, 1e-6) << "nu " << row.nu;
     EXPECT_NEAR(lim.mu_0, row.mu_0, 1e-6) << "nu " << row.nu;
     for (const auto& [mu, tag] : row.cases) {
-      EXPECT_EQ(ClassifyCase(row.nu, mu, lim).tag, tag) << "nu " << row.nu << " mu " << mu;
+      EXPECT_EQ(CaseLetter(ClassifyCase(row.nu, mu, lim)), tag) << "nu " << row.nu << " mu " << mu;
     }
   }
 }
@@ -102,14 +102,14 @@ TEST(ClassifyCase, BoundariesFallAsWritten) {
   SectionModel m = ReferenceSection();
   InteractionLimits lim = ComputeLimits(m, 0.5);
   lim.mu_0 = PlainConcreteMoment(m, 0.5);
-  EXPECT_EQ(ClassifyCase(0.5, lim.mu_0, lim).tag, 'O');
-  EXPECT_EQ(ClassifyCase(lim.nu_c_far, lim.mu_0 + 0.01, lim).tag, 'C');
+  EXPECT_EQ(ClassifyCase(0.5, lim.mu_0, lim), DesignCase::NoSteelNeeded);
+  EXPECT_EQ(ClassifyCase(lim.nu_c_far, lim.mu_0 + 0.01, lim), DesignCase::BothSides);
   InteractionLimits t = ComputeLimits(m, 1.2);
-  EXPECT_EQ(ClassifyCase(1.2, t.mu_far, t).tag, 'A');
+  EXPECT_EQ(ClassifyCase(1.2, t.mu_far, t), DesignCase::AllCompressed);
   InteractionLimits n = ComputeLimits(m, -0.2);
-  EXPECT_EQ(ClassifyCase(-0.2, n.mu_near, n).tag, 'E');
-  EXPECT_EQ(ClassifyCase(n.nu_c_near, 0.5, n).tag, 'C');  // to rule N
-  EXPECT_EQ(ClassifyCase(1.0, 0.0, t).tag, 'O');
+  EXPECT_EQ(ClassifyCase(-0.2, n.mu_near, n), DesignCase::AllInTension);
+  EXPECT_EQ(ClassifyCase(n.nu_c_near, 0.5, n), DesignCase::BothSides);  // to rule N
+  EXPECT_EQ(ClassifyCase(1.0, 0.0, t), DesignCase::NoSteelNeeded);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string>
 #include <vector>
 
 #include "support/reference_section.h"
@@ -44,17 +43,10 @@ TEST(RatioSearch, ReferenceSectionRatios) {
   for (const RatioRow& row : rows) {
     SectionModel m = ReferenceSection();
     ASSERT_NEAR(m.nu_c_mid, 0.380769, 1e-6);
-    // Call the search itself, as the run did before negative moments were
-    // designed on the mirrored section.
-    m.nu = row.nu;
-    m.mu = row.mu;
-    m.limits = ComputeLimits(m, row.nu);
-    m.limits.mu_0 = PlainConcreteMoment(m, row.nu);
-    m.designCase = ClassifyCase(row.nu, row.mu, m.limits);
+    const RatioResult r = DesignRatio(m, row.nu, row.mu);
     if (row.mu != 0) {
-      EXPECT_EQ(m.designCase.tag, row.tag) << row.nu << " " << row.mu;
+      EXPECT_EQ(CaseLetter(m.designCase), row.tag) << row.nu << " " << row.mu;
     }
-    const RatioResult r = RatioSearch(m);
     EXPECT_EQ(r.status, RatioStatus::Found);
     EXPECT_FALSE(r.fallback) << row.nu << " " << row.mu;
     EXPECT_NEAR(r.rho, row.rho, 0.6e-7) << row.nu << " " << row.mu;
@@ -65,12 +57,12 @@ TEST(RatioSearch, ReferenceSectionRatios) {
   }
 }
 
-std::vector<double> Trials(double nu, double mu, const char* search,
+std::vector<double> Trials(double nu, double mu, TrialSearch search,
                            double eps_ud = 1.0) {
   SectionModel m = ReferenceSection(8, eps_ud);
   std::vector<double> ps;
   m.onTrial = [&](const TrialRecord& t) {
-    if (std::string(t.search) == search) ps.push_back(t.p);
+    if (t.search == search) ps.push_back(t.p);
   };
   DesignRatio(m, nu, mu);
   return ps;
@@ -87,7 +79,7 @@ TEST(RatioSearch, UpperRangeStepsOfTheMomentSearch) {
   for (int k = 1; k <= 10; ++k) want.push_back(0.7001001 + 0.001 * k);
   want.push_back(0.7091001);
   for (int k = 1; k <= 6; ++k) want.push_back(0.7091001 + 0.0001 * k);
-  ExpectSequence(Trials(0.6, 0.1, "moment"), want);
+  ExpectSequence(Trials(0.6, 0.1, TrialSearch::Moment), want);
 }
 
 TEST(RatioSearch, FarStrainStepsOfAllCompressed) {
@@ -100,26 +92,26 @@ TEST(RatioSearch, FarStrainStepsOfAllCompressed) {
   for (int k = 1; k <= 8; ++k) want.push_back(0.7218182 + 0.002 * k);
   want.push_back(0.7358182);
   for (int k = 1; k <= 3; ++k) want.push_back(0.7358182 + 0.0002 * k);
-  const std::vector<double> got = Trials(1.5, 0.05, "far strain");
+  const std::vector<double> got = Trials(1.5, 0.05, TrialSearch::FarStrain);
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-7) << i;
 }
 
 TEST(RatioSearch, LowerRangeHandsOverToTheForceSearch) {
-  const std::vector<double> force = Trials(0.2, 0.2, "force");
+  const std::vector<double> force = Trials(0.2, 0.2, TrialSearch::Force);
   ASSERT_EQ(force.size(), 2u);
   EXPECT_NEAR(force[0], 0.2898333, 1e-7);
   EXPECT_NEAR(force[1], 0.3898333, 1e-7);
 }
 
 TEST(RatioSearch, TensionForceSearchChangesOverToTheMomentSearch) {
-  const std::vector<double> force = Trials(-1.2, 0.02, "force");
-  ASSERT_GE(force.size(), 3u);
+  const std::vector<double> force = Trials(-1.2, 0.02, TrialSearch::Force);
+  ASSERT_GE(force.size(), 4u);
   EXPECT_NEAR(force[0], -0.0921053, 1e-7);
   EXPECT_NEAR(force[1], 0.0078947, 1e-7);   // sign change: back, h = 0.01
   EXPECT_NEAR(force[2], -0.0921053, 1e-7);
   EXPECT_NEAR(force[3], -0.0821053, 1e-7);  // from the start: no change-over
-  const std::vector<double> moment = Trials(-1.2, 0.02, "moment");
+  const std::vector<double> moment = Trials(-1.2, 0.02, TrialSearch::Moment);
   ASSERT_FALSE(moment.empty());
   EXPECT_NEAR(moment[0], -0.0821053, 1e-7);
 }
@@ -129,8 +121,8 @@ TEST(RatioSearch, TensionStartFollowsTheStrainLimit) {
   const RatioResult r = DesignRatio(half, -1.2, 0.02);
   EXPECT_NEAR(r.xi, -0.1811111, 1e-7);
   EXPECT_NEAR(r.rho, 0.0307541, 1e-7);
-  EXPECT_NEAR(Trials(-1.2, 0.02, "force", 0.5).front(), -0.3611111, 1e-7);
-  EXPECT_EQ(Trials(-1.2, 0.02, "force", 2.0).front(), 0.0);
+  EXPECT_NEAR(Trials(-1.2, 0.02, TrialSearch::Force, 0.5).front(), -0.3611111, 1e-7);
+  EXPECT_EQ(Trials(-1.2, 0.02, TrialSearch::Force, 2.0).front(), 0.0);
 }
 
 }  // namespace
@@ -151,7 +143,7 @@ TEST(RatioSearch, NegativeMomentOfAnEvenLayoutGivesTheSameRatio) {
       const RatioResult a = DesignRatio(up, l.nu, l.mu);
       const RatioResult b = DesignRatio(down, l.nu, -l.mu);
       if (Sb == 8.0) {
-        EXPECT_EQ(down.designCase.tag, l.tag) << l.nu << " " << l.mu;
+        EXPECT_EQ(CaseLetter(down.designCase), l.tag) << l.nu << " " << l.mu;
       }
       EXPECT_EQ(a.rho, b.rho) << "Sb " << Sb << " nu " << l.nu << " mu " << l.mu;
       EXPECT_EQ(down.mu, -l.mu);
@@ -166,7 +158,7 @@ TEST(RatioSearch, NegativeMomentOfAnOddLayoutIsDesignedOnTheReflectedBars) {
   SectionModel odd = ReferenceSection(7);
   const double farBar = odd.levels[0].depthRatio;
   const RatioResult r = DesignRatio(odd, 0.5, -0.15);
-  EXPECT_EQ(odd.designCase.tag, 'C') << "a large negative moment needs steel";
+  EXPECT_EQ(odd.designCase, DesignCase::BothSides) << "a large negative moment needs steel";
   EXPECT_GT(r.rho, 0.0);
   EXPECT_LE(FinalUnbalance(odd, -0.15, r), kEquilibriumTolerance);
   EXPECT_EQ(odd.levels[0].depthRatio, farBar) << "the layout is restored";
@@ -201,6 +193,33 @@ TEST(RatioSearch, LoadsTheSteppedSearchCannotEndStillGetTheirRatio) {
     EXPECT_LE(FinalUnbalance(m, 0.15, s), kEquilibriumTolerance) << 0.3 + 0.01 * i;
   }
   EXPECT_GT(scans, 0);
+
+  // 33 bars, d' = 8.4 cm of D = 40 cm: near the far bars the concrete
+  // resultant rounds each small step of xi back to where it started. The
+  // search ends there at once instead of repeating the step to the trial
+  // cap, and the scan designs the load.
+  SectionModel stuck = ReferenceSection(33, 0.36, 40.0, 8.4);
+  const RatioResult s = DesignRatio(stuck, 1.6, 0.79);
+  ASSERT_EQ(s.status, RatioStatus::Found);
+  EXPECT_TRUE(s.fallback);
+  EXPECT_LE(FinalUnbalance(stuck, 0.79, s), kEquilibriumTolerance);
+  EXPECT_LT(stuck.evaluations, 1000);
+}
+
+TEST(RatioSearch, LoneBarSolutionNextToItsUnloadedStateIsFound) {
+  // One bar: with the neutral axis through it, at xi = 1 - delta, it
+  // carries nothing and both equations hold with any ratio. These loads
+  // are balanced just short of that state, within one sample interval of
+  // the scan.
+  const double loads[][2] = {{-0.26, 0.5}, {-0.24, 0.49}, {-0.12, 0.44}};
+  for (const auto& [nu, mu] : loads) {
+    SectionModel one = ReferenceSection(1);
+    const RatioResult r = DesignRatio(one, nu, mu);
+    ASSERT_EQ(r.status, RatioStatus::Found) << nu << " " << mu;
+    EXPECT_GT(r.rho, 0.0);
+    EXPECT_GT(r.xi, 0.9) << "close to the bar at " << 1.0 - one.delta;
+    EXPECT_LE(FinalUnbalance(one, mu, r), kEquilibriumTolerance) << nu << " " << mu;
+  }
 }
 
 TEST(RatioSearch, RatiosAreContinuousInTheLoad) {
@@ -240,7 +259,7 @@ TEST(RatioSearch, EveryDesignedRatioBalancesItsFinalState) {
           scans += r.fallback;
           EXPECT_LE(FinalUnbalance(m, mu, r), kEquilibriumTolerance)
               << "Sb " << Sb << " eps_ud " << eps_ud << " nu " << nu << " mu " << mu
-              << " case " << m.designCase.tag;
+              << " case " << CaseLetter(m.designCase);
         }
       }
     }
@@ -250,9 +269,22 @@ TEST(RatioSearch, EveryDesignedRatioBalancesItsFinalState) {
 }
 
 TEST(RatioSearch, SingleBarCannotResistEveryLoad) {
-  SectionModel one = ReferenceSection(1);
-  const RatioResult r = DesignRatio(one, 1.5, 0.3);
-  EXPECT_EQ(r.status, RatioStatus::NoRatio);
+  // One bar 25 cm off the centre of the 60 cm section. No strain state
+  // balances these loads: neither the extreme state of the axial force,
+  // which carries the force but leaves a moment of |nu| (1 - delta - 0.5)
+  // or (nu - 1) (0.5 - delta) about the centre, far from mu.
+  struct Load { double nu, mu; };
+  const Load loads[] = {
+      {1.5, 0.3},
+      {-0.5, 0.02},   // every bar yielding in tension
+      {1.8, -0.02},   // uniform 2 per mille, the bar on the compressed side
+      {-50.0, 0.3},
+  };
+  for (const Load& l : loads) {
+    SectionModel one = ReferenceSection(1);
+    EXPECT_EQ(DesignRatio(one, l.nu, l.mu).status, RatioStatus::NoRatio)
+        << l.nu << " " << l.mu;
+  }
   SectionModel ok = ReferenceSection(1);
   EXPECT_EQ(DesignRatio(ok, 0.0, 0.1).status, RatioStatus::Found);
 }
@@ -263,7 +295,7 @@ TEST(RatioSearch, FarStrainSearchNeverReachesTwoPerMille) {
     SectionModel m = ReferenceSection(8);
     double largest = -1.0;
     m.onTrial = [&](const TrialRecord& t) {
-      if (std::string(t.search) == "far strain") largest = std::max(largest, t.p);
+      if (t.search == TrialSearch::FarStrain) largest = std::max(largest, t.p);
     };
     const RatioResult r = DesignRatio(m, nu, 0.006);
     EXPECT_EQ(r.status, RatioStatus::Found) << nu;
@@ -278,13 +310,18 @@ namespace korven {
 namespace {
 
 TEST(RatioSearch, AxialForceDecidesWhereEveryStateOverCoversTheMoment) {
-  // A tension so large that the rounded bar depths alone resist more than
-  // the small moment in every state: the yielding bars carry the force.
-  for (const double nu : {-6.2e6, -4e50}) {
-    SectionModel m = ReferenceSection(8);
-    const RatioResult r = DesignRatio(m, nu, 0.05);
-    ASSERT_EQ(r.status, RatioStatus::Found) << nu;
-    EXPECT_NEAR(r.rho / (m.fcd * nu / -m.fyd), 1.0, 1e-12) << nu;
+  // A tension so large that the rounded bar depths alone leave more moment
+  // than the small one asked for in every state: every bar yielding carries
+  // the force, and balances the moment within the tolerance of that load.
+  for (const double Sb : {8.0, 7.0}) {
+    for (const double nu : {-6.2e6, -4e50}) {
+      SectionModel m = ReferenceSection(Sb);
+      const RatioResult r = DesignRatio(m, nu, 0.05);
+      ASSERT_EQ(r.status, RatioStatus::Found) << Sb << " " << nu;
+      EXPECT_NEAR(r.rho / (m.fcd * nu / -m.fyd), 1.0, 1e-12) << Sb << " " << nu;
+      EXPECT_FALSE(r.formula) << "a strain state whose balance can be checked";
+      EXPECT_LE(FinalUnbalance(m, 0.05, r), EquilibriumTolerance(nu)) << Sb << " " << nu;
+    }
   }
 }
 
