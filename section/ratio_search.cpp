@@ -16,8 +16,8 @@ constexpr double kFarStrainStep = 0.2;
 
 // Case "C" with nu above the mid-depth concrete force: the moment search
 // starts just past mid-depth, where the steel of an even layout has no
-// resultant force and so no lever. The trailing digits keep the start and
-// its decimal steps off the round depths of bar levels and bounds.
+// resultant force (its lever is infinite). The trailing digits keep the
+// start and its decimal steps off the round depths of bars and bounds.
 constexpr double kUpperRangeStart = 0.5001001;
 // Case "C" below it: the moment search stops just short of mid-depth.
 constexpr double kLowerRangeBound = 0.4999;
@@ -172,8 +172,7 @@ RatioResult RatioSearch(SectionModel& m) {
       formula = true;
       rho = m.fcd * (nu - 1.0) / m.sigma_s2;
     } else {
-      const double d = m.delta;
-      end = FarStrainSearch(m, -3.5 * d / (1.0 - d), kFarStrainStep, trials);
+      end = FarStrainSearch(m, FarStrainStart(m), kFarStrainStep, trials);
       rho = RhoByForce(m);
     }
   } else if (m.designCase == DesignCase::BothSides) {

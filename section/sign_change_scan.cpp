@@ -16,10 +16,10 @@ namespace {
 // and the far-edge strain from the far bars' zero to uniform compression.
 
 // Samples per range. Two solutions closer together than a sample interval
-// hide each other; R changes sign where the ratios asked for by the two
-// equations cross, which they do once in a range, at most a few times, far
-// apart. The one close pair, a lone bar's trivial zero at the end of a
-// range, is kept apart by SampleAt.
+// hide each other; but R changes sign where the ratios asked for by the
+// two equations cross, which they do once in a range, at most a few times
+// and far apart. The one close pair, a lone bar's trivial zero at the end
+// of a range next to a true solution, is kept apart by SampleAt.
 constexpr int kScanSamples = 40;
 
 // Refinement steps per bracket. Brent's method halves the bracket at least
@@ -202,13 +202,15 @@ double TensionStart(const SectionModel& m) {
   return xi < 0.0 ? xi : 0.0;
 }
 
+double FarStrainStart(const SectionModel& m) {
+  return -3.5 * m.delta / (1.0 - m.delta);
+}
+
 RatioResult RatioByScan(SectionModel& m) {
   const double d = m.delta;
   const Segment tension{false, TensionStart(m) - kYieldedStretch, d};
   const Segment between{false, d, 1.0 - d};
-  // From the state with the far bars on the neutral axis (edge at 3.5 per
-  // mille) towards uniform compression.
-  const Segment compressed{true, -3.5 * d / (1.0 - d), 2.0 - kShortOfUniform};
+  const Segment compressed{true, FarStrainStart(m), 2.0 - kShortOfUniform};
   const Segment* order[3] = {&between, &tension, &compressed};
   if (m.designCase == DesignCase::AllInTension) {
     order[0] = &tension;

@@ -12,6 +12,11 @@ namespace korven {
 // case-"E" search and the end of the scan's all-yielding stretch.
 double TensionStart(const SectionModel& m);
 
+// Far-edge strain with the compressed edge at 3.5 per mille and the far
+// bars on the neutral axis: the start of the case-"A" search and of the
+// scan's compressed range.
+double FarStrainStart(const SectionModel& m);
+
 // Solves m.nu, m.mu of m.designCase (mu >= 0) by scanning the strain states
 // of every domain for the ratios both equilibrium equations agree on; the
 // smallest ratio >= 0 of the first range that has one. Where no state has
