@@ -66,9 +66,9 @@ A table of cases (--batch FILE, or - for standard input):
   messages (joined with " | ") and error. A row that cannot be read or
   computed gets its error; the others still compute. With --json, one JSON
   object a line instead. Rows come out in table order, each as soon as it
-  is computed; a few hundred at most are held at a time. --jobs N computes
-  N rows at once (default: one per core the program may use; at most 256,
-  more count as 256); --jobs 1 computes one row after another.
+  is computed; at most 256 rows a job are held at a time. --jobs N
+  computes N rows at once (default: one per core the program may use; at
+  most 256, more count as 256); --jobs 1 computes one row after another.
 
 Decimal separator:
   With --decimal-separator , numbers are read and written with a comma and
