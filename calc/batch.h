@@ -1,6 +1,7 @@
 #pragma once
-// A table of cases run row by row: CSV in, CSV (or one JSON object a line)
-// out, one row held at a time.
+// A table of cases: CSV in, CSV (or one JSON object a line) out, in table
+// order, each row written as soon as it is computed. Rows are computed on
+// one thread or several; a bounded number of rows is held at a time.
 
 #include <cstdio>
 #include <string>
@@ -12,9 +13,19 @@ namespace korven::calc {
 // separator; otherwise by commas.
 inline char CsvDelimiter(char sep) { return sep == ',' ? ';' : ','; }
 
+// The most rows of a table computed at once.
+inline constexpr int kMaxJobs = 256;
+
+// The number of cores this process may run on (its CPU affinity where the
+// system tells it), from 1 to kMaxJobs.
+int AvailableCores();
+
 struct BatchOptions {
   char sep = '.';     // decimal separator of the texts in and out
   bool json = false;  // one JSON object a line instead of CSV
+  // Rows computed at once, each by a worker thread with its own host; 1
+  // computes every row on the calling thread.
+  int jobs = 1;
 };
 
 struct BatchSummary {
@@ -28,7 +39,10 @@ struct BatchSummary {
 // Reads the table from the file descriptor `in` and writes the results to
 // `out`. The header row names the inputs in any order; capSide, capDepth,
 // earthLevel and capPenetration may be left out. A row that cannot be read
-// or computed gets its error and the rows after it still compute.
+// or computed gets its error and the rows after it still compute. Whenever
+// the input has nothing more buffered (the next read may wait), every row
+// read so far is written and `out` flushed as soon as it is computed, so
+// rows piped in one by one come out one by one.
 BatchSummary RunBatch(int in, std::FILE* out, const BatchOptions& options);
 
 }  // namespace korven::calc

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -64,7 +65,10 @@ A table of cases (--batch FILE, or - for standard input):
   the twelve results at full precision (shortest exact text), case,
   messages (joined with " | ") and error. A row that cannot be read or
   computed gets its error; the others still compute. With --json, one JSON
-  object a line instead. Rows are read and written one at a time.
+  object a line instead. Rows come out in table order, each as soon as it
+  is computed; at most 256 rows a job are held at a time. --jobs N
+  computes N rows at once (default: one per core the program may use; at
+  most 256, more count as 256); --jobs 1 computes one row after another.
 
 Decimal separator:
   With --decimal-separator , numbers are read and written with a comma and
@@ -99,7 +103,7 @@ int RunOneCase(const CaseTexts& texts, char sep, bool json,
                                                     : kExitComputed;
 }
 
-int RunTable(const std::string& path, char sep, bool json) {
+int RunTable(const std::string& path, char sep, bool json, int jobs) {
   int fd = 0;
   if (path != "-") {
     fd = ::open(path.c_str(), O_RDONLY);
@@ -109,7 +113,7 @@ int RunTable(const std::string& path, char sep, bool json) {
       return kExitUsage;
     }
   }
-  const BatchSummary summary = RunBatch(fd, stdout, {sep, json});
+  const BatchSummary summary = RunBatch(fd, stdout, {sep, json, jobs});
   if (fd != 0) ::close(fd);
   const char* name = path == "-" ? "standard input" : path.c_str();
   if (!summary.tableError.empty()) {
@@ -165,6 +169,24 @@ int main(int argc, char** argv) {
           },
           "", "DecimalSeparator"));
 
+  std::string jobsText;
+  CLI::Option* jobsOption =
+      app.add_option("--jobs", jobsText,
+                     "Rows of a --batch table computed at once, a whole "
+                     "number from 1 (default: the cores available)")
+          ->type_name("N")
+          ->check(CLI::Validator(
+              [](std::string& s) -> std::string {
+                const bool whole =
+                    !s.empty() && s.find_first_not_of("0123456789") ==
+                                      std::string::npos;
+                return whole && s.find_first_not_of('0') != std::string::npos
+                           ? std::string()
+                           : "must be a whole number from 1 (not \"" + s +
+                                 "\")";
+              },
+              "", "Jobs"));
+
   std::string drawingPath;
   CLI::Option* drawing =
       app.add_option("--drawing-file", drawingPath,
@@ -194,7 +216,22 @@ int main(int argc, char** argv) {
       return UsageError("--drawing-file writes the file of a single case; it "
                         "cannot be combined with --batch");
     }
-    return RunTable(batchPath, sep, json);
+    int jobs = AvailableCores();
+    if (jobsOption->count() > 0) {
+      // Digits only (checked above); beyond the cap, or beyond what a long
+      // holds, is the cap.
+      unsigned long n = 0;
+      const auto [end, ec] =
+          std::from_chars(jobsText.data(), jobsText.data() + jobsText.size(), n);
+      jobs = ec == std::errc() && n < static_cast<unsigned long>(kMaxJobs)
+                 ? static_cast<int>(n)
+                 : kMaxJobs;
+    }
+    return RunTable(batchPath, sep, json, jobs);
+  }
+  if (jobsOption->count() > 0 && firstInput != nullptr) {
+    return UsageError("--jobs sets how many rows of a table are computed at "
+                      "once; it cannot be combined with a single case");
   }
   if (firstInput == nullptr) {
     return UsageError(

@@ -136,11 +136,12 @@ class KorvenCalcTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs korven-calc in dir_/work with `input` on its standard input.
+  // Runs korven-calc in dir_/work with `input` on its standard input and
+  // its standard output in Result::out, or sent to `outPath` (not read).
   Result Run(const std::vector<std::string>& args,
-             const std::string& input = "") {
+             const std::string& input = "", fs::path outPath = {}) {
     const fs::path in = dir_ / "stdin";
-    const fs::path out = dir_ / "stdout";
+    const fs::path out = outPath.empty() ? dir_ / "stdout" : outPath;
     const fs::path err = dir_ / "stderr";
     const fs::path work = dir_ / "work";
     WriteFile(in, input);
@@ -167,7 +168,7 @@ class KorvenCalcTest : public ::testing::Test {
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
     if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-    r.out = ReadFile(out);
+    if (outPath.empty()) r.out = ReadFile(out);
     r.err = ReadFile(err);
     return r;
   }
@@ -397,6 +398,66 @@ TEST_F(KorvenCalcTest, CommaSeparatorBatchUsesSemicolonsBetweenFields) {
   EXPECT_EQ(objects[1]["display"]["designMoment"], "1900") << "1000,5 reads as 1000";
 }
 
+// A table of `count` cases that differ row by row, several chunks of work
+// long: good rows, rows that cannot be read or computed, blank lines, quoted
+// fields, CR LF, and a quoted field left open at the end.
+std::string MixedTable(char sep, int count) {
+  const char d = sep == ',' ? ';' : ',';
+  const std::string s(1, sep);
+  std::string t = "pileDiameter,pileDepth,axialLoad,moment,horizontalLoad,"
+                  "barCount,cover,epsUd,capSide\n";
+  for (char& c : t) {
+    if (c == ',') c = d;
+  }
+  for (int i = 0; i < count; ++i) {
+    std::vector<std::string> f = {
+        std::to_string(40 + i % 80), std::to_string(500 + 13 * i),
+        std::to_string(37 * i - 900) + s + std::to_string(i % 10),
+        std::to_string(i * 997 % 20000 - 10000), std::to_string(i % 50 * 7),
+        std::to_string(2 + i % 30), "5" + s + std::to_string(i % 4),
+        "1" + s + "5", i % 5 == 0 ? "\"1" + s + "2" + d + " \"\"x\"\"\nm\"" : ""};
+    if (i % 7 == 3) f[5] = "abc";
+    if (i % 13 == 4) f.resize(6);
+    for (std::size_t k = 0; k < f.size(); ++k) t += (k > 0 ? std::string(1, d) : "") + f[k];
+    t += i % 3 == 0 ? "\r\n" : "\n";
+    if (i % 11 == 0) t += "\n";
+  }
+  return t + "60" + d + "\"open\n";
+}
+
+TEST_F(KorvenCalcTest, SeveralJobsWriteTheSameBytesAsOneJob) {
+  constexpr int kRows = 300;
+  for (const char* sep : {".", ","}) {
+    const std::string table = MixedTable(sep[0], kRows);
+    for (const bool json : {false, true}) {
+      SCOPED_TRACE(std::string(sep) + (json ? " json" : " csv"));
+      std::vector<std::string> args = {"--batch", "-", "--decimal-separator", sep};
+      if (json) args.push_back("--json");
+      const Result one = Run(args + std::vector<std::string>{"--jobs", "1"}, table);
+      EXPECT_EQ(one.status, 1);
+      EXPECT_NE(one.err.find(" of " + std::to_string(kRows + 1) + " cases"),
+                std::string::npos) << one.err;
+      for (const char* jobs : {"2", "3"}) {
+        SCOPED_TRACE(jobs);
+        const Result r = Run(args + std::vector<std::string>{"--jobs", jobs}, table);
+        EXPECT_EQ(r.status, one.status);
+        EXPECT_EQ(r.err, one.err);
+        EXPECT_TRUE(r.out == one.out) << "the outputs differ";
+      }
+    }
+  }
+}
+
+TEST_F(KorvenCalcTest, AWriteErrorStopsTheTable) {
+  const std::string table = MixedTable('.', 1000);  // more output than a buffer
+  for (const char* jobs : {"1", "2"}) {
+    SCOPED_TRACE(jobs);
+    const Result r = Run({"--batch", "-", "--jobs", jobs}, table, "/dev/full");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot write the results: "), std::string::npos) << r.err;
+  }
+}
+
 TEST_F(KorvenCalcTest, DrawingFileIsWrittenOnlyWhenAskedFor) {
   const fs::path file = dir_ / "KORVEN.TXT";
   const Result r = Run(kWorkedExample + std::vector<std::string>{
@@ -437,6 +498,10 @@ TEST_F(KorvenCalcTest, UsageErrorsExitWithStatusTwo) {
       {{}, "nothing to compute"},
       {{"--batch", (dir_ / "missing.csv").string()}, "cannot open"},
       {{"--batch", misnamed.string()}, "unknown column \"pileDiam\""},
+      {{"--batch", table.string(), "--jobs", "0"}, "--jobs: must be a whole number"},
+      {{"--batch", table.string(), "--jobs", "1.5"}, "--jobs: must be a whole number"},
+      {kWorkedExample + std::vector<std::string>{"--jobs", "2"},
+       "cannot be combined with a single case"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);
@@ -456,7 +521,8 @@ TEST_F(KorvenCalcTest, HelpAndVersion) {
   const Result help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* text : {"--pileDiameter", "--batch", "--json",
-                           "--decimal-separator", "--drawing-file", "semicolons"}) {
+                           "--decimal-separator", "--drawing-file", "--jobs",
+                           "semicolons"}) {
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
   }
 }
