@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 namespace korven {
 namespace {
@@ -88,32 +90,86 @@ std::optional<double> ParseNumber(std::string_view text, char sep) {
   return negative ? -value : value;
 }
 
+namespace {
+
+// The display text of the rounded magnitude `all` (its decimal digits down
+// to the pattern's last place, at least decimals + 1 of them): leading
+// zeros beyond the one forced digit are not shown, and the minus only when
+// a digit is left that is not zero.
+std::string ComposeText(std::string_view all, int decimals, bool negative,
+                        char sep) {
+  std::size_t intBegin = 0;
+  const std::size_t intLen = all.size() - decimals;
+  while (intBegin + 1 < intLen && all[intBegin] == '0') ++intBegin;
+  std::string out;
+  out.reserve(all.size() - intBegin + 2);
+  if (negative && all.find_first_not_of('0') != std::string_view::npos) {
+    out.push_back('-');
+  }
+  out.append(all.substr(intBegin, intLen - intBegin));
+  if (decimals > 0) {
+    out.push_back(sep);
+    out.append(all.substr(intLen));
+  }
+  return out;
+}
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+
+}  // namespace
+
 std::string FormatPattern(double value, std::string_view pattern, char sep) {
   int decimals = 0;
   if (const auto dot = pattern.find('.'); dot != std::string_view::npos) {
     decimals = static_cast<int>(pattern.size() - dot - 1);
   }
   if (!std::isfinite(value)) return std::string();
+  const bool negative = value < 0;
+
+  // The value in units of the last place. Unless it lies within a few
+  // rounding errors of a half, the shortest decimal text of the double
+  // rounds the same way as the product itself: the whole number is exact.
+  if (decimals < static_cast<int>(std::size(kPowersOfTen))) {
+    const double scaled = std::fabs(value) * kPowersOfTen[decimals];
+    if (scaled < 0x1p52) {
+      const double whole = std::floor(scaled);
+      const double rest = scaled - whole;
+      if (std::fabs(rest - 0.5) > scaled * 0x1p-50) {
+        auto n = static_cast<std::uint64_t>(whole) + (rest > 0.5 ? 1 : 0);
+        char buf[32];
+        char* p = buf + sizeof buf;
+        char* const least = p - (decimals + 1);  // digits shown at the least
+        do {
+          *--p = static_cast<char>('0' + n % 10);
+          n /= 10;
+        } while (n != 0);
+        while (p > least) *--p = '0';
+        return ComposeText(std::string_view(p, buf + sizeof buf - p), decimals,
+                           negative, sep);
+      }
+    }
+  }
 
   // Round the shortest decimal text of the double, so that 1.005 (typed or
   // computed as such) shows as 1.01, as it reads.
   char buf[400];
   const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
                                  std::chars_format::fixed);
-  std::string digits(buf, res.ptr);
-  std::string intPart = digits;
-  std::string fracPart;
-  if (const auto dot = digits.find('.'); dot != std::string::npos) {
+  const std::string_view digits(buf, res.ptr - buf);
+  std::string_view intPart = digits;
+  std::string_view fracPart;
+  if (const auto dot = digits.find('.'); dot != std::string_view::npos) {
     intPart = digits.substr(0, dot);
     fracPart = digits.substr(dot + 1);
   }
   bool roundUp = false;
   if (static_cast<int>(fracPart.size()) > decimals) {
     roundUp = fracPart[decimals] >= '5';
-    fracPart.resize(decimals);
+    fracPart = fracPart.substr(0, decimals);
   }
-  fracPart.resize(decimals, '0');
-  std::string all = intPart + fracPart;
+  std::string all(intPart);
+  all.append(fracPart);
+  all.append(decimals - fracPart.size(), '0');
   if (roundUp) {
     int k = static_cast<int>(all.size()) - 1;
     while (k >= 0 && all[k] == '9') {
@@ -126,18 +182,7 @@ std::string FormatPattern(double value, std::string_view pattern, char sep) {
       all.insert(all.begin(), '1');
     }
   }
-  const std::size_t intLen = all.size() - decimals;
-  std::string out = all.substr(0, intLen);
-  // Leading zeros beyond the one forced digit are not shown.
-  const auto first = out.find_first_not_of('0');
-  out = first == std::string::npos ? "0" : out.substr(first);
-  if (decimals > 0) {
-    out.push_back(sep);
-    out += all.substr(intLen);
-  }
-  const bool isZero = all.find_first_not_of('0') == std::string::npos;
-  if (value < 0 && !isZero) out.insert(out.begin(), '-');
-  return out;
+  return ComposeText(all, decimals, negative, sep);
 }
 
 double RoundHalfEven(double value) {

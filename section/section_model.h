@@ -21,6 +21,7 @@
 // overwrite its strain state at every trial.
 
 #include <array>
+#include <cmath>
 #include <functional>
 
 namespace korven {
@@ -129,6 +130,24 @@ void SetSteelDesignValues(SectionModel& m, double fyk, double gamma_s,
                           double Es);
 // Elastic-perfectly plastic law of class A steel: kN/cm2 for eps per mille.
 double SteelStress(const SectionModel& m, double eps);
+// The same law with the design values of a run held apart, for the level
+// loops.
+struct SteelLaw {
+  double Es = 0.0;
+  double fyd = 0.0;
+  double eps_yd = 0.0;
+  // Class A steel: no strain limit of its own, the domains bound the strain.
+  double Stress(double eps) const {
+    const double magnitude =
+        std::fabs(eps) >= eps_yd ? fyd : Es * std::fabs(eps) / 1000.0;
+    if (eps > 0.0) return magnitude;
+    if (eps < 0.0) return -magnitude;
+    return magnitude * 0.0;  // no strain, no stress (NaN stays NaN)
+  }
+};
+inline SteelLaw SteelLawOf(const SectionModel& m) {
+  return SteelLaw{m.Es, m.fyd, m.eps_yd};
+}
 // Fills bar count, angle and depth ratio of the levels for Sb bars (1..39)
 // on the circle at the cover ratio delta.
 void LayOutBars(SectionModel& m, double Sb, double delta);

@@ -27,21 +27,31 @@ double XiLim(const SectionModel& m) {
 }
 
 void BarStrains(SectionModel& m, double xi) {
+  // The strain of every level is scale * (xi - y) / divisor, with the
+  // scale and divisor of the pivot of the domain.
   const double xiLim = XiLim(m);
-  for (int i = 1; i <= m.an && i <= kMaxLevels; ++i) {
-    BarLevel& level = m.levels[i - 1];
-    const double y = level.depthRatio;
-    if (xi >= xiLim && xi > 1.0) {
-      // Domain 5: pivot at 3/7 of the depth at 2 per mille.
-      level.eps = 14.0 * (xi - y) / (7.0 * xi - 3.0);
-    } else if (xi >= xiLim) {
-      // Domains 3-4: pivot at the compressed edge at 3.5 per mille.
-      level.eps = 3.5 * (xi - y) / xi;
-    } else {
-      // Domains 1-2: pivot at the extreme bar at the steel limit.
-      level.eps = 10.0 * m.eps_ud * (xi - y) / ((1.0 - m.delta) - xi);
-    }
-    level.stress = SteelStress(m, level.eps);
+  double scale = 0.0;
+  double divisor = 0.0;
+  if (xi >= xiLim && xi > 1.0) {
+    // Domain 5: pivot at 3/7 of the depth at 2 per mille.
+    scale = 14.0;
+    divisor = 7.0 * xi - 3.0;
+  } else if (xi >= xiLim) {
+    // Domains 3-4: pivot at the compressed edge at 3.5 per mille.
+    scale = 3.5;
+    divisor = xi;
+  } else {
+    // Domains 1-2: pivot at the extreme bar at the steel limit.
+    scale = 10.0 * m.eps_ud;
+    divisor = (1.0 - m.delta) - xi;
+  }
+  const SteelLaw steel = SteelLawOf(m);
+  const int count = m.levelCount;
+  for (int k = 0; k < count; ++k) {
+    BarLevel& level = m.levels[k];
+    const double eps = scale * (xi - level.depthRatio) / divisor;
+    level.eps = eps;
+    level.stress = steel.Stress(eps);
   }
 }
 
