@@ -71,7 +71,7 @@ Angle HalfAngle(double c) {
 
 // The segment cut off by the chord with cos t = c; a |c| past 1 (rounding)
 // is read as the extreme chord.
-SegmentIntegrals SegmentOf(double c) {
+inline SegmentIntegrals SegmentOf(double c) {
   if (c <= -1.0) return kWholeCircle;
   if (c >= 1.0) return SegmentIntegrals{};
   return Integrals(HalfAngle(c));

@@ -1,23 +1,21 @@
 #include "section/section_model.h"
+#include "section/level_states.h"
 
 #include <cmath>
 
 namespace korven {
 
 void SectionResponse(SectionModel& m) {
-  BarStrains(m, m.xi);
   // Every bar has the area As/Sb, so the sums are per bar; each term is
   // divided by Sb before it is added, from the far level upwards.
   const double Sb = m.Sb;
-  const int count = m.levelCount;
   double sigma_my = 0.0;
   double sigma_m = 0.0;
-  for (int k = 0; k < count; ++k) {
-    const BarLevel& level = m.levels[k];
+  SetLevelStates(m, m.xi, [&](const BarLevel& level) {
     const double bars = level.barCount;
     sigma_my += level.stress * (level.depthRatio * bars) / Sb;
     sigma_m += level.stress * bars / Sb;
-  }
+  });
   m.sigma_my = sigma_my;
   m.sigma_m = sigma_m;
   m.sigma_m_raw = m.sigma_m;

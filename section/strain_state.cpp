@@ -1,4 +1,5 @@
 #include "section/section_model.h"
+#include "section/level_states.h"
 
 #include <cmath>
 
@@ -27,32 +28,7 @@ double XiLim(const SectionModel& m) {
 }
 
 void BarStrains(SectionModel& m, double xi) {
-  // The strain of every level is scale * (xi - y) / divisor, with the
-  // scale and divisor of the pivot of the domain.
-  const double xiLim = XiLim(m);
-  double scale = 0.0;
-  double divisor = 0.0;
-  if (xi >= xiLim && xi > 1.0) {
-    // Domain 5: pivot at 3/7 of the depth at 2 per mille.
-    scale = 14.0;
-    divisor = 7.0 * xi - 3.0;
-  } else if (xi >= xiLim) {
-    // Domains 3-4: pivot at the compressed edge at 3.5 per mille.
-    scale = 3.5;
-    divisor = xi;
-  } else {
-    // Domains 1-2: pivot at the extreme bar at the steel limit.
-    scale = 10.0 * m.eps_ud;
-    divisor = (1.0 - m.delta) - xi;
-  }
-  const SteelLaw steel = SteelLawOf(m);
-  const int count = m.levelCount;
-  for (int k = 0; k < count; ++k) {
-    BarLevel& level = m.levels[k];
-    const double eps = scale * (xi - level.depthRatio) / divisor;
-    level.eps = eps;
-    level.stress = steel.Stress(eps);
-  }
+  SetLevelStates(m, xi, [](const BarLevel&) {});
 }
 
 void StateFromXi(SectionModel& m, double xi) {
