@@ -1,6 +1,7 @@
 #include "analysis/number_text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -35,16 +36,10 @@ std::optional<double> ParseNumber(std::string_view text, char sep) {
     ++i;
   }
   const std::size_t numberBegin = i;
-  int mantissaDigits = 0;
-  // Decimal place of the first nonzero digit (0 for the units), to tell an
-  // underflow from an overflow.
-  long leadingPlace = 0;
-  bool seenNonzero = false;
-  bool seenSep = false;
-  long significantIntDigits = 0;
-  long zerosAfterSep = 0;
   // The digits as one whole number while it stays exact in a double, and
   // the number of them after the separator.
+  int mantissaDigits = 0;
+  bool seenSep = false;
   std::uint64_t whole = 0;
   bool wholeExact = true;
   long fractionDigits = 0;
@@ -52,10 +47,7 @@ std::optional<double> ParseNumber(std::string_view text, char sep) {
     const char c = text[i];
     if (IsDigit(c)) {
       ++mantissaDigits;
-      if (c != '0') seenNonzero = true;
-      if (!seenSep && seenNonzero) ++significantIntDigits;
-      if (seenSep && !seenNonzero) ++zerosAfterSep;
-      if (seenSep) ++fractionDigits;
+      fractionDigits += seenSep;
       if (whole <= (kExactWhole - 9) / 10) {
         whole = whole * 10 + static_cast<unsigned>(c - '0');
       } else {
@@ -69,8 +61,6 @@ std::optional<double> ParseNumber(std::string_view text, char sep) {
   }
   if (mantissaDigits == 0) return std::nullopt;
   const std::size_t mantissaEnd = i;
-  leadingPlace = significantIntDigits > 0 ? significantIntDigits - 1
-                                          : -zerosAfterSep - 1;
   long exponent = 0;  // saturated: its size only has to tell the range
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
@@ -98,18 +88,27 @@ std::optional<double> ParseNumber(std::string_view text, char sep) {
     return negative ? -value : value;
   }
 
-  std::string normal;  // the same number with '.' for the separator
-  normal.reserve(text.size() - numberBegin + 1);
-  if (text[numberBegin] == sep) normal.push_back('0');
-  for (std::size_t k = numberBegin; k < text.size(); ++k) {
-    normal.push_back(k < mantissaEnd && text[k] == sep ? '.' : text[k]);
+  const std::string_view mantissa =
+      text.substr(numberBegin, mantissaEnd - numberBegin);
+  const std::size_t sepAt = std::min(mantissa.find(sep), mantissa.size());
+  std::string normal(text.substr(numberBegin));  // with '.' for sep
+  if (sepAt < mantissa.size()) normal[sepAt] = '.';
+  if (normal.front() == '.') normal.insert(normal.begin(), '0');
+  // Decimal place of the first nonzero digit (0 for the units), to tell an
+  // underflow from an overflow.
+  std::optional<long> leadingPlace;
+  std::size_t k = 0;
+  while (k < mantissa.size() && (mantissa[k] == '0' || k == sepAt)) ++k;
+  if (k < mantissa.size()) {
+    leadingPlace = k < sepAt ? static_cast<long>(sepAt - k) - 1
+                             : -static_cast<long>(k - sepAt);
   }
   double value = 0.0;
   const auto [ptr, ec] =
       std::from_chars(normal.data(), normal.data() + normal.size(), value);
   if (ec == std::errc::result_out_of_range) {
     // Too small to hold is zero; too large is no number.
-    if (seenNonzero && leadingPlace + exponent >= 0) return std::nullopt;
+    if (leadingPlace && *leadingPlace + exponent >= 0) return std::nullopt;
     value = 0.0;
   } else if (ec != std::errc() || ptr != normal.data() + normal.size()) {
     return std::nullopt;
@@ -158,24 +157,49 @@ bool RoundsUpAt(std::string_view digits, int decimals) {
   return next < digits.size() && digits[next] >= '5';
 }
 
+// "00" to "99", two characters each.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
 // The display text of n units of the last place: the decimals, the
-// separator and the whole part, written from the end; the minus only for
-// a nonzero text.
+// separator and the whole part, written from the end two digits at a time;
+// the minus only for a nonzero text.
 std::string WholeUnitsText(std::uint64_t n, int decimals, bool negative,
                            char sep) {
   char buf[48];
   char* const end = buf + sizeof buf;
   char* p = end;
   const bool zero = n == 0;
-  for (int k = 0; k < decimals; ++k) {
+  const auto twoDigits = [&p](std::uint64_t d) {
+    p -= 2;
+    p[0] = kDigitPairs[2 * d];
+    p[1] = kDigitPairs[2 * d + 1];
+  };
+  int k = decimals;
+  for (; k >= 2; k -= 2) {
+    twoDigits(n % 100);
+    n /= 100;
+  }
+  if (k == 1) {
     *--p = static_cast<char>('0' + n % 10);
     n /= 10;
   }
   if (decimals > 0) *--p = sep;
-  do {
-    *--p = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
+  while (n >= 100) {
+    twoDigits(n % 100);
+    n /= 100;
+  }
+  if (n >= 10) {
+    twoDigits(n);
+  } else {
+    *--p = static_cast<char>('0' + n);
+  }
   if (negative && !zero) *--p = '-';
   return std::string(p, static_cast<std::size_t>(end - p));
 }
@@ -198,15 +222,14 @@ std::string FormatPattern(double value, std::string_view pattern, char sep) {
   if (decimals <= kExactPowers) {
     const double scaled = std::fabs(value) * kPowersOfTen[decimals];
     if (scaled < 0x1p40) {
-      const double whole = std::floor(scaled);
-      const double rest = scaled - whole;
+      const auto whole = static_cast<std::uint64_t>(scaled);
+      const double rest = scaled - static_cast<double>(whole);
       bool roundUp = rest > 0.5;
       if (std::fabs(rest - 0.5) <= scaled * 0x1p-50) {
         char buf[400];
         roundUp = RoundsUpAt(ShortestFixedText(std::fabs(value), buf), decimals);
       }
-      return WholeUnitsText(static_cast<std::uint64_t>(whole) + roundUp,
-                            decimals, negative, sep);
+      return WholeUnitsText(whole + roundUp, decimals, negative, sep);
     }
   }
 

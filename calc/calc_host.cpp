@@ -29,6 +29,21 @@ constexpr std::array<std::string_view, N> FieldNames(
 constexpr auto kInputFieldNames = FieldNames(kInputFields);
 constexpr auto kResultFieldNames = FieldNames(kResultFields);
 
+// Where `name` stands in `names` (N when it is not there). The lengths and
+// last letters are compared first: they tell most field names apart.
+template <std::size_t N>
+std::size_t IndexOf(const std::array<std::string_view, N>& names,
+                    std::string_view name) {
+  if (name.empty()) return N;
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::string_view n = names[i];
+    if (n.size() == name.size() && n.back() == name.back() && n == name) {
+      return i;
+    }
+  }
+  return N;
+}
+
 }  // namespace
 
 std::string CaseResult::caseTag() const {
@@ -57,10 +72,9 @@ const CaseResult& CalcHost::Run(const CaseTexts& texts) {
 }
 
 std::string CalcHost::fieldText(std::string_view name) const {
-  for (std::size_t i = 0; i < kInputFieldNames.size(); ++i) {
-    if (name == kInputFieldNames[i]) {
-      return texts_ != nullptr ? (*texts_)[i] : std::string();
-    }
+  if (const std::size_t i = IndexOf(kInputFieldNames, name);
+      i < kInputFieldNames.size()) {
+    return texts_ != nullptr ? (*texts_)[i] : std::string();
   }
   for (const FixedField& f : kFixedFields) {
     if (name == f.field) return std::string(f.text);
@@ -69,11 +83,9 @@ std::string CalcHost::fieldText(std::string_view name) const {
 }
 
 void CalcHost::setFieldText(std::string_view name, const std::string& text) {
-  for (std::size_t i = 0; i < kResultFieldNames.size(); ++i) {
-    if (name == kResultFieldNames[i]) {
-      result_.display[i] = text;
-      return;
-    }
+  if (const std::size_t i = IndexOf(kResultFieldNames, name);
+      i < kResultFieldNames.size()) {
+    result_.display[i] = text;
   }
 }
 

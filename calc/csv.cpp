@@ -14,6 +14,13 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
 
+// The delimiter or a line break, which end an unquoted field. Every such
+// character but the delimiter lies below the space.
+bool IsFieldEnd(char c, char delimiter) {
+  return c == delimiter || (static_cast<unsigned char>(c) < ' ' &&
+                            (c == '\n' || c == '\r'));
+}
+
 long ReadSome(int fd, char* data, std::size_t size) {
 #ifdef _WIN32
   return _read(fd, data, static_cast<unsigned>(size));
@@ -106,6 +113,13 @@ bool CsvReader::Next(std::vector<std::string>& fields) {
     while (c >= 0 && c != delimiter_ && c != '\n' && c != '\r') {
       if (c == '"') note("a double quote inside a field that is not quoted");
       field.push_back(static_cast<char>(c));
+      // The plain characters that follow in the buffer, taken at once.
+      const char* const from = buffer_.data() + pos_;
+      const char* const end = buffer_.data() + end_;
+      const char* to = from;
+      while (to != end && !IsFieldEnd(*to, delimiter_) && *to != '"') ++to;
+      field.append(from, to);
+      pos_ += static_cast<std::size_t>(to - from);
       c = Get();
     }
     if (c == delimiter_) continue;
@@ -119,10 +133,17 @@ bool CsvReader::Next(std::vector<std::string>& fields) {
 
 void AppendCsvField(std::string& out, std::string_view text, char delimiter) {
   bool quote = !text.empty() && (text.front() == ' ' || text.back() == ' ');
-  for (const char c : text) {
-    if (c == delimiter || c == '"' || c == '\n' || c == '\r') {
-      quote = true;
-      break;
+  if (text.size() > 16) {
+    // Long texts (messages) are searched for each character in turn.
+    for (const char c : {delimiter, '"', '\n', '\r'}) {
+      quote = quote || std::memchr(text.data(), c, text.size()) != nullptr;
+    }
+  } else {
+    for (const char c : text) {
+      if (IsFieldEnd(c, delimiter) || c == '"') {
+        quote = true;
+        break;
+      }
     }
   }
   if (!quote) {
@@ -130,10 +151,13 @@ void AppendCsvField(std::string& out, std::string_view text, char delimiter) {
     return;
   }
   out.push_back('"');
-  for (const char c : text) {
-    if (c == '"') out.push_back('"');
-    out.push_back(c);
+  std::size_t from = 0;
+  for (std::size_t q; (q = text.find('"', from)) != std::string_view::npos;
+       from = q + 1) {
+    out.append(text.substr(from, q + 1 - from));
+    out.push_back('"');
   }
+  out.append(text.substr(from));
   out.push_back('"');
 }
 
