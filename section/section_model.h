@@ -21,7 +21,6 @@
 // overwrite its strain state at every trial.
 
 #include <array>
-#include <cmath>
 #include <functional>
 
 namespace korven {
@@ -137,12 +136,13 @@ struct SteelLaw {
   double fyd = 0.0;
   double eps_yd = 0.0;
   // Class A steel: no strain limit of its own, the domains bound the strain.
+  // Yielding at |eps| >= eps_yd (> 0); elastic below, where Es * eps / 1000
+  // of a negative strain is exactly the negated stress of its magnitude
+  // (+ 0.0 gives a zero strain the stress +0).
   double Stress(double eps) const {
-    const double magnitude =
-        std::fabs(eps) >= eps_yd ? fyd : Es * std::fabs(eps) / 1000.0;
-    if (eps > 0.0) return magnitude;
-    if (eps < 0.0) return -magnitude;
-    return magnitude * 0.0;  // no strain, no stress (NaN stays NaN)
+    if (eps >= eps_yd) return fyd;
+    if (eps <= -eps_yd) return -fyd;
+    return Es * eps / 1000.0 + 0.0;
   }
 };
 inline SteelLaw SteelLawOf(const SectionModel& m) {
