@@ -1,5 +1,6 @@
 #include "calc/csv.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -132,6 +133,13 @@ bool CsvReader::Next(std::vector<std::string>& fields) {
 }
 
 void AppendCsvField(std::string& out, std::string_view text, char delimiter) {
+  const std::size_t start = out.size();
+  out.append(text);
+  QuoteCsvField(out, start, delimiter);
+}
+
+void QuoteCsvField(std::string& out, std::size_t start, char delimiter) {
+  const std::string_view text = std::string_view(out).substr(start);
   bool quote = !text.empty() && (text.front() == ' ' || text.back() == ' ');
   if (text.size() > 16) {
     // Long texts (messages) are searched for each character in turn.
@@ -146,19 +154,19 @@ void AppendCsvField(std::string& out, std::string_view text, char delimiter) {
       }
     }
   }
-  if (!quote) {
-    out.append(text);
-    return;
+  if (!quote) return;
+  // Moved up from the end, each quote written twice, between two quotes.
+  const std::size_t n = text.size();
+  const auto quotes = static_cast<std::size_t>(std::count(text.begin(), text.end(), '"'));
+  out.resize(out.size() + quotes + 2);
+  char* const field = out.data() + start;
+  char* to = field + n + quotes + 1;
+  *to = '"';
+  for (std::size_t k = n; k-- > 0;) {
+    *--to = field[k];
+    if (field[k] == '"') *--to = '"';
   }
-  out.push_back('"');
-  std::size_t from = 0;
-  for (std::size_t q; (q = text.find('"', from)) != std::string_view::npos;
-       from = q + 1) {
-    out.append(text.substr(from, q + 1 - from));
-    out.push_back('"');
-  }
-  out.append(text.substr(from));
-  out.push_back('"');
+  field[0] = '"';
 }
 
 }  // namespace korven::calc

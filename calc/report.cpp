@@ -111,16 +111,12 @@ void AppendCsvRow(std::string& out, const CaseTexts& texts,
   }
   out += r.caseTag();
   out += delimiter;
-  if (r.messages.size() == 1) {
-    AppendCsvField(out, r.messages.front(), delimiter);
-  } else if (r.messages.size() > 1) {
-    std::string joined;
-    for (std::size_t i = 0; i < r.messages.size(); ++i) {
-      if (i > 0) joined += kMessageJoin;
-      joined += r.messages[i];
-    }
-    AppendCsvField(out, joined, delimiter);
+  const std::size_t messagesStart = out.size();
+  for (std::size_t i = 0; i < r.messages.size(); ++i) {
+    if (i > 0) out += kMessageJoin;
+    out += r.messages[i];
   }
+  QuoteCsvField(out, messagesStart, delimiter);
   out += delimiter;
   if (r.failed()) AppendCsvField(out, r.outcome.error, delimiter);
   out += '\n';
