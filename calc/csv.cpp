@@ -132,32 +132,37 @@ bool CsvReader::Next(std::vector<std::string>& fields) {
   return true;
 }
 
-void AppendCsvField(std::string& out, std::string_view text, char delimiter) {
-  const std::size_t start = out.size();
-  out.append(text);
-  QuoteCsvField(out, start, delimiter);
-}
+namespace {
 
-void QuoteCsvField(std::string& out, std::size_t start, char delimiter) {
-  const std::string_view text = std::string_view(out).substr(start);
-  bool quote = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+// A field is quoted when it holds the delimiter, a double quote, CR or LF,
+// or begins or ends with a space.
+bool NeedsQuotes(std::string_view text, char delimiter) {
+  if (text.empty()) return false;
+  if (text.front() == ' ' || text.back() == ' ') return true;
   if (text.size() > 16) {
     // Long texts (messages) are searched for each character in turn.
     for (const char c : {delimiter, '"', '\n', '\r'}) {
-      quote = quote || std::memchr(text.data(), c, text.size()) != nullptr;
+      if (std::memchr(text.data(), c, text.size()) != nullptr) return true;
     }
-  } else {
-    for (const char c : text) {
-      if (IsFieldEnd(c, delimiter) || c == '"') {
-        quote = true;
-        break;
-      }
-    }
+    return false;
   }
-  if (!quote) return;
-  // Moved up from the end, each quote written twice, between two quotes.
-  const std::size_t n = text.size();
-  const auto quotes = static_cast<std::size_t>(std::count(text.begin(), text.end(), '"'));
+  for (const char c : text) {
+    if (IsFieldEnd(c, delimiter) || c == '"') return true;
+  }
+  return false;
+}
+
+// Encloses out[start..] in quotes, each quote in it written twice.
+void QuoteInPlace(std::string& out, std::size_t start) {
+  const std::size_t n = out.size() - start;
+  const auto quotes = static_cast<std::size_t>(
+      std::count(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '"'));
+  if (quotes == 0) {
+    out.insert(start, 1, '"');
+    out.push_back('"');
+    return;
+  }
+  // Moved up from the end.
   out.resize(out.size() + quotes + 2);
   char* const field = out.data() + start;
   char* to = field + n + quotes + 1;
@@ -167,6 +172,21 @@ void QuoteCsvField(std::string& out, std::size_t start, char delimiter) {
     if (field[k] == '"') *--to = '"';
   }
   field[0] = '"';
+}
+
+}  // namespace
+
+void AppendCsvField(std::string& out, std::string_view text, char delimiter) {
+  const bool quote = NeedsQuotes(text, delimiter);
+  const std::size_t start = out.size();
+  out.append(text);
+  if (quote) QuoteInPlace(out, start);
+}
+
+void QuoteCsvField(std::string& out, std::size_t start, char delimiter) {
+  if (NeedsQuotes(std::string_view(out).substr(start), delimiter)) {
+    QuoteInPlace(out, start);
+  }
 }
 
 }  // namespace korven::calc
