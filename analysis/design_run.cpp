@@ -1,5 +1,6 @@
 #include "analysis/design_run.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -27,24 +28,29 @@ struct FieldTexts {
 };
 
 FieldTexts ReadFieldTexts(const RunHost& host) {
-  FieldTexts t;
-  t.D = host.fieldText("txtH");
-  t.L = host.fieldText("txtDp");
-  t.Dc = host.fieldText("txtDc");
-  t.Bc = host.fieldText("txtBc");
-  t.a = host.fieldText("txta");
-  t.b = host.fieldText("txtb");
-  t.P = host.fieldText("txtP");
-  t.M = host.fieldText("txtM");
-  t.H = host.fieldText("txtFh");
-  t.Sb = host.fieldText("txtSb");
-  t.epsUd = host.fieldText("txtEUD");
-  t.cover = host.fieldText("txtdl");
-  t.Nsh = host.fieldText("txtNsh");
-  t.Np = host.fieldText("txtNp");
-  t.gammaF = host.fieldText("txtGamaf");
-  return t;
+  return FieldTexts{
+      host.fieldText("txtH"),   host.fieldText("txtDp"),
+      host.fieldText("txtDc"),  host.fieldText("txtBc"),
+      host.fieldText("txta"),   host.fieldText("txtb"),
+      host.fieldText("txtP"),   host.fieldText("txtM"),
+      host.fieldText("txtFh"),  host.fieldText("txtSb"),
+      host.fieldText("txtEUD"), host.fieldText("txtdl"),
+      host.fieldText("txtNsh"), host.fieldText("txtNp"),
+      host.fieldText("txtGamaf")};
 }
+
+// The window field and the display pattern of every result, measured once.
+struct ResultText {
+  std::string_view field;
+  std::string_view pattern;
+};
+constexpr auto kResultTexts = [] {
+  std::array<ResultText, kResultFields.size()> texts{};
+  for (std::size_t i = 0; i < kResultFields.size(); ++i) {
+    texts[i] = {kResultFields[i].field, kResultFields[i].pattern};
+  }
+  return texts;
+}();
 
 Failure NotANumber(std::string_view label, const std::string& text) {
   if (text.find_first_not_of(" \t") == std::string::npos) {
@@ -308,8 +314,10 @@ RunOutcome DesignRun(RunHost& host) {
   if (warn.shearAboveCrushing) {
     host.showMessage(kMsgShearAboveCrushing, MessageIcon::None);
   }
-  for (const ResultField& f : kResultFields) {
-    host.setFieldText(f.field, FormatPattern(res.*f.value, f.pattern, sep));
+  for (std::size_t i = 0; i < kResultFields.size(); ++i) {
+    host.setFieldText(kResultTexts[i].field,
+                      FormatPattern(res.*kResultFields[i].value,
+                                    kResultTexts[i].pattern, sep));
   }
   outcome.completed = true;
 

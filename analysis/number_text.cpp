@@ -1,13 +1,24 @@
 #include "analysis/number_text.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace korven {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+
+// Every whole number up to 2^53 and every power of ten up to 10^22 is exact
+// in a double.
+constexpr std::uint64_t kExactWhole = std::uint64_t{1} << 53;
+constexpr long kExactPowers = 22;
+constexpr double kPowersOfTen[kExactPowers + 1] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 }  // namespace
 
@@ -18,53 +29,48 @@ std::optional<double> ParseNumber(std::string_view text, char sep) {
   while (e > b && IsSpace(text[e - 1])) --e;
   text = text.substr(b, e - b);
 
-  std::string normal;  // the same number with '.' for the separator
-  normal.reserve(text.size());
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     negative = text[i] == '-';
     ++i;
   }
+  const std::size_t numberBegin = i;
+  // The digits as one whole number while it stays exact in a double, and
+  // the number of them after the separator.
   int mantissaDigits = 0;
-  // Decimal place of the first nonzero digit (0 for the units), to tell an
-  // underflow from an overflow.
-  long leadingPlace = 0;
-  bool seenNonzero = false;
   bool seenSep = false;
-  long significantIntDigits = 0;
-  long zerosAfterSep = 0;
+  std::uint64_t whole = 0;
+  bool wholeExact = true;
+  long fractionDigits = 0;
   for (; i < text.size(); ++i) {
     const char c = text[i];
     if (IsDigit(c)) {
       ++mantissaDigits;
-      if (c != '0') seenNonzero = true;
-      if (!seenSep && seenNonzero) ++significantIntDigits;
-      if (seenSep && !seenNonzero) ++zerosAfterSep;
-      normal.push_back(c);
+      fractionDigits += seenSep;
+      if (whole <= (kExactWhole - 9) / 10) {
+        whole = whole * 10 + static_cast<unsigned>(c - '0');
+      } else {
+        wholeExact = false;
+      }
     } else if (c == sep && !seenSep) {
       seenSep = true;
-      normal.push_back('.');
     } else {
       break;
     }
   }
   if (mantissaDigits == 0) return std::nullopt;
-  leadingPlace = significantIntDigits > 0 ? significantIntDigits - 1
-                                          : -zerosAfterSep - 1;
+  const std::size_t mantissaEnd = i;
   long exponent = 0;  // saturated: its size only has to tell the range
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    normal.push_back('e');
     ++i;
     bool negativeExponent = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
       negativeExponent = text[i] == '-';
-      normal.push_back(text[i]);
       ++i;
     }
     int expDigits = 0;
     for (; i < text.size() && IsDigit(text[i]); ++i) {
-      normal.push_back(text[i]);
       ++expDigits;
       if (exponent < 1000000000L) exponent = exponent * 10 + (text[i] - '0');
     }
@@ -72,14 +78,37 @@ std::optional<double> ParseNumber(std::string_view text, char sep) {
     if (negativeExponent) exponent = -exponent;
   }
   if (i != text.size()) return std::nullopt;
-  if (normal.front() == '.') normal.insert(normal.begin(), '0');
 
+  // A whole number and a power of ten that are both exact in a double give
+  // the correctly rounded value in one multiplication or division.
+  const long scale = exponent - fractionDigits;
+  if (wholeExact && scale >= -kExactPowers && scale <= kExactPowers) {
+    double value = static_cast<double>(whole);
+    value = scale < 0 ? value / kPowersOfTen[-scale] : value * kPowersOfTen[scale];
+    return negative ? -value : value;
+  }
+
+  const std::string_view mantissa =
+      text.substr(numberBegin, mantissaEnd - numberBegin);
+  const std::size_t sepAt = std::min(mantissa.find(sep), mantissa.size());
+  std::string normal(text.substr(numberBegin));  // with '.' for sep
+  if (sepAt < mantissa.size()) normal[sepAt] = '.';
+  if (normal.front() == '.') normal.insert(normal.begin(), '0');
+  // Decimal place of the first nonzero digit (0 for the units), to tell an
+  // underflow from an overflow.
+  std::optional<long> leadingPlace;
+  std::size_t k = 0;
+  while (k < mantissa.size() && (mantissa[k] == '0' || k == sepAt)) ++k;
+  if (k < mantissa.size()) {
+    leadingPlace = k < sepAt ? static_cast<long>(sepAt - k) - 1
+                             : -static_cast<long>(k - sepAt);
+  }
   double value = 0.0;
   const auto [ptr, ec] =
       std::from_chars(normal.data(), normal.data() + normal.size(), value);
   if (ec == std::errc::result_out_of_range) {
     // Too small to hold is zero; too large is no number.
-    if (seenNonzero && leadingPlace + exponent >= 0) return std::nullopt;
+    if (leadingPlace && *leadingPlace + exponent >= 0) return std::nullopt;
     value = 0.0;
   } else if (ec != std::errc() || ptr != normal.data() + normal.size()) {
     return std::nullopt;
@@ -88,32 +117,138 @@ std::optional<double> ParseNumber(std::string_view text, char sep) {
   return negative ? -value : value;
 }
 
+namespace {
+
+// Writes the display text of the rounded magnitude `all` (its decimal
+// digits down to the pattern's last place, at least decimals + 1 of them)
+// to `out`, which has room for all.size() + 2 characters, and returns its
+// end: leading zeros beyond the one forced digit are not shown, and the
+// minus only when a digit is left that is not zero.
+char* WriteDisplayText(std::string_view all, int decimals, bool negative,
+                       char sep, char* out) {
+  const std::size_t intEnd = all.size() - decimals;
+  std::size_t k = 0;
+  while (k + 1 < intEnd && all[k] == '0') ++k;
+  if (negative && std::any_of(all.begin(), all.end(),
+                              [](char c) { return c != '0'; })) {
+    *out++ = '-';
+  }
+  for (; k < intEnd; ++k) *out++ = all[k];
+  if (decimals > 0) {
+    *out++ = sep;
+    for (; k < all.size(); ++k) *out++ = all[k];
+  }
+  return out;
+}
+
+// The shortest decimal text of a magnitude in fixed notation, in `buf`.
+std::string_view ShortestFixedText(double magnitude, char (&buf)[400]) {
+  const auto res = std::to_chars(buf, buf + sizeof buf, magnitude,
+                                 std::chars_format::fixed);
+  return std::string_view(buf, res.ptr - buf);
+}
+
+// Whether that text rounds up at the given number of decimals, halves away
+// from zero: 1.005 (typed or computed as such) shows as 1.01, as it reads.
+bool RoundsUpAt(std::string_view digits, int decimals) {
+  const auto dot = digits.find('.');
+  if (dot == std::string_view::npos) return false;
+  const std::size_t next = dot + 1 + decimals;
+  return next < digits.size() && digits[next] >= '5';
+}
+
+// "00" to "99", two characters each.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// The display text of n units of the last place: the decimals, the
+// separator and the whole part, written from the end two digits at a time;
+// the minus only for a nonzero text.
+std::string WholeUnitsText(std::uint64_t n, int decimals, bool negative,
+                           char sep) {
+  char buf[48];
+  char* const end = buf + sizeof buf;
+  char* p = end;
+  const bool zero = n == 0;
+  const auto twoDigits = [&p](std::uint64_t d) {
+    p -= 2;
+    p[0] = kDigitPairs[2 * d];
+    p[1] = kDigitPairs[2 * d + 1];
+  };
+  int k = decimals;
+  for (; k >= 2; k -= 2) {
+    twoDigits(n % 100);
+    n /= 100;
+  }
+  if (k == 1) {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  if (decimals > 0) *--p = sep;
+  while (n >= 100) {
+    twoDigits(n % 100);
+    n /= 100;
+  }
+  if (n >= 10) {
+    twoDigits(n);
+  } else {
+    *--p = static_cast<char>('0' + n);
+  }
+  if (negative && !zero) *--p = '-';
+  return std::string(p, static_cast<std::size_t>(end - p));
+}
+
+}  // namespace
+
 std::string FormatPattern(double value, std::string_view pattern, char sep) {
   int decimals = 0;
   if (const auto dot = pattern.find('.'); dot != std::string_view::npos) {
     decimals = static_cast<int>(pattern.size() - dot - 1);
   }
   if (!std::isfinite(value)) return std::string();
+  const bool negative = value < 0;
 
-  // Round the shortest decimal text of the double, so that 1.005 (typed or
-  // computed as such) shows as 1.01, as it reads.
+  // The value in units of the last place. Below 2^40 units this product
+  // lies within 2^-12 units of the shortest decimal text of the double
+  // scaled alike, so it rounds the same way unless it lies within a few
+  // rounding errors of a half; near a half its whole part is exact and the
+  // text's next digit decides.
+  if (decimals <= kExactPowers) {
+    const double scaled = std::fabs(value) * kPowersOfTen[decimals];
+    if (scaled < 0x1p40) {
+      const auto whole = static_cast<std::uint64_t>(scaled);
+      const double rest = scaled - static_cast<double>(whole);
+      bool roundUp = rest > 0.5;
+      if (std::fabs(rest - 0.5) <= scaled * 0x1p-50) {
+        char buf[400];
+        roundUp = RoundsUpAt(ShortestFixedText(std::fabs(value), buf), decimals);
+      }
+      return WholeUnitsText(whole + roundUp, decimals, negative, sep);
+    }
+  }
+
+  // Too many units: round the shortest decimal text itself.
   char buf[400];
-  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
-                                 std::chars_format::fixed);
-  std::string digits(buf, res.ptr);
-  std::string intPart = digits;
-  std::string fracPart;
-  if (const auto dot = digits.find('.'); dot != std::string::npos) {
+  const std::string_view digits = ShortestFixedText(std::fabs(value), buf);
+  const bool roundUp = RoundsUpAt(digits, decimals);
+  std::string_view intPart = digits;
+  std::string_view fracPart;
+  if (const auto dot = digits.find('.'); dot != std::string_view::npos) {
     intPart = digits.substr(0, dot);
     fracPart = digits.substr(dot + 1);
   }
-  bool roundUp = false;
   if (static_cast<int>(fracPart.size()) > decimals) {
-    roundUp = fracPart[decimals] >= '5';
-    fracPart.resize(decimals);
+    fracPart = fracPart.substr(0, decimals);
   }
-  fracPart.resize(decimals, '0');
-  std::string all = intPart + fracPart;
+  std::string all(intPart);
+  all.append(fracPart);
+  all.append(decimals - fracPart.size(), '0');
   if (roundUp) {
     int k = static_cast<int>(all.size()) - 1;
     while (k >= 0 && all[k] == '9') {
@@ -126,18 +261,10 @@ std::string FormatPattern(double value, std::string_view pattern, char sep) {
       all.insert(all.begin(), '1');
     }
   }
-  const std::size_t intLen = all.size() - decimals;
-  std::string out = all.substr(0, intLen);
-  // Leading zeros beyond the one forced digit are not shown.
-  const auto first = out.find_first_not_of('0');
-  out = first == std::string::npos ? "0" : out.substr(first);
-  if (decimals > 0) {
-    out.push_back(sep);
-    out += all.substr(intLen);
-  }
-  const bool isZero = all.find_first_not_of('0') == std::string::npos;
-  if (value < 0 && !isZero) out.insert(out.begin(), '-');
-  return out;
+  std::string text(all.size() + 2, ' ');
+  text.resize(WriteDisplayText(all, decimals, negative, sep, text.data()) -
+              text.data());
+  return text;
 }
 
 double RoundHalfEven(double value) {

@@ -1,12 +1,18 @@
 // Time of the closed-form concrete resultant and of whole design runs, with
-// the number of strain states each run evaluates ("trials").
+// the number of strain states each run evaluates ("trials"), and of a fixed
+// mix of realistic cases per row.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "calc/calc_host.h"
+#include "calc/report.h"
 #include "section/section_model.h"
 
 namespace {
@@ -71,6 +77,64 @@ BENCHMARK_CAPTURE(BM_DesignRun, CaseE, PileOf60("-1500", "1000", "10"), 'E');
 BENCHMARK_CAPTURE(BM_DesignRun, CaseC, PileOf60("1500", "20000", "100"), 'C');
 BENCHMARK_CAPTURE(BM_DesignRun, CaseA, PileOf60("3000", "1000", "10"), 'A');
 BENCHMARK_CAPTURE(BM_DesignRun, CaseO, PileOf60("800", "500", "5"), 'O');
+
+// The cases of the design mix of bench/make_cases.py (piles D 30-150 cm, L
+// 300-3000 cm, P -1500-8000 kN, M +-30000 kN.cm, H 0-800 kN, every bar
+// count 1-39, d' 3-10 cm, eps_ud 0.2-2 %), drawn here from a fixed seed:
+// the same rows on every run and machine.
+std::vector<CaseTexts> DesignMix(std::size_t count) {
+  std::mt19937_64 rng(20240501);
+  const auto whole = [&rng](long lo, long hi) {
+    return std::to_string(std::uniform_int_distribution<long>(lo, hi)(rng));
+  };
+  const auto decimal = [&rng](double lo, double hi, int decimals) {
+    const double v = std::uniform_real_distribution<double>(lo, hi)(rng);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return std::string(text);
+  };
+  std::vector<CaseTexts> rows(count);
+  for (CaseTexts& t : rows) {
+    t[0] = whole(30, 150);              // D, cm
+    t[1] = whole(300, 3000);            // L, cm
+    t[2] = decimal(-1500, 8000, 1);     // P, kN
+    t[3] = whole(-30000, 30000);        // M, kN.cm
+    t[4] = decimal(0, 800, 1);          // H, kN
+    t[5] = whole(1, 39);                // Sb
+    t[6] = decimal(3, 10, 1);           // d', cm
+    t[7] = decimal(0.2, 2, 2);          // eps_ud, %
+  }
+  return rows;
+}
+
+// Every row of the mix run and written as a CSV row, as korven-calc --batch
+// does: time per row and strain states per row.
+void BM_DesignMix(benchmark::State& state) {
+  const std::vector<CaseTexts> rows = DesignMix(2000);
+  CalcHost host;
+  std::string out;
+  long states = 0;
+  long failed = 0;
+  for (auto _ : state) {
+    states = 0;
+    failed = 0;
+    for (const CaseTexts& texts : rows) {
+      const auto& r = host.Run(texts);
+      states += r.outcome.evaluations;
+      failed += r.failed() ? 1 : 0;
+      out.clear();
+      korven::calc::AppendCsvRow(out, texts, r, ',', '.');
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  const double n = static_cast<double>(rows.size());
+  state.counters["time/row"] = benchmark::Counter(
+      n, benchmark::Counter::kIsIterationInvariantRate |
+             benchmark::Counter::kInvert);
+  state.counters["states/row"] = static_cast<double>(states) / n;
+  state.counters["failed/row"] = static_cast<double>(failed) / n;
+}
+BENCHMARK(BM_DesignMix)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

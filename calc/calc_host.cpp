@@ -18,6 +18,32 @@ constexpr FixedField kFixedFields[] = {
     {"txtNp", "30"},
 };
 
+// The window field names of a table of fields, as views with their length.
+template <class Field, std::size_t N>
+constexpr std::array<std::string_view, N> FieldNames(
+    const std::array<Field, N>& fields) {
+  std::array<std::string_view, N> names{};
+  for (std::size_t i = 0; i < N; ++i) names[i] = fields[i].field;
+  return names;
+}
+constexpr auto kInputFieldNames = FieldNames(kInputFields);
+constexpr auto kResultFieldNames = FieldNames(kResultFields);
+
+// Where `name` stands in `names` (N when it is not there). The lengths and
+// last letters are compared first: they tell most field names apart.
+template <std::size_t N>
+std::size_t IndexOf(const std::array<std::string_view, N>& names,
+                    std::string_view name) {
+  if (name.empty()) return N;
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::string_view n = names[i];
+    if (n.size() == name.size() && n.back() == name.back() && n == name) {
+      return i;
+    }
+  }
+  return N;
+}
+
 }  // namespace
 
 std::string CaseResult::caseTag() const {
@@ -31,6 +57,8 @@ CalcHost::CalcHost(char sep, std::optional<std::filesystem::path> drawingFile)
 const CaseResult& CalcHost::Run(const CaseTexts& texts) {
   texts_ = &texts;
   for (std::string& d : result_.display) d.clear();
+  // The message strings of the last case are kept for the next one.
+  for (std::string& m : result_.messages) spareMessages_.push_back(std::move(m));
   result_.messages.clear();
   result_.outcome = DesignRun(*this);
   texts_ = nullptr;
@@ -44,10 +72,9 @@ const CaseResult& CalcHost::Run(const CaseTexts& texts) {
 }
 
 std::string CalcHost::fieldText(std::string_view name) const {
-  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
-    if (name == kInputFields[i].field) {
-      return texts_ != nullptr ? (*texts_)[i] : std::string();
-    }
+  if (const std::size_t i = IndexOf(kInputFieldNames, name);
+      i < kInputFieldNames.size()) {
+    return texts_ != nullptr ? (*texts_)[i] : std::string();
   }
   for (const FixedField& f : kFixedFields) {
     if (name == f.field) return std::string(f.text);
@@ -56,16 +83,20 @@ std::string CalcHost::fieldText(std::string_view name) const {
 }
 
 void CalcHost::setFieldText(std::string_view name, const std::string& text) {
-  for (std::size_t i = 0; i < kResultFields.size(); ++i) {
-    if (name == kResultFields[i].field) {
-      result_.display[i] = text;
-      return;
-    }
+  if (const std::size_t i = IndexOf(kResultFieldNames, name);
+      i < kResultFieldNames.size()) {
+    result_.display[i] = text;
   }
 }
 
 void CalcHost::showMessage(std::string_view text, MessageIcon /*icon*/) {
-  result_.messages.emplace_back(text);
+  if (spareMessages_.empty()) {
+    result_.messages.emplace_back(text);
+    return;
+  }
+  result_.messages.push_back(std::move(spareMessages_.back()));
+  spareMessages_.pop_back();
+  result_.messages.back().assign(text);
 }
 
 }  // namespace korven::calc

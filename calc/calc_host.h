@@ -84,6 +84,7 @@ class CalcHost final : public RunHost {
   std::optional<std::filesystem::path> drawingFile_;
   const CaseTexts* texts_ = nullptr;
   CaseResult result_;
+  std::vector<std::string> spareMessages_;  // reused from case to case
 };
 
 }  // namespace korven::calc

@@ -1,5 +1,6 @@
 #include "calc/csv.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -13,6 +14,13 @@ namespace korven::calc {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
+
+// The delimiter or a line break, which end an unquoted field. Every such
+// character but the delimiter lies below the space.
+bool IsFieldEnd(char c, char delimiter) {
+  return c == delimiter || (static_cast<unsigned char>(c) < ' ' &&
+                            (c == '\n' || c == '\r'));
+}
 
 long ReadSome(int fd, char* data, std::size_t size) {
 #ifdef _WIN32
@@ -106,6 +114,13 @@ bool CsvReader::Next(std::vector<std::string>& fields) {
     while (c >= 0 && c != delimiter_ && c != '\n' && c != '\r') {
       if (c == '"') note("a double quote inside a field that is not quoted");
       field.push_back(static_cast<char>(c));
+      // The plain characters that follow in the buffer, taken at once.
+      const char* const from = buffer_.data() + pos_;
+      const char* const end = buffer_.data() + end_;
+      const char* to = from;
+      while (to != end && !IsFieldEnd(*to, delimiter_) && *to != '"') ++to;
+      field.append(from, to);
+      pos_ += static_cast<std::size_t>(to - from);
       c = Get();
     }
     if (c == delimiter_) continue;
@@ -117,24 +132,61 @@ bool CsvReader::Next(std::vector<std::string>& fields) {
   return true;
 }
 
-void AppendCsvField(std::string& out, std::string_view text, char delimiter) {
-  bool quote = !text.empty() && (text.front() == ' ' || text.back() == ' ');
-  for (const char c : text) {
-    if (c == delimiter || c == '"' || c == '\n' || c == '\r') {
-      quote = true;
-      break;
+namespace {
+
+// A field is quoted when it holds the delimiter, a double quote, CR or LF,
+// or begins or ends with a space.
+bool NeedsQuotes(std::string_view text, char delimiter) {
+  if (text.empty()) return false;
+  if (text.front() == ' ' || text.back() == ' ') return true;
+  if (text.size() > 16) {
+    // Long texts (messages) are searched for each character in turn.
+    for (const char c : {delimiter, '"', '\n', '\r'}) {
+      if (std::memchr(text.data(), c, text.size()) != nullptr) return true;
     }
+    return false;
   }
-  if (!quote) {
-    out.append(text);
+  for (const char c : text) {
+    if (IsFieldEnd(c, delimiter) || c == '"') return true;
+  }
+  return false;
+}
+
+// Encloses out[start..] in quotes, each quote in it written twice.
+void QuoteInPlace(std::string& out, std::size_t start) {
+  const std::size_t n = out.size() - start;
+  const auto quotes = static_cast<std::size_t>(
+      std::count(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '"'));
+  if (quotes == 0) {
+    out.insert(start, 1, '"');
+    out.push_back('"');
     return;
   }
-  out.push_back('"');
-  for (const char c : text) {
-    if (c == '"') out.push_back('"');
-    out.push_back(c);
+  // Moved up from the end.
+  out.resize(out.size() + quotes + 2);
+  char* const field = out.data() + start;
+  char* to = field + n + quotes + 1;
+  *to = '"';
+  for (std::size_t k = n; k-- > 0;) {
+    *--to = field[k];
+    if (field[k] == '"') *--to = '"';
   }
-  out.push_back('"');
+  field[0] = '"';
+}
+
+}  // namespace
+
+void AppendCsvField(std::string& out, std::string_view text, char delimiter) {
+  const bool quote = NeedsQuotes(text, delimiter);
+  const std::size_t start = out.size();
+  out.append(text);
+  if (quote) QuoteInPlace(out, start);
+}
+
+void QuoteCsvField(std::string& out, std::size_t start, char delimiter) {
+  if (NeedsQuotes(std::string_view(out).substr(start), delimiter)) {
+    QuoteInPlace(out, start);
+  }
 }
 
 }  // namespace korven::calc

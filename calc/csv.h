@@ -54,5 +54,8 @@ class CsvReader {
 // a double quote, CR or LF (or begins or ends with a space, which some
 // readers would trim).
 void AppendCsvField(std::string& out, std::string_view text, char delimiter);
+// The same for the text already appended to `out` from `start` on (written
+// in place, so a field made of parts needs no text of its own).
+void QuoteCsvField(std::string& out, std::size_t start, char delimiter);
 
 }  // namespace korven::calc

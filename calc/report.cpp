@@ -16,13 +16,19 @@ std::size_t Columns(std::string_view text) {
       [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
+// NumberText appended to `out`.
+void AppendNumberText(std::string& out, double value, char sep) {
+  char buf[32];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value);
+  if (sep != '.') std::replace(buf, res.ptr, '.', sep);
+  out.append(buf, res.ptr);
+}
+
 }  // namespace
 
 std::string NumberText(double value, char sep) {
-  char buf[32];
-  const auto res = std::to_chars(buf, buf + sizeof buf, value);
-  std::string text(buf, res.ptr);
-  if (sep != '.') std::replace(text.begin(), text.end(), '.', sep);
+  std::string text;
+  AppendNumberText(text, value, sep);
   return text;
 }
 
@@ -100,17 +106,17 @@ void AppendCsvRow(std::string& out, const CaseTexts& texts,
     out += delimiter;
   }
   for (const ResultField& f : kResultFields) {
-    if (!r.failed()) out += NumberText(r.outcome.results.*f.value, sep);
+    if (!r.failed()) AppendNumberText(out, r.outcome.results.*f.value, sep);
     out += delimiter;
   }
   out += r.caseTag();
   out += delimiter;
-  std::string joined;
+  const std::size_t messagesStart = out.size();
   for (std::size_t i = 0; i < r.messages.size(); ++i) {
-    if (i > 0) joined += kMessageJoin;
-    joined += r.messages[i];
+    if (i > 0) out += kMessageJoin;
+    out += r.messages[i];
   }
-  AppendCsvField(out, joined, delimiter);
+  QuoteCsvField(out, messagesStart, delimiter);
   out += delimiter;
   if (r.failed()) AppendCsvField(out, r.outcome.error, delimiter);
   out += '\n';

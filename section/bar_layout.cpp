@@ -13,11 +13,7 @@ void SetSteelDesignValues(SectionModel& m, double fyk, double gamma_s,
 }
 
 double SteelStress(const SectionModel& m, double eps) {
-  // Class A steel: no strain limit of its own, the domains bound the strain.
-  const double magnitude =
-      std::fabs(eps) >= m.eps_yd ? m.fyd : m.Es * std::fabs(eps) / 1000.0;
-  const double sign = eps > 0.0 ? 1.0 : (eps < 0.0 ? -1.0 : 0.0);
-  return magnitude * sign;
+  return SteelLawOf(m).Stress(eps);
 }
 
 void LayOutBars(SectionModel& m, double Sb, double delta) {

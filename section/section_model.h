@@ -139,6 +139,25 @@ void SetSteelDesignValues(SectionModel& m, double fyk, double gamma_s,
                           double Es);
 // Elastic-perfectly plastic law of class A steel: kN/cm2 for eps per mille.
 double SteelStress(const SectionModel& m, double eps);
+// The same law with the design values of a run held apart, for the level
+// loops.
+struct SteelLaw {
+  double Es = 0.0;
+  double fyd = 0.0;
+  double eps_yd = 0.0;
+  // Class A steel: no strain limit of its own, the domains bound the strain.
+  // Yielding at |eps| >= eps_yd (> 0); elastic below, where Es * eps / 1000
+  // of a negative strain is exactly the negated stress of its magnitude
+  // (+ 0.0 gives a zero strain the stress +0).
+  double Stress(double eps) const {
+    if (eps >= eps_yd) return fyd;
+    if (eps <= -eps_yd) return -fyd;
+    return Es * eps / 1000.0 + 0.0;
+  }
+};
+inline SteelLaw SteelLawOf(const SectionModel& m) {
+  return SteelLaw{m.Es, m.fyd, m.eps_yd};
+}
 // Fills bar count, angle and depth ratio of the levels for Sb bars (1..39)
 // on the circle at the cover ratio delta.
 void LayOutBars(SectionModel& m, double Sb, double delta);

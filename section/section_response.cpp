@@ -1,20 +1,23 @@
 #include "section/section_model.h"
+#include "section/level_states.h"
 
 #include <cmath>
 
 namespace korven {
 
 void SectionResponse(SectionModel& m) {
-  m.sigma_my = 0.0;
-  m.sigma_m = 0.0;
-  BarStrains(m, m.xi);
   // Every bar has the area As/Sb, so the sums are per bar; each term is
   // divided by Sb before it is added, from the far level upwards.
-  for (int i = 1; i <= m.an && i <= kMaxLevels; ++i) {
-    const BarLevel& level = m.levels[i - 1];
-    m.sigma_my += level.stress * (level.depthRatio * level.barCount) / m.Sb;
-    m.sigma_m += level.stress * level.barCount / m.Sb;
-  }
+  const double Sb = m.Sb;
+  double sigma_my = 0.0;
+  double sigma_m = 0.0;
+  SetLevelStates(m, m.xi, [&](const BarLevel& level) {
+    const double bars = level.barCount;
+    sigma_my += level.stress * (level.depthRatio * bars) / Sb;
+    sigma_m += level.stress * bars / Sb;
+  });
+  m.sigma_my = sigma_my;
+  m.sigma_m = sigma_m;
   m.sigma_m_raw = m.sigma_m;
   if (std::fabs(m.sigma_m) <= kTolerance) {
     // The steel resultant is a couple: its lever is infinite, and mu_cs

@@ -1,4 +1,5 @@
 #include "section/section_model.h"
+#include "section/level_states.h"
 
 #include <cmath>
 
@@ -27,22 +28,7 @@ double XiLim(const SectionModel& m) {
 }
 
 void BarStrains(SectionModel& m, double xi) {
-  const double xiLim = XiLim(m);
-  for (int i = 1; i <= m.an && i <= kMaxLevels; ++i) {
-    BarLevel& level = m.levels[i - 1];
-    const double y = level.depthRatio;
-    if (xi >= xiLim && xi > 1.0) {
-      // Domain 5: pivot at 3/7 of the depth at 2 per mille.
-      level.eps = 14.0 * (xi - y) / (7.0 * xi - 3.0);
-    } else if (xi >= xiLim) {
-      // Domains 3-4: pivot at the compressed edge at 3.5 per mille.
-      level.eps = 3.5 * (xi - y) / xi;
-    } else {
-      // Domains 1-2: pivot at the extreme bar at the steel limit.
-      level.eps = 10.0 * m.eps_ud * (xi - y) / ((1.0 - m.delta) - xi);
-    }
-    level.stress = SteelStress(m, level.eps);
-  }
+  SetLevelStates(m, xi, [](const BarLevel&) {});
 }
 
 void StateFromXi(SectionModel& m, double xi) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace korven {
@@ -80,6 +83,14 @@ TEST(FormatPattern, RoundsHalvesAwayFromZeroWithTheSeparator) {
       {0.0, "#0.0000", ',', "0,0000"},
       {1234567.891, "#0.00", '.', "1234567.89"},
       {-75.0, "#0.00", ',', "-75,00"},
+      {0.285, "#0.#0", '.', "0.29"},  // the double lies below the half
+      {-0.005, "#0.00", '.', "-0.01"},
+      {0.0049999, "#0.00", '.', "0.00"},
+      // More units of the last place than 2^40: the text itself is rounded.
+      {67690855674.133, "#0.0000", '.', "67690855674.1330"},
+      {1099511627775.5, "####0", '.', "1099511627776"},
+      {4503599627370.5, "####0", '.', "4503599627371"},
+      {1e20, "#0.00", '.', "100000000000000000000.00"},
   };
   for (const FormatCase& c : cases) {
     EXPECT_EQ(FormatPattern(c.value, c.pattern, c.sep), c.text)
@@ -94,6 +105,89 @@ TEST(FormatPattern, ReadsBackAsTheRoundedValue) {
       ASSERT_TRUE(back.has_value());
       EXPECT_NEAR(*back, v, 0.5e-4);
     }
+  }
+}
+
+// The rounding rule spelt out on the text: the shortest fixed decimal text
+// of |v|, cut after `decimals` places, one added to the last kept digit when
+// the next digit is 5 or more.
+std::string RoundedShortestText(double v, int decimals) {
+  char buf[400];
+  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v),
+                                 std::chars_format::fixed);
+  std::string text(buf, res.ptr);
+  if (text.find('.') == std::string::npos) text += '.';
+  text.append(decimals + 1, '0');
+  const std::size_t dot = text.find('.');
+  bool up = text[dot + decimals + 1] >= '5';
+  std::string digits = text.substr(0, dot);
+  digits.append(text, dot + 1, decimals);
+  for (std::size_t k = digits.size(); up;) {
+    if (k == 0) {
+      digits.insert(digits.begin(), '1');
+      break;
+    }
+    --k;
+    up = digits[k] == '9';
+    digits[k] = up ? '0' : digits[k] + 1;
+  }
+  const std::size_t intLen = digits.size() - decimals;
+  const bool zero = digits.find_first_not_of('0') == std::string::npos;
+  std::string out(v < 0 && !zero ? "-" : "");
+  out.append(std::to_string(std::stoull(digits.substr(0, intLen))));
+  if (decimals > 0) out.append(1, '.').append(digits, intLen);
+  return out;
+}
+
+TEST(FormatPattern, RoundsTheShortestTextOfEveryMagnitude) {
+  // Random doubles of every size up to 1e15 and decimal halves typed with
+  // up to six places (and their neighbours), in each display pattern.
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  const struct {
+    const char* pattern;
+    int decimals;
+  } patterns[] = {{"####0", 0}, {"#0.#0", 2}, {"#0.00", 2}, {"#0.0000", 4}};
+  for (int i = 0; i < 20000; ++i) {
+    const double scale = std::pow(10.0, static_cast<int>(rng() % 22) - 6);
+    const double half = (static_cast<double>(rng() % 10000000) + 0.5) /
+                        std::pow(10.0, static_cast<int>(rng() % 7));
+    for (const double v : {unit(rng) * scale, half, -half,
+                           std::nextafter(half, 0.0),
+                           std::nextafter(half, 1e300)}) {
+      for (const auto& p : patterns) {
+        ASSERT_EQ(FormatPattern(v, p.pattern, '.'),
+                  RoundedShortestText(v, p.decimals))
+            << std::setprecision(17) << v << " with " << p.pattern;
+      }
+    }
+  }
+}
+
+TEST(ParseNumber, GivesTheCorrectlyRoundedDouble) {
+  // Decimal texts with up to 22 digits, some with an exponent: the value
+  // is the one the library's correctly rounded conversion gives.
+  std::mt19937_64 rng(11);
+  for (int i = 0; i < 50000; ++i) {
+    std::string text;
+    const auto digits = [&](int most) {
+      for (int k = static_cast<int>(rng() % most); k > 0; --k) {
+        text += static_cast<char>('0' + rng() % 10);
+      }
+    };
+    digits(12);
+    text += '.';
+    digits(11);
+    if (text == ".") text = "0";
+    if (rng() % 4 == 0) {
+      text += 'e';
+      text += std::to_string(static_cast<int>(rng() % 60) - 30);
+    }
+    double expected = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    const auto v = ParseNumber(text, '.');
+    ASSERT_TRUE(v.has_value()) << text;
+    ASSERT_EQ(*v, expected) << text;
   }
 }
 

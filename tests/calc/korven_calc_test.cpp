@@ -347,6 +347,34 @@ TEST_F(KorvenCalcTest, BatchGivesBadRowsTheirErrorAndComputesTheOthers) {
   EXPECT_EQ(column(rows[2], "barCount"), "abc");
 }
 
+TEST_F(KorvenCalcTest, EveryRowOfABatchReportsOnlyItsOwnMessages) {
+  // Three messages, one, a run that fails (its error is no message), three
+  // and one again: no message is left over from a row before.
+  const fs::path table = dir_ / "messages.csv";
+  const std::string three = "8,5,1,60,1000,1000,60000,1000\n";
+  const std::string one = "8,5,1,60,1000,1000,5000,50\n";
+  WriteFile(table,
+            "barCount,cover,epsUd,pileDiameter,pileDepth,axialLoad,moment,"
+            "horizontalLoad\n" +
+                three + one + "abc,5,1,60,1000,1000,5000,50\n" + three + one);
+  const Result r = Run({"--batch", table.string(), "--json"});
+  EXPECT_EQ(r.status, 1);
+  const Json threeMessages = Json::array(
+      {kVerifyDelta,
+       "Reinforcement ratio for longitudinal reinforcement > 0.04 , start again",
+       "Horizontal force Hd > VRdmax, start again"});
+  const Json expected[] = {threeMessages, Json::array({kVerifyDelta}),
+                           Json::array(), threeMessages,
+                           Json::array({kVerifyDelta})};
+  std::istringstream lines(r.out);
+  std::string line;
+  for (const Json& messages : expected) {
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(Json::parse(line)["messages"], messages) << line;
+  }
+  EXPECT_FALSE(std::getline(lines, line));
+}
+
 TEST_F(KorvenCalcTest, CommaSeparatorBatchUsesSemicolonsBetweenFields) {
   const std::string table =
       "pileDiameter;pileDepth;axialLoad;moment;horizontalLoad;barCount;cover;"

@@ -107,6 +107,59 @@ TEST(ConcreteResultant, ClosedFormAgreesWithNumericalIntegration) {
   }
 }
 
+// The closed form as first written: the sines of each half-angle and of its
+// double and quadruple from the library, the half-angles measured with the
+// program's rounded pi.
+ConcreteForce ClosedFormWithLibrarySines(double eps_c, double kappa) {
+  const auto halfAngle = [](double c) {
+    if (std::fabs(c) >= 1.0) return c < 0.0 ? kPi : 0.0;
+    return kPi / 2.0 - std::atan(c / std::sqrt(1.0 - c * c));
+  };
+  struct In {
+    double I0, I1, I2, I3;
+  };
+  const auto integrals = [](double a) {
+    const double s = std::sin(a);
+    const double c = std::cos(a);
+    return In{a / 2.0 - std::sin(2.0 * a) / 4.0, s * s * s / 3.0,
+              a / 8.0 - std::sin(4.0 * a) / 32.0,
+              s / 5.0 - s * s * s / 15.0 - s * c * c * c * c / 5.0};
+  };
+  const double xi = eps_c / kappa;
+  const double alpha = xi > 1.0 ? kPi : halfAngle((kappa - 2.0 * eps_c) / kappa);
+  const In a = integrals(alpha);
+  const In b = eps_c > 2.0
+                   ? integrals(halfAngle((kappa - 2.0 * eps_c + 4.0) / kappa))
+                   : In{0.0, 0.0, 0.0, 0.0};
+  const double eps_0 = eps_c - kappa / 2.0;
+  const double A0 = eps_0 - eps_0 * eps_0 / 4.0;
+  const double A1 = kappa * (1.0 - eps_0 / 2.0) / 2.0;
+  const double A2 = -kappa * kappa / 16.0;
+  return {2.0 / kPi * (b.I0 + A0 * (a.I0 - b.I0) + A1 * (a.I1 - b.I1) +
+                       A2 * (a.I2 - b.I2)),
+          1.0 / kPi * ((b.I0 - b.I1) + A0 * ((a.I0 - b.I0) - (a.I1 - b.I1)) +
+                       A1 * ((a.I1 - b.I1) - (a.I2 - b.I2)) +
+                       A2 * ((a.I2 - b.I2) - (a.I3 - b.I3)))};
+}
+
+TEST(ConcreteResultant, KeepsTheRoundedPiOfTheHalfAngles) {
+  // The sines are formed from the chord rather than taken from the library;
+  // they must still be those of the angles measured with the rounded pi
+  // (dropping it would move nu_c by about 1e-7).
+  SectionModel m;
+  SetSteelDesignValues(m, 400, 1.15, 20000);
+  m.eps_ud = 1.0;
+  LayOutBars(m, 8, 0.1);
+  for (double xi = 0.002; xi < 20.0; xi *= 1.07) {
+    SCOPED_TRACE(testing::Message() << "xi = " << xi);
+    StateFromXi(m, xi);
+    if (m.nu_c == 0.0 || 1.0 - m.nu_c <= kTolerance) continue;
+    const ConcreteForce reference = ClosedFormWithLibrarySines(m.eps_c, m.kappa);
+    EXPECT_NEAR(m.nu_c, reference.nu_c, 1e-13);
+    EXPECT_NEAR(m.mu_c, reference.mu_c, 1e-13);
+  }
+}
+
 TEST(ConcreteResultant, NearlyUniformCompressionCentresTheResultant) {
   // Once nu_c is within 0.0001 of 1 (xi from about 22.6) the resultant is
   // taken at the centre. Up to xi = 50 that overstates mu_c by up to 3.2e-5
