@@ -1,12 +1,157 @@
 #include "analysis/drawing_file.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <system_error>
 
 namespace korven {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMaxLinks = 40;           // as the kernel's own limit on a path
+constexpr std::size_t kTempDigits = 8;  // random hex digits of a temporary name
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::time_t kStaleSeconds = 60;
+constexpr long kDefaultNameMax = 255;
+
+// A file descriptor closed on every way out.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { Close(); }
+  int get() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+  void Reset(int fd) {
+    Close();
+    fd_ = fd;
+  }
+  // Closes now; false (errno set) when the close itself failed.
+  bool Close() {
+    if (fd_ < 0) return true;
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+const char* KindText(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISFIFO(mode)) return "a named pipe (FIFO)";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a special file";
+}
+
+// The file that is really written: `path` after its symbolic links.
+struct Target {
+  fs::path path;
+  bool followedLink = false;
+  bool exists = false;
+  struct stat st {};
+};
+
+// Empty on success, else the reason.
+std::string ResolveTarget(const fs::path& path, Target& target) {
+  target.path = path;
+  for (int hop = 0;; ++hop) {
+    if (::lstat(target.path.c_str(), &target.st) != 0) {
+      if (errno != ENOENT) return std::strerror(errno);
+      target.exists = false;
+      return std::string();
+    }
+    target.exists = true;
+    if (!S_ISLNK(target.st.st_mode)) return std::string();
+    if (hop == kMaxLinks) return std::strerror(ELOOP);
+    std::error_code ec;
+    const fs::path next = fs::read_symlink(target.path, ec);
+    if (ec) return ec.message();
+    target.path = next.is_absolute() ? next : target.path.parent_path() / next;
+    target.followedLink = true;
+  }
+}
+
+// ".<name>." with <name> cut at a character boundary so that the prefix,
+// the random digits and the suffix fit in `nameMax` bytes.
+std::string TempPrefix(const std::string& name, long nameMax) {
+  const std::size_t fixed = 2 + kTempDigits + kTempSuffix.size();
+  std::size_t keep = name.size();
+  const auto limit = static_cast<std::size_t>(nameMax);
+  if (keep + fixed > limit) keep = limit > fixed ? limit - fixed : 0;
+  // Never split a UTF-8 sequence: back off its continuation bytes.
+  while (keep > 0 && keep < name.size() &&
+         (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) {
+    --keep;
+  }
+  std::string prefix(1, '.');
+  prefix.append(name, 0, keep).push_back('.');
+  return prefix;
+}
+
+bool IsTempName(std::string_view entry, std::string_view prefix) {
+  if (entry.size() != prefix.size() + kTempDigits + kTempSuffix.size() ||
+      entry.substr(0, prefix.size()) != prefix ||
+      entry.substr(entry.size() - kTempSuffix.size()) != kTempSuffix) {
+    return false;
+  }
+  for (const char c : entry.substr(prefix.size(), kTempDigits)) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+// Removes ordinary files of our temporary pattern not touched for a minute:
+// a writer stopped between creating and renaming its file left them. A
+// younger one may belong to a writer still at work and is left alone.
+void RemoveStaleTemps(int dirFd, std::string_view prefix) {
+  const int scanFd = ::dup(dirFd);
+  if (scanFd < 0) return;
+  DIR* dir = ::fdopendir(scanFd);
+  if (dir == nullptr) {
+    ::close(scanFd);
+    return;
+  }
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!IsTempName(entry->d_name, prefix)) continue;
+    struct stat st {};
+    if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode) && st.st_mtime + kStaleSeconds < now) {
+      ::unlinkat(dirFd, entry->d_name, 0);
+    }
+  }
+  ::closedir(dir);
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
 
 std::string DrawingFileContent(const DrawingLines& lines) {
   std::string out;
@@ -17,41 +162,76 @@ std::string DrawingFileContent(const DrawingLines& lines) {
   return out;
 }
 
-std::string WriteDrawingFile(const std::filesystem::path& path,
-                             const DrawingLines& lines) {
-  const std::string content = DrawingFileContent(lines);
-  const std::filesystem::path dir =
-      path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+std::string WriteDrawingFile(const fs::path& path, const DrawingLines& lines) {
+  Target target;
+  if (std::string reason = ResolveTarget(path, target); !reason.empty()) {
+    return reason;
+  }
+  const std::string via =
+      target.followedLink
+          ? " (the link " + path.string() + " leads to " + target.path.string() + ")"
+          : std::string();
+  auto failed = [&via](int err) { return std::strerror(err) + via; };
 
-  // Write a fresh temporary file beside the target, then rename it over the
-  // target: a failed write never leaves a partial drawing file.
+  if (target.exists && !S_ISREG(target.st.st_mode)) {
+    return (target.followedLink
+                ? path.string() + " is a link to " + target.path.string() + ", which is "
+                : target.path.string() + " is ") +
+           KindText(target.st.st_mode) + ", not an ordinary file";
+  }
+  const std::string name = target.path.filename().string();
+  if (name.empty() || name == "." || name == "..") {
+    return target.path.string() + " does not name a file";
+  }
+  const fs::path dirPath =
+      target.path.has_parent_path() ? target.path.parent_path() : fs::path(".");
+  Fd dir(::open(dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.ok()) return failed(errno);
+
+  long nameMax = ::fpathconf(dir.get(), _PC_NAME_MAX);
+  if (nameMax <= 0) nameMax = kDefaultNameMax;
+  const std::string prefix = TempPrefix(name, nameMax);
+  RemoveStaleTemps(dir.get(), prefix);
+
+  // A fresh temporary file, created exclusively: never one another writer
+  // is still filling.
   std::random_device seed;
-  std::mt19937_64 gen(seed());
-  std::filesystem::path tmp;
-  std::FILE* f = nullptr;
-  for (int attempt = 0; attempt < 16 && f == nullptr; ++attempt) {
-    tmp = dir / (path.filename().string() + ".tmp" + std::to_string(gen() % 1000000000));
-    f = std::fopen(tmp.c_str(), "wbx");  // exclusive: never reuse a file
-    if (f == nullptr && errno != EEXIST) break;
+  std::mt19937 gen(seed());
+  std::string tmpName;
+  Fd file(-1);
+  for (int attempt = 0; attempt < 16 && !file.ok(); ++attempt) {
+    char digits[kTempDigits + 1];
+    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(gen()));
+    tmpName = prefix + digits + std::string(kTempSuffix);
+    file.Reset(::openat(dir.get(), tmpName.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!file.ok() && errno != EEXIST) return failed(errno);
   }
-  if (f == nullptr) return std::strerror(errno);
+  if (!file.ok()) return failed(EEXIST);
 
-  const bool written =
-      std::fwrite(content.data(), 1, content.size(), f) == content.size();
-  const int writeErrno = errno;
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed) {
-    std::error_code ignored;
-    std::filesystem::remove(tmp, ignored);
-    return std::strerror(written ? errno : writeErrno);
+  auto discard = [&](int err) {
+    file.Close();
+    ::unlinkat(dir.get(), tmpName.c_str(), 0);
+    return failed(err);
+  };
+  if (target.exists) {
+    // Owner first: a change of owner clears the set-id bits.
+    if ((target.st.st_uid != ::geteuid() || target.st.st_gid != ::getegid()) &&
+        ::fchown(file.get(), target.st.st_uid, target.st.st_gid) != 0) {
+      // Not allowed to give it away: the file stays ours.
+    }
+    if (::fchmod(file.get(), target.st.st_mode & 07777) != 0) return discard(errno);
   }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(tmp, ignored);
-    return ec.message();
+  if (!WriteAll(file.get(), DrawingFileContent(lines)) || ::fsync(file.get()) != 0 ||
+      !file.Close()) {
+    return discard(errno);
   }
+  if (::renameat(dir.get(), tmpName.c_str(), dir.get(), name.c_str()) != 0) {
+    return discard(errno);
+  }
+  // The rename itself reaches the disk with the folder (some file systems
+  // cannot flush a folder and say EINVAL: nothing more to do there).
+  if (::fsync(dir.get()) != 0 && errno != EINVAL) return failed(errno);
   return std::string();
 }
 

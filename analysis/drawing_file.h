@@ -16,8 +16,29 @@ using DrawingLines = std::array<std::string, 6>;
 // replaced by a space so the file always has exactly six lines.
 std::string DrawingFileContent(const DrawingLines& lines);
 
-// Replaces `path` atomically (temporary file in the same directory, then a
-// rename). Returns an empty string on success, else the reason.
+// Writes the drawing file at `path`. Returns an empty string on success,
+// else a readable reason (the system's error text, or what is in the way
+// and its path).
+//
+// - The file is replaced atomically: the content goes to a temporary file in
+//   the same folder, is flushed to disk, and is renamed over the old file;
+//   the folder is flushed after the rename. A failed write leaves the old
+//   file (or none) and no temporary file.
+// - Only an ordinary file is replaced, or a new one created. A folder, a
+//   device, a named pipe or a socket at `path` is refused and left as it is.
+// - A symbolic link is followed to its target (through up to 40 links): the
+//   target is replaced in the target's own folder and the link stays, as a
+//   shell redirection would do; a dangling link creates its target. The
+//   target must itself be an ordinary file or missing.
+// - A replaced file keeps its permission bits (and, where allowed, its owner
+//   and group); a new one gets 0666 less the umask. A second hard link to
+//   the old file keeps the old content.
+// - The temporary file is ".<name>.<8 hex digits>.tmp", created exclusively,
+//   so writers of the same file at the same time never share one and each
+//   leaves a complete file. <name> is cut short (at a UTF-8 character
+//   boundary) so the whole name fits the folder's name limit. Temporary
+//   files of that pattern older than a minute, left by a writer that was
+//   stopped before its rename, are removed by the next write.
 std::string WriteDrawingFile(const std::filesystem::path& path,
                              const DrawingLines& lines);
 
