@@ -59,7 +59,8 @@ struct DesignResults {
 };
 
 // One result: its record field, the window field it is shown in, its
-// display pattern and, for listings, its symbol and unit.
+// display pattern, its symbol and unit for listings, and how the window
+// labels and places it.
 struct ResultField {
   double DesignResults::*value;
   const char* name;     // record field name
@@ -67,22 +68,40 @@ struct ResultField {
   const char* pattern;  // display pattern
   const char* symbol;
   const char* unit;
+  const char* label;    // as the window shows it, UTF-8
+  int greekBytes;       // a Greek letter the label starts with (see inputs)
+  const char* toolTip;  // spelled as the program's users know it
+  int row;              // place in the window's grid, 7..9
+  int column;           // 1..4
 };
 
 // In the order the run writes them.
 inline constexpr std::array<ResultField, 12> kResultFields{{
-    {&DesignResults::shaftArea, "shaftArea", "txtAsh", "#0.#0", "Ash", "m²"},
-    {&DesignResults::pointArea, "pointArea", "txtAp", "#0.#0", "Ap", "m²"},
-    {&DesignResults::shaftCohesion, "shaftCohesion", "txtcsh", "####0", "csh", "kPa"},
-    {&DesignResults::pointCohesion, "pointCohesion", "txtcp", "####0", "cp", "kPa"},
-    {&DesignResults::shaftCapacity, "shaftCapacity", "txtPsh", "####0", "Psh", "kN"},
-    {&DesignResults::pointCapacity, "pointCapacity", "txtPp", "####0", "Pp", "kN"},
-    {&DesignResults::allowableCapacity, "allowableCapacity", "txtPas", "####0", "Pa", "kN"},
-    {&DesignResults::steelArea, "steelArea", "txtAs", "#0.00", "As", "cm²"},
-    {&DesignResults::minSteelArea, "minSteelArea", "txtAsm", "#0.00", "Asm", "cm²"},
-    {&DesignResults::topDeflection, "topDeflection", "txtDelta", "#0.00", "δ", "mm"},
-    {&DesignResults::stirrupArea, "stirrupArea", "txtAswps", "#0.0000", "Asw/s", "cm²/cm"},
-    {&DesignResults::designMoment, "designMoment", "txtMm", "####0", "Mm", "kN.cm"},
+    {&DesignResults::shaftArea, "shaftArea", "txtAsh", "#0.#0", "Ash", "m²",
+     "Ash(m²)", 0, "Shaft area", 7, 1},
+    {&DesignResults::pointArea, "pointArea", "txtAp", "#0.#0", "Ap", "m²",
+     "Ap(m²)", 0, "Point area", 7, 2},
+    {&DesignResults::shaftCohesion, "shaftCohesion", "txtcsh", "####0", "csh",
+     "kPa", "csh(kPa)", 0, "Shaft cohesion", 7, 3},
+    {&DesignResults::pointCohesion, "pointCohesion", "txtcp", "####0", "cp",
+     "kPa", "cp(kPa)", 0, "Point cohesion", 7, 4},
+    {&DesignResults::shaftCapacity, "shaftCapacity", "txtPsh", "####0", "Psh",
+     "kN", "Psh(kN)", 0, "Ultimate shaft capacity", 8, 1},
+    {&DesignResults::pointCapacity, "pointCapacity", "txtPp", "####0", "Pp",
+     "kN", "Pp(kN)", 0, "Ultimate point capacity", 8, 2},
+    {&DesignResults::allowableCapacity, "allowableCapacity", "txtPas", "####0",
+     "Pa", "kN", "Pa(kN)", 0, "Total alowable capacity", 8, 3},
+    {&DesignResults::steelArea, "steelArea", "txtAs", "#0.00", "As", "cm²",
+     "As(cm²)", 0, "Cross sectional area of longitudinal reinforcement", 9, 1},
+    {&DesignResults::minSteelArea, "minSteelArea", "txtAsm", "#0.00", "Asm",
+     "cm²", "Asm(cm²)", 0, "Minimal cross sectional area of reinforcement", 9,
+     2},
+    {&DesignResults::topDeflection, "topDeflection", "txtDelta", "#0.00", "δ",
+     "mm", "δ(mm)", 2, "Top horizontal deformation", 9, 3},
+    {&DesignResults::stirrupArea, "stirrupArea", "txtAswps", "#0.0000",
+     "Asw/s", "cm²/cm", "Asw/s(cm)", 0, "Transversal stirrups area", 9, 4},
+    {&DesignResults::designMoment, "designMoment", "txtMm", "####0", "Mm",
+     "kN.cm", "Mm(kN.cm)", 0, "Broms maximum moment ", 8, 4},
 }};
 
 }  // namespace korven

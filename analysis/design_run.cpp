@@ -20,23 +20,26 @@ namespace {
 // A step that cannot go on gives the one message the user sees.
 using Failure = std::optional<std::string>;
 
-// The texts of the fields a run reads, read once at its start.
-struct FieldTexts {
-  std::string D, L, Dc, Bc, a, b;
-  std::string P, M, H, Sb, epsUd, cover;
-  std::string Nsh, Np, gammaF;
-};
+// The texts of the input fields, in the order of kInputFields, read once
+// at the start of a run.
+using FieldTexts = std::array<std::string, kInputFields.size()>;
 
 FieldTexts ReadFieldTexts(const RunHost& host) {
-  return FieldTexts{
-      host.fieldText("txtH"),   host.fieldText("txtDp"),
-      host.fieldText("txtDc"),  host.fieldText("txtBc"),
-      host.fieldText("txta"),   host.fieldText("txtb"),
-      host.fieldText("txtP"),   host.fieldText("txtM"),
-      host.fieldText("txtFh"),  host.fieldText("txtSb"),
-      host.fieldText("txtEUD"), host.fieldText("txtdl"),
-      host.fieldText("txtNsh"), host.fieldText("txtNp"),
-      host.fieldText("txtGamaf")};
+  FieldTexts t;
+  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
+    if (kInputFields[i].kind != InputKind::FixedShown) {
+      t[i] = host.fieldText(kInputFields[i].field);
+    }
+  }
+  return t;
+}
+
+// Where a field stands in kInputFields; a name not there does not compile.
+consteval std::size_t Input(std::string_view field) {
+  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
+    if (field == kInputFields[i].field) return i;
+  }
+  throw "not an input field";
 }
 
 // The window field and the display pattern of every result, measured once.
@@ -52,35 +55,16 @@ constexpr auto kResultTexts = [] {
   return texts;
 }();
 
-Failure NotANumber(std::string_view label, const std::string& text) {
+Failure NotANumber(const std::string& caption, const std::string& text) {
   if (text.find_first_not_of(" \t") == std::string::npos) {
-    return std::string(label) + ": the field is empty; type a number";
+    return caption + ": the field is empty; type a number";
   }
-  return std::string(label) + ": \"" + text + "\" is not a number";
-}
-
-Failure ReadNumber(std::string_view label, const std::string& text, char sep,
-                   double& out) {
-  const auto v = ParseNumber(text, sep);
-  if (!v) return NotANumber(label, text);
-  out = *v;
-  return std::nullopt;
-}
-
-// The fixed texts of the read-only fields are written with a comma; they
-// read the same in every locale.
-Failure ReadFixedNumber(std::string_view label, const std::string& text,
-                        char sep, double& out) {
-  auto v = ParseNumber(text, sep);
-  if (!v) v = ParseNumber(text, ',');
-  if (!v) return NotANumber(label, text);
-  out = *v;
-  return std::nullopt;
+  return caption + ": \"" + text + "\" is not a number";
 }
 
 // A moment is held as a whole number of kN.cm, halves to the even
 // neighbour, in 32 bits.
-std::optional<std::int32_t> WholeMoment(double value) {
+std::optional<std::int32_t> WholeNumber(double value) {
   const double r = RoundHalfEven(value);
   if (!(r >= -2147483648.0 && r <= 2147483647.0)) return std::nullopt;
   return static_cast<std::int32_t>(r);
@@ -106,77 +90,82 @@ std::string Fmt(double v, const char* pattern, char sep) {
   return mantissa + "E" + exponent;
 }
 
-Failure ReadInputs(const FieldTexts& t, char sep, DesignInputs& in) {
-  double M = 0.0;
-  if (auto f = ReadNumber("Bp(cm)", t.D, sep, in.pileDiameter)) return f;
-  if (auto f = ReadNumber("Dp(cm)", t.L, sep, in.pileDepth)) return f;
-  if (auto f = ReadNumber("P(kN)", t.P, sep, in.axialLoad)) return f;
-  if (auto f = ReadNumber("M(kN.cm)", t.M, sep, M)) return f;
-  if (auto f = ReadNumber("H(kN)", t.H, sep, in.horizontalLoad)) return f;
-  if (auto f = ReadNumber("Sb", t.Sb, sep, in.barCount)) return f;
-  if (auto f = ReadNumber("εud(%)", t.epsUd, sep, in.epsUd)) return f;
-  if (auto f = ReadNumber("d'(cm)", t.cover, sep, in.cover)) return f;
-  if (auto f = ReadFixedNumber("Nsh(bpf)", t.Nsh, sep, in.blowsShaft)) return f;
-  if (auto f = ReadFixedNumber("Np(bpf)", t.Np, sep, in.blowsPoint)) return f;
-  if (auto f = ReadFixedNumber("γf", t.gammaF, sep, in.gammaF)) return f;
-  in.capSide = t.Bc;
-  in.capDepth = t.Dc;
-  in.earthLevel = t.a;
-  in.capPenetration = t.b;
+Failure OutOfRange(const std::string& caption, const std::string& text,
+                   const std::string& rule) {
+  return caption + ": \"" + text + "\" is outside the allowed range: " + rule;
+}
 
-  const auto m = WholeMoment(M);
-  if (!m) {
-    return "M(kN.cm): \"" + t.M +
-           "\" is too large; the moment must lie between -2147483648 and "
-           "2147483647 kN.cm";
+// Reads every input into its record member, in the order of the table.
+Failure ReadInputs(const RunHost& host, const FieldTexts& t, char sep,
+                   DesignInputs& in) {
+  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
+    const InputField& f = kInputFields[i];
+    if (f.kind == InputKind::FixedShown) continue;
+    if (f.kind == InputKind::Text) {
+      in.*f.text = t[i];
+      continue;
+    }
+    auto v = ParseNumber(t[i], sep);
+    // The fixed texts of the read-only fields are written with a comma;
+    // they read the same in every locale.
+    if (!v && f.kind == InputKind::FixedNumber) v = ParseNumber(t[i], ',');
+    if (!v) return NotANumber(host.fieldCaption(f), t[i]);
+    if (f.whole == nullptr) {
+      in.*f.number = *v;
+      continue;
+    }
+    const auto whole = WholeNumber(*v);
+    if (!whole) {
+      return host.fieldCaption(f) + ": \"" + t[i] +
+             "\" is too large; it must lie between -2147483648 and "
+             "2147483647 " + f.unit;
+    }
+    in.*f.whole = *whole;
   }
-  in.moment = *m;
   return std::nullopt;
 }
 
-Failure OutOfRange(std::string_view label, const std::string& text,
-                   const std::string& rule) {
-  return std::string(label) + ": \"" + text +
-         "\" is outside the allowed range: " + rule;
-}
-
 // Inputs the analyses cannot compute with, refused before any step runs.
-Failure CheckInputs(const DesignInputs& in, const FieldTexts& t, char sep) {
+Failure CheckInputs(const RunHost& host, const DesignInputs& in,
+                    const FieldTexts& t, char sep) {
+  const auto refuse = [&](std::size_t i, const std::string& rule) -> Failure {
+    return OutOfRange(host.fieldCaption(kInputFields[i]), t[i], rule);
+  };
   const double D = in.pileDiameter;
   if (!(D > 0.0)) {
-    return OutOfRange("Bp(cm)", t.D, "the pile diameter must be greater than 0 cm");
+    return refuse(Input("txtH"), "the pile diameter must be greater than 0 cm");
   }
-  if (in.pileDepth == 0.0) {
-    return OutOfRange("Dp(cm)", t.L, "the pile depth must not be 0 cm");
+  if (!(in.pileDepth > 0.0)) {
+    return refuse(Input("txtDp"), "the pile depth must be greater than 0 cm");
   }
   const double Sb = in.barCount;
   if (!(Sb >= 1.0 && Sb <= 39.0) || Sb != std::floor(Sb)) {
-    return OutOfRange("Sb", t.Sb,
-                      "the number of bars must be a whole number from 1 to 39");
+    return refuse(Input("txtSb"),
+                  "the number of bars must be a whole number from 1 to 39");
   }
   if (!(in.cover >= 0.0 && in.cover < D / 2.0)) {
-    return OutOfRange("d'(cm)", t.cover,
-                      "the cover must be at least 0 cm and less than half the "
-                      "pile diameter (" + Fmt(D / 2.0, "#0.00", sep) + " cm)");
+    return refuse(Input("txtdl"),
+                  "the cover must be at least 0 cm and less than half the "
+                  "pile diameter (" + Fmt(D / 2.0, "#0.00", sep) + " cm)");
   }
   // At or below a tenth of the yield strain the steel pivot of domains 1-2
   // lies in the elastic range: no bar could yield in tension.
   const double epsYdPercent = in.fyk / in.gammaS / 10.0 * 1000.0 /
                               in.steelModulus / 10.0;
   if (!(in.epsUd > epsYdPercent)) {
-    return OutOfRange("εud(%)", t.epsUd,
-                      "the design strain limit of the bars must exceed " +
-                          Fmt(epsYdPercent, "#0.0000", sep) +
-                          " % (a tenth of the yield strain)");
+    return refuse(Input("txtEUD"),
+                  "the design strain limit of the bars must exceed " +
+                      Fmt(epsYdPercent, "#0.0000", sep) +
+                      " % (a tenth of the yield strain)");
   }
   if (!(in.blowsShaft > 0.0)) {
-    return OutOfRange("Nsh(bpf)", t.Nsh, "the SPT blow count must be greater than 0");
+    return refuse(Input("txtNsh"), "the SPT blow count must be greater than 0");
   }
   if (!(in.blowsPoint > 0.0)) {
-    return OutOfRange("Np(bpf)", t.Np, "the SPT blow count must be greater than 0");
+    return refuse(Input("txtNp"), "the SPT blow count must be greater than 0");
   }
   if (!(in.gammaF > 0.0)) {
-    return OutOfRange("γf", t.gammaF, "the partial factor must be greater than 0");
+    return refuse(Input("txtGamaf"), "the partial factor must be greater than 0");
   }
   return std::nullopt;
 }
@@ -254,8 +243,8 @@ RunOutcome DesignRun(RunHost& host) {
   // Every step computes before anything is shown, so a run that cannot
   // complete shows its one message and changes no field and no file.
   const Failure failure = [&]() -> Failure {
-    if (auto f = ReadInputs(texts, sep, in)) return f;
-    if (auto f = CheckInputs(in, texts, sep)) return f;
+    if (auto f = ReadInputs(host, texts, sep, in)) return f;
+    if (auto f = CheckInputs(host, in, texts, sep)) return f;
 
     const AxialCapacity axial =
         ComputeAxialCapacity(in.pileDiameter, in.pileDepth, in.blowsShaft,
@@ -274,7 +263,7 @@ RunOutcome DesignRun(RunHost& host) {
     if (!AllFinite({lateral.M2, lateral.betaL, lateral.topDeflection})) {
       return std::string(kOverflow);
     }
-    if (!WholeMoment(lateral.designMoment)) {
+    if (!WholeNumber(lateral.designMoment)) {
       return "Mm(kN.cm): the design moment of the pile, " +
              Fmt(lateral.M2, "####0", sep) +
              " kN.cm, is too large; it must lie between -2147483648 and "
@@ -322,10 +311,12 @@ RunOutcome DesignRun(RunHost& host) {
   outcome.completed = true;
 
   if (const auto path = host.drawingFilePath()) {
-    const DrawingLines lines{
-        host.toFileEncoding(texts.D),  host.toFileEncoding(texts.L),
-        host.toFileEncoding(texts.Dc), host.toFileEncoding(texts.Bc),
-        host.toFileEncoding(texts.a),  host.toFileEncoding(texts.b)};
+    const DrawingLines lines{host.toFileEncoding(texts[Input("txtH")]),
+                             host.toFileEncoding(texts[Input("txtDp")]),
+                             host.toFileEncoding(texts[Input("txtDc")]),
+                             host.toFileEncoding(texts[Input("txtBc")]),
+                             host.toFileEncoding(texts[Input("txta")]),
+                             host.toFileEncoding(texts[Input("txtb")])};
     const std::string reason = WriteDrawingFile(*path, lines);
     if (!reason.empty()) {
       std::error_code ec;
@@ -338,9 +329,17 @@ RunOutcome DesignRun(RunHost& host) {
       host.showMessage(outcome.fileError, MessageIcon::None);
       return outcome;
     }
-    host.showMessage(kMsgFileWritten, MessageIcon::Information);
+    host.showMessage(*path == kDrawingFileName ? std::string(kMsgFileWritten)
+                                               : FileWrittenMessage(*path),
+                     MessageIcon::Information);
   }
   return outcome;
+}
+
+std::string FileWrittenMessage(const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::filesystem::path where = std::filesystem::absolute(path, ec);
+  return "The drawing file was written to " + (ec ? path : where).string();
 }
 
 }  // namespace korven

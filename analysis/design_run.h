@@ -9,6 +9,7 @@
 
 #include "analysis/design_records.h"
 #include "analysis/drawing_file.h"
+#include "analysis/input_fields.h"
 #include "section/section_model.h"
 
 namespace korven {
@@ -32,6 +33,11 @@ class RunHost {
   virtual std::optional<std::filesystem::path> drawingFilePath() const {
     return std::filesystem::path(kDrawingFileName);
   }
+  // How this host's user knows an input in messages: the window's label
+  // ("Bp(cm)") unless the host names its inputs otherwise.
+  virtual std::string fieldCaption(const InputField& field) const {
+    return field.label;
+  }
   // Converts a field text to the system's 8-bit encoding for the file.
   virtual std::string toFileEncoding(const std::string& utf8) const {
     return utf8;
@@ -47,6 +53,8 @@ inline constexpr std::string_view kMsgShearAboveCrushing =
     "Horizontal force Hd > VRdmax, start again";
 inline constexpr std::string_view kMsgFileWritten =
     "The file KORVEN.TXT was wrote in the program folder";
+// The closing message when the host put the drawing file elsewhere.
+std::string FileWrittenMessage(const std::filesystem::path& path);
 
 struct RunOutcome {
   bool completed = false;   // results were shown

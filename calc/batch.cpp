@@ -33,15 +33,15 @@ std::string_view Trimmed(std::string_view s) {
 }
 
 std::optional<std::size_t> InputIndex(std::string_view name) {
-  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
-    if (name == kInputFields[i].name) return i;
+  for (std::size_t i = 0; i < kCaseFields.size(); ++i) {
+    if (name == kCaseFields[i].name) return i;
   }
   return std::nullopt;
 }
 
 std::string ColumnList() {
   std::string list;
-  for (const InputField& f : kInputFields) {
+  for (const InputField& f : kCaseFields) {
     if (!list.empty()) list += ", ";
     list += f.name;
   }
@@ -55,7 +55,7 @@ std::string ReadHeader(std::vector<std::string> header,
   if (!header.empty() && header[0].starts_with(kByteOrderMark)) {
     header[0].erase(0, kByteOrderMark.size());
   }
-  std::array<bool, kInputFields.size()> seen{};
+  std::array<bool, kCaseFields.size()> seen{};
   columns.clear();
   for (const std::string& h : header) {
     const std::string_view name = Trimmed(h);
@@ -72,7 +72,7 @@ std::string ReadHeader(std::vector<std::string> header,
   }
   for (std::size_t i = 0; i < kNumericInputCount; ++i) {
     if (!seen[i]) {
-      return std::string("the header has no column ") + kInputFields[i].name +
+      return std::string("the header has no column ") + kCaseFields[i].name +
              "; the first row must name the columns";
     }
   }
@@ -85,6 +85,7 @@ struct Row {
   // Why the row cannot be read as a case ("line 6: 7 fields where the
   // header has 9"); empty when it can.
   std::string unreadable;
+  long line = 0;  // of the input, where the row begins
 };
 
 // The rows of a table after its header, one record at a time.
@@ -109,6 +110,7 @@ class RowReader {
       row.texts[columns_[c]] = fields_[c];
     }
     row.unreadable.clear();
+    row.line = reader_.line();
     if (!problem.empty() || fields_.size() != columns_.size()) {
       row.unreadable = "line " + std::to_string(reader_.line()) + ": ";
       if (!problem.empty()) {
@@ -137,6 +139,13 @@ bool AppendResult(CalcHost& host, const Row& row, const BatchOptions& options,
   const CaseResult* result = &unread;
   if (row.unreadable.empty()) {
     result = &host.Run(row.texts);
+    if (result->failed()) {
+      // The run names the column; the table's user also needs the line.
+      unread = *result;
+      unread.outcome.error =
+          "line " + std::to_string(row.line) + ": " + result->outcome.error;
+      result = &unread;
+    }
   } else {
     unread.outcome.error = row.unreadable;
   }
@@ -183,7 +192,7 @@ void RunRows(RowReader& rows, CsvReader& reader, const std::string& header,
              BatchSummary& summary) {
   Output output(out);
   output.text += header;
-  CalcHost host(options.sep);
+  CalcHost host(options.sep, std::nullopt, InputNaming::Column);
   Row row;
   for (;;) {
     if (reader.drained() && !output.Write(true)) {
@@ -275,7 +284,7 @@ class ParallelRun {
   Chunk& Slot(std::size_t sequence) { return ring_[sequence % ring_.size()]; }
 
   void Work() {
-    CalcHost host(options_.sep);
+    CalcHost host(options_.sep, std::nullopt, InputNaming::Column);
     std::unique_lock lock(mutex_);
     for (;;) {
       work_.wait(lock, [&] { return stop_ || taken_ < filled_; });

@@ -6,18 +6,6 @@
 namespace korven::calc {
 namespace {
 
-// The read-only fields the run reads, with the texts the window shows in
-// them (written with a comma in every locale).
-struct FixedField {
-  std::string_view field;
-  std::string_view text;
-};
-constexpr FixedField kFixedFields[] = {
-    {"txtGamaf", "1,5"},
-    {"txtNsh", "20"},
-    {"txtNp", "30"},
-};
-
 // The window field names of a table of fields, as views with their length.
 template <class Field, std::size_t N>
 constexpr std::array<std::string_view, N> FieldNames(
@@ -27,6 +15,7 @@ constexpr std::array<std::string_view, N> FieldNames(
   return names;
 }
 constexpr auto kInputFieldNames = FieldNames(kInputFields);
+static_assert(kCaseFields.size() <= kInputFields.size());
 constexpr auto kResultFieldNames = FieldNames(kResultFields);
 
 // Where `name` stands in `names` (N when it is not there). The lengths and
@@ -51,8 +40,9 @@ std::string CaseResult::caseTag() const {
   return std::string(1, CaseLetter(outcome.designCase));
 }
 
-CalcHost::CalcHost(char sep, std::optional<std::filesystem::path> drawingFile)
-    : sep_(sep), drawingFile_(std::move(drawingFile)) {}
+CalcHost::CalcHost(char sep, std::optional<std::filesystem::path> drawingFile,
+                   InputNaming naming)
+    : sep_(sep), drawingFile_(std::move(drawingFile)), naming_(naming) {}
 
 const CaseResult& CalcHost::Run(const CaseTexts& texts) {
   texts_ = &texts;
@@ -72,14 +62,21 @@ const CaseResult& CalcHost::Run(const CaseTexts& texts) {
 }
 
 std::string CalcHost::fieldText(std::string_view name) const {
-  if (const std::size_t i = IndexOf(kInputFieldNames, name);
-      i < kInputFieldNames.size()) {
+  const std::size_t i = IndexOf(kInputFieldNames, name);
+  if (i < kCaseFields.size()) {
     return texts_ != nullptr ? (*texts_)[i] : std::string();
   }
-  for (const FixedField& f : kFixedFields) {
-    if (name == f.field) return std::string(f.text);
+  // The read-only fields answer their fixed texts, as the window shows them.
+  if (i < kInputFields.size() && kInputFields[i].fixedText != nullptr) {
+    return kInputFields[i].fixedText;
   }
   return std::string();
+}
+
+std::string CalcHost::fieldCaption(const InputField& field) const {
+  if (!IsTyped(field)) return field.label;
+  return naming_ == InputNaming::Option ? std::string("--") + field.name
+                                        : std::string(field.name);
 }
 
 void CalcHost::setFieldText(std::string_view name, const std::string& text) {

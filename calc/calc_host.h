@@ -12,36 +12,26 @@
 
 #include "analysis/design_records.h"
 #include "analysis/design_run.h"
+#include "analysis/input_fields.h"
 
 namespace korven::calc {
 
-// One input of a case: its name (the field of DesignInputs, also the option
-// and the CSV column) and the window field whose text it is.
-struct InputField {
-  const char* name;
-  const char* field;
-  const char* description;  // for --help
+// The inputs of a case: the typed rows of the input table, each given as
+// an option (--name) or a column (name).
+inline constexpr auto kCaseFields = [] {
+  std::array<InputField, kTypedInputCount> fields{};
+  for (std::size_t i = 0; i < kTypedInputCount; ++i) fields[i] = kInputFields[i];
+  return fields;
+}();
+
+// The input texts of one case, in the order of kCaseFields.
+using CaseTexts = std::array<std::string, kCaseFields.size()>;
+
+// How the messages of a case name its inputs.
+enum class InputNaming {
+  Option,  // --pileDiameter: a case given on the command line
+  Column,  // pileDiameter: a row of a table
 };
-
-// The eight numbers first, then the four cap texts (drawing only).
-inline constexpr std::array<InputField, 12> kInputFields{{
-    {"pileDiameter", "txtH", "D, pile diameter (cm)"},
-    {"pileDepth", "txtDp", "L, pile depth below the cap (cm)"},
-    {"axialLoad", "txtP", "P, characteristic axial load, compression positive (kN)"},
-    {"moment", "txtM", "M, characteristic moment, rounded to a whole number (kN.cm)"},
-    {"horizontalLoad", "txtFh", "H, characteristic horizontal load (kN)"},
-    {"barCount", "txtSb", "Sb, number of longitudinal bars (1 to 39)"},
-    {"cover", "txtdl", "d', cover to the bar centres (cm)"},
-    {"epsUd", "txtEUD", "eps_ud, design strain limit of the bars (%)"},
-    {"capSide", "txtBc", "Bc, cap side, text for the drawing file (cm)"},
-    {"capDepth", "txtDc", "Dc, cap depth, text for the drawing file (cm)"},
-    {"earthLevel", "txta", "a, ground level below the cap top, text (cm)"},
-    {"capPenetration", "txtb", "b, pile length inside the cap, text (cm)"},
-}};
-inline constexpr std::size_t kNumericInputCount = 8;
-
-// The input texts of one case, in the order of kInputFields.
-using CaseTexts = std::array<std::string, kInputFields.size()>;
 
 // What one run gave.
 struct CaseResult {
@@ -66,12 +56,14 @@ class CalcHost final : public RunHost {
   // the drawing-data file goes; none writes no file and shows no closing
   // message.
   explicit CalcHost(char sep = '.',
-                    std::optional<std::filesystem::path> drawingFile = {});
+                    std::optional<std::filesystem::path> drawingFile = {},
+                    InputNaming naming = InputNaming::Option);
 
   // Runs the case. The result stays valid until the next call.
   const CaseResult& Run(const CaseTexts& texts);
 
   std::string fieldText(std::string_view name) const override;
+  std::string fieldCaption(const InputField& field) const override;
   void setFieldText(std::string_view name, const std::string& text) override;
   void showMessage(std::string_view text, MessageIcon icon) override;
   char decimalSeparator() const override { return sep_; }
@@ -82,6 +74,7 @@ class CalcHost final : public RunHost {
  private:
   char sep_;
   std::optional<std::filesystem::path> drawingFile_;
+  InputNaming naming_;
   const CaseTexts* texts_ = nullptr;
   CaseResult result_;
   std::vector<std::string> spareMessages_;  // reused from case to case

@@ -79,6 +79,13 @@ Exit status:
   0 every case computed; 1 at least one case could not be computed (or the
   drawing file could not be written); 2 usage error or unusable table.)";
 
+// The help line of an input option: the quantity and its unit.
+std::string OptionHelp(const korven::InputField& f) {
+  std::string help = f.description;
+  if (f.unit[0] != '\0') help += std::string(" (") + f.unit + ")";
+  return help;
+}
+
 int RunOneCase(const CaseTexts& texts, char sep, bool json,
                std::optional<std::filesystem::path> drawingFile) {
   CalcHost host(sep, std::move(drawingFile));
@@ -140,10 +147,10 @@ int main(int argc, char** argv) {
                        "Print the version and exit");
 
   CaseTexts texts;
-  std::array<CLI::Option*, kInputFields.size()> caseOptions{};
-  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
-    caseOptions[i] = app.add_option(std::string("--") + kInputFields[i].name,
-                                    texts[i], kInputFields[i].description)
+  std::array<CLI::Option*, kCaseFields.size()> caseOptions{};
+  for (std::size_t i = 0; i < kCaseFields.size(); ++i) {
+    caseOptions[i] = app.add_option(std::string("--") + kCaseFields[i].name,
+                                    texts[i], OptionHelp(kCaseFields[i]))
                          ->type_name("TEXT")
                          ->group("Case");
   }

@@ -62,8 +62,8 @@ nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r) {
   // Members are built apart and moved in: a reference into an ordered_json
   // does not survive the insertion of a sibling.
   nlohmann::ordered_json inputs = nlohmann::ordered_json::object();
-  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
-    inputs[kInputFields[i].name] = texts[i];
+  for (std::size_t i = 0; i < kCaseFields.size(); ++i) {
+    inputs[kCaseFields[i].name] = texts[i];
   }
   nlohmann::ordered_json results;  // null when the run failed
   nlohmann::ordered_json display;
@@ -84,7 +84,7 @@ nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r) {
 }
 
 void AppendCsvHeader(std::string& out, char delimiter) {
-  for (const InputField& f : kInputFields) {
+  for (const InputField& f : kCaseFields) {
     out += f.name;
     out += delimiter;
   }

@@ -19,10 +19,15 @@
 #include <QScreen>
 #include <QStringList>
 #include <QSvgRenderer>
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <string_view>
 #include <utility>
 
+#include "analysis/design_records.h"
 #include "analysis/design_run.h"
+#include "analysis/input_fields.h"
 #include "ui/window_run_host.h"
 
 namespace korven {
@@ -50,82 +55,38 @@ constexpr int kPictureHeight = 425;
 
 const QColor kFieldTextColour(0, 0, 255);
 
-// One field of the grid with its label. A Greek label is a letter with a
-// subscript after it; its tool tip sits on the letter.
+// One field of the grid with its label, from the table of inputs or of
+// results. A Greek label is a letter with a subscript after it; its tool
+// tip sits on the letter.
 struct GridField {
   const char* name;
   int row;     // 1..9
   int column;  // 1..4
   const char* label;
-  const char* subscript;  // nullptr unless the label is a Greek letter
+  int greekBytes;         // bytes of the Greek letter, 0 for a plain label
   const char* toolTip;
   const char* fixedText;  // nullptr: empty at start
   bool editable;
 };
 
 // Row by row, left to right: this is also the Tab order of the editable
-// fields. Tool tips are kept exactly as users know them, spelling included.
-constexpr GridField kFields[] = {
-    {"txtBc", 1, 1, "Bc(cm)", nullptr, "Cap side lenght", nullptr, true},
-    {"txtH", 1, 2, "Bp(cm)", nullptr, "Pile diameter", nullptr, true},
-    {"txtDp", 1, 3, "Dp(cm)", nullptr, "Pile depht", nullptr, true},
-    {"txtDc", 2, 1, "Dc(cm)", nullptr, "Cap depth", nullptr, true},
-    {"txtb", 2, 2, "b(cm)", nullptr, "Pile penetration in cap", nullptr,
-     true},
-    {"txta", 2, 3, "a(cm)", nullptr, "earth level from cap top ", nullptr,
-     true},
-    {"txtGamaf", 3, 1, "\u03b3", "f", "Partial factor for actions", "1,5",
-     false},
-    {"txtP", 3, 2, "P(kN)", nullptr, "Characteristic axial load", nullptr,
-     true},
-    {"txtM", 3, 3, "M(kN.cm)", nullptr, "Characteristic moment load",
-     nullptr, true},
-    {"txtFh", 3, 4, "H(kN)", nullptr, "Characteristic horizontal load",
-     nullptr, true},
-    {"txtAlfash", 4, 1, "\u03b1", "sh",
-     "Ratio N SPT cohesion of the shaft Alfash = Nsh/csh ", "13", false},
-    {"txtNsh", 4, 2, "Nsh(bpf)", nullptr, "Average SPT number in shaft",
-     "20", false},
-    {"txtAlfap", 4, 3, "\u03b1", "p",
-     "Ratio N SPT cohesion of the point Alfap = Np/cp ", "13", false},
-    {"txtNp", 4, 4, "Np(bpf)", nullptr, "Average SPT number in point", "30",
-     false},
-    {"txtGamac", 5, 1, "\u03b3", "c", "Partial factor for concrete", "1,4",
-     false},
-    {"txtfck", 5, 2, "fck(MPa)", nullptr,
-     "Characteristic compressive cylinder strength of concrete at 28 days",
-     "12", false},
-    {"txtGamas", 5, 3, "\u03b3", "s", "Partial factor for reinforcing steel",
-     "1,15", false},
-    {"txtfyk", 5, 4, "fyk(MPa)", nullptr,
-     "Characteristic yield strength of reinforcement", "400", false},
-    {"txtSb", 6, 1, "Sb", nullptr, "Number of longitudinal reinforcing bars",
-     nullptr, true},
-    {"txtEUD", 6, 2, "\u03b5", "ud(%)",
-     "Design strain of reinforcement steel at maximum load", nullptr, true},
-    {"txtdl", 6, 3, "d'(cm)", nullptr, "Reinforcement cover d'=h-d", nullptr,
-     true},
-    {"txtAsh", 7, 1, "Ash(m\u00b2)", nullptr, "Shaft area", nullptr, false},
-    {"txtAp", 7, 2, "Ap(m\u00b2)", nullptr, "Point area", nullptr, false},
-    {"txtcsh", 7, 3, "csh(kPa)", nullptr, "Shaft cohesion", nullptr, false},
-    {"txtcp", 7, 4, "cp(kPa)", nullptr, "Point cohesion", nullptr, false},
-    {"txtPsh", 8, 1, "Psh(kN)", nullptr, "Ultimate shaft capacity", nullptr,
-     false},
-    {"txtPp", 8, 2, "Pp(kN)", nullptr, "Ultimate point capacity", nullptr,
-     false},
-    {"txtPas", 8, 3, "Pa(kN)", nullptr, "Total alowable capacity", nullptr,
-     false},
-    {"txtMm", 8, 4, "Mm(kN.cm)", nullptr, "Broms maximum moment ", nullptr,
-     false},
-    {"txtAs", 9, 1, "As(cm\u00b2)", nullptr,
-     "Cross sectional area of longitudinal reinforcement", nullptr, false},
-    {"txtAsm", 9, 2, "Asm(cm\u00b2)", nullptr,
-     "Minimal cross sectional area of reinforcement", nullptr, false},
-    {"txtDelta", 9, 3, "\u03b4", "(mm)", "Top horizontal deformation",
-     nullptr, false},
-    {"txtAswps", 9, 4, "Asw/s(cm)", nullptr, "Transversal stirrups area",
-     nullptr, false},
-};
+// fields.
+constexpr auto kGrid = [] {
+  std::array<GridField, kInputFields.size() + kResultFields.size()> grid{};
+  std::size_t n = 0;
+  for (const InputField& f : kInputFields) {
+    grid[n++] = {f.field,      f.row,     f.column,  f.label, f.greekBytes,
+                 f.toolTip,    f.fixedText, IsTyped(f)};
+  }
+  for (const ResultField& f : kResultFields) {
+    grid[n++] = {f.field,   f.row,   f.column, f.label, f.greekBytes,
+                 f.toolTip, nullptr, false};
+  }
+  std::sort(grid.begin(), grid.end(), [](const GridField& a, const GridField& b) {
+    return a.row != b.row ? a.row < b.row : a.column < b.column;
+  });
+  return grid;
+}();
 
 // The help box, one line each, joined by a line feed.
 constexpr const char* kHelpLines[] = {
@@ -249,7 +210,7 @@ void MainWindow::createFields() {
   output->move(8, kOutputHeadingTop);
 
   QWidget* previousEditable = nullptr;
-  for (const GridField& entry : kFields) {
+  for (const GridField& entry : kGrid) {
     const int fieldX = kFirstColumnX + (entry.column - 1) * kColumnPitch;
     const int top = kRowTops[entry.row - 1];
 
@@ -279,10 +240,13 @@ void MainWindow::createFields() {
                            ? 8
                            : fieldX - kColumnPitch + kFieldWidth + kLabelGap;
     const int labelWidth = fieldX - kLabelGap - labelX;
-    auto* label = new QLabel(QString::fromUtf8(entry.label), form_);
+    const std::string_view text(entry.label);
+    const std::string_view letter = text.substr(0, entry.greekBytes);
+    auto* label = new QLabel(
+        QString::fromUtf8(entry.greekBytes > 0 ? letter : text), form_);
     label->setObjectName(LabelName(entry.name));
     label->setToolTip(QString::fromUtf8(entry.toolTip));
-    if (!entry.subscript) {
+    if (entry.greekBytes == 0) {
       label->setFont(labelFont);
       label->setGeometry(labelX, top, labelWidth, kFieldHeight);
       label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -293,7 +257,8 @@ void MainWindow::createFields() {
         QFontMetrics(greekFont).horizontalAdvance(label->text()) + 1;
     label->setGeometry(labelX, top - 2, letterWidth, kFieldHeight);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    auto* subscript = new QLabel(QString::fromUtf8(entry.subscript), form_);
+    auto* subscript =
+        new QLabel(QString::fromUtf8(text.substr(entry.greekBytes)), form_);
     subscript->setObjectName(LabelName(entry.name) + QStringLiteral("Sub"));
     subscript->setFont(labelFont);
     subscript->setGeometry(labelX + letterWidth, top + kSubscriptDrop,

@@ -70,7 +70,9 @@ TEST_F(DesignRunTest, WorkedExampleShowsTwelveResultsMessagesAndFile) {
   ASSERT_EQ(host.messages.size(), 2u);
   EXPECT_EQ(host.messages[0].text, kMsgVerifyDelta);
   EXPECT_EQ(host.messages[0].icon, MessageIcon::None);
-  EXPECT_EQ(host.messages[1].text, kMsgFileWritten);
+  // Written where the host asked, so the message names the file.
+  EXPECT_EQ(host.messages[1].text,
+            "The drawing file was written to " + host.drawingFile->string());
   EXPECT_EQ(host.messages[1].icon, MessageIcon::Information);
   EXPECT_EQ(out.designCase, DesignCase::BothSides);
   EXPECT_EQ(ReadFile(file_), "60\r\n1000\r\n80\r\n120\r\n20\r\n10\r\n");
@@ -103,7 +105,7 @@ TEST_F(DesignRunTest, WarningsComeInOrderBeforeTheClosingMessage) {
             (std::vector<std::string>{std::string(kMsgVerifyDelta),
                                       std::string(kMsgRatioAboveMax),
                                       std::string(kMsgShearAboveCrushing),
-                                      std::string(kMsgFileWritten)}));
+                                      FileWrittenMessage(*host.drawingFile)}));
   EXPECT_EQ(host.writes.size(), 12u);
 }
 
@@ -150,7 +152,8 @@ TEST_F(DesignRunTest, InputThatCannotBeComputedLeavesFieldsAndFileAlone) {
       {"txtFh", "1e999", "H(kN): \"1e999\" is not a number"},
       {"txtH", "0", "Bp(cm): \"0\" is outside the allowed range: the pile diameter must be greater than 0 cm"},
       {"txtH", "-60", "Bp(cm): \"-60\" is outside the allowed range"},
-      {"txtDp", "0", "Dp(cm): \"0\" is outside the allowed range: the pile depth must not be 0 cm"},
+      {"txtDp", "0", "Dp(cm): \"0\" is outside the allowed range: the pile depth must be greater than 0 cm"},
+      {"txtDp", "-1000", "Dp(cm): \"-1000\" is outside the allowed range: the pile depth must be greater than 0 cm"},
       {"txtSb", "0", "Sb: \"0\" is outside the allowed range: the number of bars must be a whole number from 1 to 39"},
       {"txtSb", "40", "Sb: \"40\" is outside"},
       {"txtSb", "7,5", "Sb: \"7,5\" is outside"},

@@ -240,7 +240,8 @@ TEST_F(KorvenCalcTest, OneCaseAsJsonMatchesTheLibraryDigitForDigit) {
 TEST_F(KorvenCalcTest, ACaseThatCannotBeComputedGivesTheRunsMessage) {
   std::vector<std::string> args = kWorkedExample;
   args[1] = "6o";
-  const std::string message = "Bp(cm): \"6o\" is not a number";
+  // The run names the input as the command line does.
+  const std::string message = "--pileDiameter: \"6o\" is not a number";
 
   const Result text = Run(args);
   EXPECT_EQ(text.status, 1);
@@ -331,7 +332,7 @@ TEST_F(KorvenCalcTest, BatchGivesBadRowsTheirErrorAndComputesTheOthers) {
     std::size_t row;
     const char* error;
   } bad[] = {
-      {2, "Sb: \"abc\" is not a number"},
+      {2, "line 5: barCount: \"abc\" is not a number"},
       {3, "line 6: 7 fields where the header has 9"},
       {6, "line 9: a quoted field is not closed before the end of the input"},
   };
@@ -494,7 +495,10 @@ TEST_F(KorvenCalcTest, DrawingFileIsWrittenOnlyWhenAskedFor) {
                            "--drawing-file", file.string()});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(ReadFile(file), "60\r\n1000\r\n80\r\n120\r\n20\r\n10\r\n");
-  EXPECT_TRUE(r.out.ends_with(std::string(kVerifyDelta) + "\n" + kFileWritten + "\n"))
+  // The closing message names the file written, not the window's folder.
+  EXPECT_TRUE(r.out.ends_with(std::string(kVerifyDelta) + "\n" +
+                              "The drawing file was written to " +
+                              file.string() + "\n"))
       << r.out;
 
   // A file that cannot be written: the results stand, the message says why.

@@ -22,15 +22,9 @@ class RecordingHost : public RunHost {
  public:
   explicit RecordingHost(char sep = '.') : sep_(sep) {
     // The read-only fields as the window shows them.
-    fields_["txtGamaf"] = "1,5";
-    fields_["txtAlfash"] = "13";
-    fields_["txtNsh"] = "20";
-    fields_["txtAlfap"] = "13";
-    fields_["txtNp"] = "30";
-    fields_["txtGamac"] = "1,4";
-    fields_["txtfck"] = "12";
-    fields_["txtGamas"] = "1,15";
-    fields_["txtfyk"] = "400";
+    for (const InputField& f : kInputFields) {
+      if (f.fixedText != nullptr) fields_[f.field] = f.fixedText;
+    }
   }
 
   // D, L, P, M, H, Sb, d', eps_ud as the user types them.

@@ -313,7 +313,11 @@ inline std::string RunInvariantViolation(const RunOutcome& out,
   }
 
   // Warnings in their order, each at most once, then the closing message.
-  if (host.messages.empty() || host.messages.back().text != kMsgFileWritten ||
+  const std::string closing =
+      host.drawingFile && *host.drawingFile != kDrawingFileName
+          ? FileWrittenMessage(*host.drawingFile)
+          : std::string(kMsgFileWritten);
+  if (host.messages.empty() || host.messages.back().text != closing ||
       host.messages.back().icon != MessageIcon::Information) {
     return "a completed run does not end with the closing message";
   }

@@ -1,0 +1,140 @@
+#pragma once
+// The input fields of a design, described once for every host: the window's
+// field, label, tool tip and place, korven-calc's option and column, the
+// record member the run reads the text into, the unit and, for the
+// read-only fields, the fixed text. Adding an input is adding one row.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "analysis/design_records.h"
+
+namespace korven {
+
+enum class InputKind {
+  Number,       // typed by the user, read as a number
+  Text,         // typed by the user, copied to the drawing file as typed
+  FixedNumber,  // read-only, shows a fixed text the run reads as a number
+  FixedShown,   // read-only, shows fixed design data the run holds itself
+};
+
+struct InputField {
+  const char* field;  // the window's field, by which the run asks: "txtH"
+  const char* name;   // the record member, korven-calc's option (--name)
+                      // and column: "pileDiameter"
+  const char* label;  // as the window shows it, UTF-8: "Bp(cm)", "γf"
+  // Bytes of a Greek letter the label starts with, drawn large with the
+  // rest of the label as its subscript; 0 for a plain label.
+  int greekBytes;
+  const char* unit;         // "" for a pure number
+  const char* description;  // the quantity in words (help, reports)
+  const char* toolTip;      // spelled as the program's users know it
+  const char* fixedText;    // text of a read-only field, else nullptr
+  InputKind kind;
+  int row;     // place in the window's grid, 1..6
+  int column;  // 1..4
+  // Where the run puts what it reads; at most one is set.
+  double DesignInputs::*number;
+  std::int32_t DesignInputs::*whole;  // a whole number, halves to even
+  std::string DesignInputs::*text;
+};
+
+// Typed inputs first, in the order korven-calc lists its options and
+// columns, which is also the order the run reads and checks them; then the
+// read-only fields. The window places each by its row and column.
+inline constexpr std::array<InputField, 21> kInputFields{{
+    {"txtH", "pileDiameter", "Bp(cm)", 0, "cm", "D, pile diameter",
+     "Pile diameter", nullptr, InputKind::Number, 1, 2,
+     &DesignInputs::pileDiameter, nullptr, nullptr},
+    {"txtDp", "pileDepth", "Dp(cm)", 0, "cm", "L, pile depth below the cap",
+     "Pile depht", nullptr, InputKind::Number, 1, 3, &DesignInputs::pileDepth,
+     nullptr, nullptr},
+    {"txtP", "axialLoad", "P(kN)", 0, "kN",
+     "P, characteristic axial load, compression positive",
+     "Characteristic axial load", nullptr, InputKind::Number, 3, 2,
+     &DesignInputs::axialLoad, nullptr, nullptr},
+    {"txtM", "moment", "M(kN.cm)", 0, "kN.cm",
+     "M, characteristic moment, rounded to a whole number",
+     "Characteristic moment load", nullptr, InputKind::Number, 3, 3, nullptr,
+     &DesignInputs::moment, nullptr},
+    {"txtFh", "horizontalLoad", "H(kN)", 0, "kN",
+     "H, characteristic horizontal load", "Characteristic horizontal load",
+     nullptr, InputKind::Number, 3, 4, &DesignInputs::horizontalLoad, nullptr,
+     nullptr},
+    {"txtSb", "barCount", "Sb", 0, "", "Sb, number of longitudinal bars (1 to 39)",
+     "Number of longitudinal reinforcing bars", nullptr, InputKind::Number, 6,
+     1, &DesignInputs::barCount, nullptr, nullptr},
+    {"txtdl", "cover", "d'(cm)", 0, "cm", "d', cover to the bar centres",
+     "Reinforcement cover d'=h-d", nullptr, InputKind::Number, 6, 3,
+     &DesignInputs::cover, nullptr, nullptr},
+    {"txtEUD", "epsUd", "\u03b5ud(%)", 2, "%",
+     "eps_ud, design strain limit of the bars",
+     "Design strain of reinforcement steel at maximum load", nullptr,
+     InputKind::Number, 6, 2, &DesignInputs::epsUd, nullptr, nullptr},
+    {"txtBc", "capSide", "Bc(cm)", 0, "cm",
+     "Bc, cap side, text for the drawing file", "Cap side lenght", nullptr,
+     InputKind::Text, 1, 1, nullptr, nullptr, &DesignInputs::capSide},
+    {"txtDc", "capDepth", "Dc(cm)", 0, "cm",
+     "Dc, cap depth, text for the drawing file", "Cap depth", nullptr,
+     InputKind::Text, 2, 1, nullptr, nullptr, &DesignInputs::capDepth},
+    {"txta", "earthLevel", "a(cm)", 0, "cm",
+     "a, ground level below the cap top, text for the drawing file",
+     "earth level from cap top ", nullptr, InputKind::Text, 2, 3, nullptr,
+     nullptr, &DesignInputs::earthLevel},
+    {"txtb", "capPenetration", "b(cm)", 0, "cm",
+     "b, pile length inside the cap, text for the drawing file",
+     "Pile penetration in cap", nullptr, InputKind::Text, 2, 2, nullptr,
+     nullptr, &DesignInputs::capPenetration},
+    // Read-only: the fixed design data.
+    {"txtGamaf", "gammaF", "\u03b3f", 2, "", "gamma_f, partial factor for actions",
+     "Partial factor for actions", "1,5", InputKind::FixedNumber, 3, 1,
+     &DesignInputs::gammaF, nullptr, nullptr},
+    {"txtAlfash", "alphaShaft", "\u03b1sh", 2, "",
+     "alpha_sh, ratio of SPT blow count to cohesion along the shaft",
+     "Ratio N SPT cohesion of the shaft Alfash = Nsh/csh ", "13",
+     InputKind::FixedShown, 4, 1, &DesignInputs::alphaShaft, nullptr, nullptr},
+    {"txtNsh", "blowsShaft", "Nsh(bpf)", 0, "bpf",
+     "Nsh, average SPT blow count along the shaft",
+     "Average SPT number in shaft", "20", InputKind::FixedNumber, 4, 2,
+     &DesignInputs::blowsShaft, nullptr, nullptr},
+    {"txtAlfap", "alphaPoint", "\u03b1p", 2, "",
+     "alpha_p, ratio of SPT blow count to cohesion at the point",
+     "Ratio N SPT cohesion of the point Alfap = Np/cp ", "13",
+     InputKind::FixedShown, 4, 3, &DesignInputs::alphaPoint, nullptr, nullptr},
+    {"txtNp", "blowsPoint", "Np(bpf)", 0, "bpf",
+     "Np, average SPT blow count at the point", "Average SPT number in point",
+     "30", InputKind::FixedNumber, 4, 4, &DesignInputs::blowsPoint, nullptr,
+     nullptr},
+    {"txtGamac", "gammaC", "\u03b3c", 2, "", "gamma_c, partial factor for concrete",
+     "Partial factor for concrete", "1,4", InputKind::FixedShown, 5, 1,
+     &DesignInputs::gammaC, nullptr, nullptr},
+    {"txtfck", "fck", "fck(MPa)", 0, "MPa",
+     "fck, characteristic cylinder strength of the concrete",
+     "Characteristic compressive cylinder strength of concrete at 28 days",
+     "12", InputKind::FixedShown, 5, 2, &DesignInputs::fck, nullptr, nullptr},
+    {"txtGamas", "gammaS", "\u03b3s", 2, "",
+     "gamma_s, partial factor for the reinforcing steel",
+     "Partial factor for reinforcing steel", "1,15", InputKind::FixedShown, 5,
+     3, &DesignInputs::gammaS, nullptr, nullptr},
+    {"txtfyk", "fyk", "fyk(MPa)", 0, "MPa",
+     "fyk, characteristic yield strength of the reinforcement",
+     "Characteristic yield strength of reinforcement", "400",
+     InputKind::FixedShown, 5, 4, &DesignInputs::fyk, nullptr, nullptr},
+}};
+
+// The inputs a user types: the first kTypedInputCount rows.
+inline constexpr std::size_t kTypedInputCount = 12;
+// Of those, the numbers the run needs (the rest are drawing-file texts).
+inline constexpr std::size_t kNumericInputCount = 8;
+
+inline constexpr bool IsTyped(const InputField& f) {
+  return f.kind == InputKind::Number || f.kind == InputKind::Text;
+}
+
+// The row of a field, or nullptr.
+const InputField* FindInputField(std::string_view field);
+
+}  // namespace korven
