@@ -19,15 +19,14 @@ namespace {
 // A step that cannot go on gives the one message the user sees.
 using Failure = std::optional<std::string>;
 
-// The texts of the input fields, read once at the start of a run.
-InputTexts ReadInputTexts(const RunHost& host) {
-  InputTexts t;
+// The texts of the input fields, read once at the start of a run, straight
+// into the outcome.
+void ReadInputTexts(const RunHost& host, InputTexts& t) {
   for (std::size_t i = 0; i < kInputFields.size(); ++i) {
     if (kInputFields[i].kind != InputKind::FixedShown) {
       t[i] = host.fieldText(kInputFields[i].field);
     }
   }
-  return t;
 }
 
 // The window field and the display pattern of every result, measured once.
@@ -251,7 +250,7 @@ void SetUpSectionModel(const DesignInputs& in, SectionModel& m) {
 RunOutcome DesignRun(RunHost& host) {
   RunOutcome outcome;
   const char sep = host.decimalSeparator();
-  outcome.inputTexts = ReadInputTexts(host);
+  ReadInputTexts(host, outcome.inputTexts);
   const InputTexts& texts = outcome.inputTexts;
   DesignInputs& in = outcome.inputs;
   DesignResults& res = outcome.results;
