@@ -83,8 +83,10 @@ std::string InputText(const RunOutcome& out, std::size_t i, char sep) {
   return text;
 }
 
-// A utilisation as printed; none for a load the boundary cannot measure.
+// A utilisation as printed: infinite where the section resists nothing in
+// the direction of the load, none where it cannot be measured.
 std::string UtilisationText(double u, const Text& t) {
+  if (std::isinf(u)) return "∞";
   return std::isfinite(u) ? t(u, kUtilisationPattern) : std::string("none");
 }
 
