@@ -19,14 +19,24 @@ namespace {
 // A step that cannot go on gives the one message the user sees.
 using Failure = std::optional<std::string>;
 
-// The texts of the input fields, read once at the start of a run, straight
-// into the outcome.
-void ReadInputTexts(const RunHost& host, InputTexts& t) {
+// The texts of the input fields, in the order of kInputFields, read once
+// at the start of a run, straight into the outcome.
+using FieldTexts = InputTexts;
+
+void ReadFieldTexts(const RunHost& host, FieldTexts& t) {
   for (std::size_t i = 0; i < kInputFields.size(); ++i) {
     if (kInputFields[i].kind != InputKind::FixedShown) {
       t[i] = host.fieldText(kInputFields[i].field);
     }
   }
+}
+
+// Where a field stands in kInputFields; a name not there does not compile.
+consteval std::size_t Input(std::string_view field) {
+  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
+    if (field == kInputFields[i].field) return i;
+  }
+  throw "not an input field";
 }
 
 // The window field and the display pattern of every result, measured once.
@@ -57,13 +67,19 @@ std::optional<std::int32_t> WholeNumber(double value) {
   return static_cast<std::int32_t>(r);
 }
 
+// Numbers in messages: the display pattern, or six significant digits
+// with an exponent where the pattern would run to many digits.
+std::string Fmt(double v, const char* pattern, char sep) {
+  return FormatNumber(v, pattern, sep);
+}
+
 Failure OutOfRange(const std::string& caption, const std::string& text,
                    const std::string& rule) {
   return caption + ": \"" + text + "\" is outside the allowed range: " + rule;
 }
 
 // Reads every input into its record member, in the order of the table.
-Failure ReadInputs(const RunHost& host, const InputTexts& t, char sep,
+Failure ReadInputs(const RunHost& host, const FieldTexts& t, char sep,
                    DesignInputs& in) {
   for (std::size_t i = 0; i < kInputFields.size(); ++i) {
     const InputField& f = kInputFields[i];
@@ -94,51 +110,45 @@ Failure ReadInputs(const RunHost& host, const InputTexts& t, char sep,
 
 // Inputs the analyses cannot compute with, refused before any step runs.
 Failure CheckInputs(const RunHost& host, const DesignInputs& in,
-                    const InputTexts& t, char sep) {
+                    const FieldTexts& t, char sep) {
   const auto refuse = [&](std::size_t i, const std::string& rule) -> Failure {
     return OutOfRange(host.fieldCaption(kInputFields[i]), t[i], rule);
   };
   const double D = in.pileDiameter;
   if (!(D > 0.0)) {
-    return refuse(InputIndex("txtH"),
-                  "the pile diameter must be greater than 0 cm");
+    return refuse(Input("txtH"), "the pile diameter must be greater than 0 cm");
   }
   if (!(in.pileDepth > 0.0)) {
-    return refuse(InputIndex("txtDp"),
-                  "the pile depth must be greater than 0 cm");
+    return refuse(Input("txtDp"), "the pile depth must be greater than 0 cm");
   }
   const double Sb = in.barCount;
   if (!(Sb >= 1.0 && Sb <= 39.0) || Sb != std::floor(Sb)) {
-    return refuse(InputIndex("txtSb"),
+    return refuse(Input("txtSb"),
                   "the number of bars must be a whole number from 1 to 39");
   }
   if (!(in.cover >= 0.0 && in.cover < D / 2.0)) {
-    return refuse(InputIndex("txtdl"),
+    return refuse(Input("txtdl"),
                   "the cover must be at least 0 cm and less than half the "
-                  "pile diameter (" + FormatNumber(D / 2.0, "#0.00", sep) +
-                      " cm)");
+                  "pile diameter (" + Fmt(D / 2.0, "#0.00", sep) + " cm)");
   }
   // At or below a tenth of the yield strain the steel pivot of domains 1-2
   // lies in the elastic range: no bar could yield in tension.
   const double epsYdPercent = in.fyk / in.gammaS / 10.0 * 1000.0 /
                               in.steelModulus / 10.0;
   if (!(in.epsUd > epsYdPercent)) {
-    return refuse(InputIndex("txtEUD"),
+    return refuse(Input("txtEUD"),
                   "the design strain limit of the bars must exceed " +
-                      FormatNumber(epsYdPercent, "#0.0000", sep) +
+                      Fmt(epsYdPercent, "#0.0000", sep) +
                       " % (a tenth of the yield strain)");
   }
   if (!(in.blowsShaft > 0.0)) {
-    return refuse(InputIndex("txtNsh"),
-                  "the SPT blow count must be greater than 0");
+    return refuse(Input("txtNsh"), "the SPT blow count must be greater than 0");
   }
   if (!(in.blowsPoint > 0.0)) {
-    return refuse(InputIndex("txtNp"),
-                  "the SPT blow count must be greater than 0");
+    return refuse(Input("txtNp"), "the SPT blow count must be greater than 0");
   }
   if (!(in.gammaF > 0.0)) {
-    return refuse(InputIndex("txtGamaf"),
-                  "the partial factor must be greater than 0");
+    return refuse(Input("txtGamaf"), "the partial factor must be greater than 0");
   }
   return std::nullopt;
 }
@@ -222,10 +232,10 @@ Failure DesignSection(const DesignInputs& in, double Mm, char sep,
   const RatioResult ratio = DesignSectionRatio(m);
   if (ratio.status == RatioStatus::NoRatio) {
     return "No reinforcement can carry this load with " +
-           FormatNumber(in.barCount, "####0", sep) +
+           Fmt(in.barCount, "####0", sep) +
            (in.barCount == 1.0 ? " bar" : " bars") +
-           ": NSd = " + FormatNumber(rec.NSd, "#0.00", sep) +
-           " kN with MSd = " + FormatNumber(rec.MSd, "####0", sep) +
+           ": NSd = " + Fmt(rec.NSd, "#0.00", sep) +
+           " kN with MSd = " + Fmt(rec.MSd, "####0", sep) +
            " kN.cm. Use more bars (at least 2), or change the loads or the "
            "pile diameter";
   }
@@ -250,8 +260,8 @@ void SetUpSectionModel(const DesignInputs& in, SectionModel& m) {
 RunOutcome DesignRun(RunHost& host) {
   RunOutcome outcome;
   const char sep = host.decimalSeparator();
-  ReadInputTexts(host, outcome.inputTexts);
-  const InputTexts& texts = outcome.inputTexts;
+  ReadFieldTexts(host, outcome.inputTexts);
+  const FieldTexts& texts = outcome.inputTexts;
   DesignInputs& in = outcome.inputs;
   DesignResults& res = outcome.results;
   RunRecord& rec = outcome.record;
@@ -283,7 +293,7 @@ RunOutcome DesignRun(RunHost& host) {
     }
     if (!WholeNumber(lateral.designMoment)) {
       return "Mm(kN.cm): the design moment of the pile, " +
-             FormatNumber(lateral.M2, "####0", sep) +
+             Fmt(lateral.M2, "####0", sep) +
              " kN.cm, is too large; it must lie between -2147483648 and "
              "2147483647 kN.cm. Reduce M or H";
     }
@@ -329,12 +339,12 @@ RunOutcome DesignRun(RunHost& host) {
   outcome.completed = true;
 
   if (const auto path = host.drawingFilePath()) {
-    const DrawingLines lines{host.toFileEncoding(texts[InputIndex("txtH")]),
-                             host.toFileEncoding(texts[InputIndex("txtDp")]),
-                             host.toFileEncoding(texts[InputIndex("txtDc")]),
-                             host.toFileEncoding(texts[InputIndex("txtBc")]),
-                             host.toFileEncoding(texts[InputIndex("txta")]),
-                             host.toFileEncoding(texts[InputIndex("txtb")])};
+    const DrawingLines lines{host.toFileEncoding(texts[Input("txtH")]),
+                             host.toFileEncoding(texts[Input("txtDp")]),
+                             host.toFileEncoding(texts[Input("txtDc")]),
+                             host.toFileEncoding(texts[Input("txtBc")]),
+                             host.toFileEncoding(texts[Input("txta")]),
+                             host.toFileEncoding(texts[Input("txtb")])};
     const std::string reason = WriteDrawingFile(*path, lines);
     if (!reason.empty()) {
       std::error_code ec;

@@ -134,14 +134,6 @@ inline constexpr bool IsTyped(const InputField& f) {
   return f.kind == InputKind::Number || f.kind == InputKind::Text;
 }
 
-// Where a field stands in kInputFields; a name not there does not compile.
-consteval std::size_t InputIndex(std::string_view field) {
-  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
-    if (field == kInputFields[i].field) return i;
-  }
-  throw "not an input field";
-}
-
 // The row of a field, or nullptr.
 const InputField* FindInputField(std::string_view field);
 
