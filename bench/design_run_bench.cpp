@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calc/calc_host.h"
+#include "calc/csv.h"
 #include "calc/report.h"
 #include "section/section_model.h"
 
@@ -123,7 +124,11 @@ void BM_DesignMix(benchmark::State& state) {
       states += r.outcome.evaluations;
       failed += r.failed() ? 1 : 0;
       out.clear();
-      korven::calc::AppendCsvRow(out, texts, r, ',', '.');
+      for (const std::string& t : texts) {
+        korven::calc::AppendCsvField(out, t, ',');
+        out += ',';
+      }
+      korven::calc::AppendCsvResults(out, r, ',', '.');
       benchmark::DoNotOptimize(out.data());
     }
   }
