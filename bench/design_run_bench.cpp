@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "calc/calc_host.h"
+#include "calc/csv.h"
 #include "calc/report.h"
 #include "report/report.h"
 #include "section/interaction_diagram.h"
@@ -127,7 +128,11 @@ void BM_DesignMix(benchmark::State& state) {
       states += r.outcome.evaluations;
       failed += r.failed() ? 1 : 0;
       out.clear();
-      korven::calc::AppendCsvRow(out, texts, r, ',', '.');
+      for (const std::string& t : texts) {
+        korven::calc::AppendCsvField(out, t, ',');
+        out += ',';
+      }
+      korven::calc::AppendCsvResults(out, r, ',', '.');
       benchmark::DoNotOptimize(out.data());
     }
   }

@@ -9,10 +9,13 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -39,42 +42,93 @@ std::optional<std::size_t> InputIndex(std::string_view name) {
   return std::nullopt;
 }
 
-std::string ColumnList() {
-  std::string list;
-  for (const InputField& f : kCaseFields) {
-    if (!list.empty()) list += ", ";
-    list += f.name;
+// The names of the columns the output adds after the table's own.
+bool IsOutputColumn(std::string_view name) {
+  for (const ResultField& f : kResultFields) {
+    if (name == f.name) return true;
   }
-  return list;
+  return name == "case" || name == "messages" || name == "error";
 }
 
-// For every column of the table, the input it holds. Empty string on
-// success, else what is wrong with the header.
-std::string ReadHeader(std::vector<std::string> header,
-                       std::vector<std::size_t>& columns) {
+// The columns of a table: the input each holds, or none for a column
+// copied to the output as read.
+struct Layout {
+  static constexpr std::size_t kCopied = kCaseFields.size();
+  std::vector<std::size_t> input;       // per column: kCaseFields index or kCopied
+  std::vector<std::string> names;       // per column, as the header names it
+  std::vector<std::string> extraNames;  // the copied columns, in table order
+};
+
+// A header of one field that holds `other` between names of inputs: a
+// table separated by `other` read with the wrong delimiter.
+bool LooksSeparatedBy(const std::vector<std::string>& header, char other) {
+  if (header.size() != 1 || header[0].find(other) == std::string::npos) {
+    return false;
+  }
+  std::string_view rest = header[0];
+  for (;;) {
+    const std::size_t cut = rest.find(other);
+    if (InputIndex(Trimmed(rest.substr(0, cut)))) return true;
+    if (cut == std::string_view::npos) return false;
+    rest.remove_prefix(cut + 1);
+  }
+}
+
+// Why a header without the input `missing` cannot be used, with what may
+// have been meant.
+std::string MissingColumn(const std::vector<std::string>& header,
+                          const Layout& layout, std::size_t missing,
+                          char delimiter) {
+  if (delimiter == ',' && LooksSeparatedBy(header, ';')) {
+    return "the header looks like a ';'-separated table: use "
+           "--decimal-separator ,";
+  }
+  if (delimiter == ';' && LooksSeparatedBy(header, ',')) {
+    return "the header looks like a ','-separated table: leave out "
+           "--decimal-separator , (or use --decimal-separator .)";
+  }
+  std::string why = std::string("the header has no column ") +
+                    kCaseFields[missing].name +
+                    "; the first row must name the columns";
+  constexpr std::size_t kShown = 5;
+  const std::vector<std::string>& others = layout.extraNames;
+  for (std::size_t i = 0; i < others.size() && i < kShown; ++i) {
+    why += i == 0 ? "; its columns that are not inputs: \"" : ", \"";
+    why += others[i];
+    why += '"';
+  }
+  if (others.size() > kShown) {
+    why += " and " + std::to_string(others.size() - kShown) + " more";
+  }
+  return why;
+}
+
+// The layout of a table from its header. Empty string on success, else
+// what is wrong with the header.
+std::string ReadHeader(std::vector<std::string> header, char delimiter,
+                       Layout& layout) {
   if (!header.empty() && header[0].starts_with(kByteOrderMark)) {
     header[0].erase(0, kByteOrderMark.size());
   }
   std::array<bool, kCaseFields.size()> seen{};
-  columns.clear();
+  std::unordered_set<std::string_view> names;
   for (const std::string& h : header) {
     const std::string_view name = Trimmed(h);
+    if (!names.insert(name).second) {
+      return "the header names the column \"" + std::string(name) + "\" twice";
+    }
+    if (IsOutputColumn(name)) {
+      return "the header names the column \"" + std::string(name) +
+             "\", which the output adds; rename it";
+    }
     const auto index = InputIndex(name);
-    if (!index) {
-      return "the header names an unknown column \"" + std::string(name) +
-             "\"; the columns are " + ColumnList();
-    }
-    if (seen[*index]) {
-      return "the header names the column " + std::string(name) + " twice";
-    }
-    seen[*index] = true;
-    columns.push_back(*index);
+    if (index) seen[*index] = true;
+    layout.input.push_back(index.value_or(Layout::kCopied));
+    layout.names.emplace_back(name);
+    if (!index) layout.extraNames.emplace_back(name);
   }
   for (std::size_t i = 0; i < kNumericInputCount; ++i) {
-    if (!seen[i]) {
-      return std::string("the header has no column ") + kCaseFields[i].name +
-             "; the first row must name the columns";
-    }
+    if (!seen[i]) return MissingColumn(header, layout, i, delimiter);
   }
   return std::string();
 }
@@ -82,10 +136,25 @@ std::string ReadHeader(std::vector<std::string> header,
 // One row of the table as read.
 struct Row {
   CaseTexts texts;
+  std::vector<std::string> extras;  // the copied columns, in table order
   // Why the row cannot be read as a case ("line 6: 7 fields where the
   // header has 9"); empty when it can.
   std::string unreadable;
   long line = 0;  // of the input, where the row begins
+
+  std::size_t TextSize() const {
+    std::size_t n = 0;
+    for (const std::string& t : texts) n += t.size();
+    for (const std::string& t : extras) n += t.size();
+    return n;
+  }
+  // Bytes of the strings held, used or not.
+  std::size_t Capacity() const {
+    std::size_t n = unreadable.capacity();
+    for (const std::string& t : texts) n += t.capacity();
+    for (const std::string& t : extras) n += t.capacity();
+    return n;
+  }
 };
 
 // The rows of a table after its header, one record at a time.
@@ -93,33 +162,39 @@ class RowReader {
  public:
   enum class Read { kRow, kBlank, kEnd };
 
-  RowReader(CsvReader& reader, std::vector<std::size_t> columns)
-      : reader_(reader), columns_(std::move(columns)) {}
+  RowReader(CsvReader& reader, const Layout& layout)
+      : reader_(reader), layout_(layout) {}
 
   // Reads the next record into `row` (untouched for a blank line). kEnd at
-  // the end of the input or on a read error.
+  // the end of the input, on a read error or a record past the bounds.
   Read Next(Row& row) {
     if (!reader_.Next(fields_)) return Read::kEnd;
     const std::string& problem = reader_.problem();
-    if (fields_.size() == 1 && fields_[0].empty() && columns_.size() > 1 &&
+    const std::size_t columns = layout_.input.size();
+    if (fields_.size() == 1 && fields_[0].empty() && columns > 1 &&
         problem.empty()) {
       return Read::kBlank;
     }
     for (std::string& t : row.texts) t.clear();
-    for (std::size_t c = 0; c < columns_.size() && c < fields_.size(); ++c) {
-      row.texts[columns_[c]] = fields_[c];
+    row.extras.resize(layout_.extraNames.size());
+    for (std::string& t : row.extras) t.clear();
+    std::size_t extra = 0;
+    for (std::size_t c = 0; c < columns; ++c) {
+      const std::size_t input = layout_.input[c];
+      std::string& text =
+          input == Layout::kCopied ? row.extras[extra++] : row.texts[input];
+      if (c < fields_.size()) text = fields_[c];
     }
     row.unreadable.clear();
     row.line = reader_.line();
-    if (!problem.empty() || fields_.size() != columns_.size()) {
+    if (!problem.empty() || fields_.size() != columns) {
       row.unreadable = "line " + std::to_string(reader_.line()) + ": ";
       if (!problem.empty()) {
         row.unreadable += problem;
       } else {
         row.unreadable += std::to_string(fields_.size()) +
                           (fields_.size() == 1 ? " field" : " fields") +
-                          " where the header has " +
-                          std::to_string(columns_.size());
+                          " where the header has " + std::to_string(columns);
       }
     }
     return Read::kRow;
@@ -127,14 +202,14 @@ class RowReader {
 
  private:
   CsvReader& reader_;
-  std::vector<std::size_t> columns_;
+  const Layout& layout_;
   std::vector<std::string> fields_;
 };
 
 // Computes one row with `host` and appends its line of output. True when
 // the row could not be computed.
-bool AppendResult(CalcHost& host, const Row& row, const BatchOptions& options,
-                  std::string& out) {
+bool AppendResult(CalcHost& host, const Row& row, const Layout& layout,
+                  const BatchOptions& options, std::string& out) {
   // A row that could not be read as a case, or whose run failed; made only
   // then, a whole case result being no small thing to make for every row.
   std::optional<CaseResult> unread;
@@ -154,12 +229,29 @@ bool AppendResult(CalcHost& host, const Row& row, const BatchOptions& options,
     result = &*unread;
   }
   if (options.json) {
-    out += CaseJson(row.texts, *result)
-               .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const ExtraColumns extra{layout.extraNames, row.extras};
+    std::string line =
+        CaseJson(row.texts, *result, &extra)
+            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // A row near the reader's bounds makes a line of megabytes: taken as it
+    // is when it starts the output, not copied.
+    if (out.empty()) {
+      out = std::move(line);
+    } else {
+      out += line;
+    }
     out += '\n';
   } else {
-    AppendCsvRow(out, row.texts, *result, CsvDelimiter(options.sep),
-                 options.sep);
+    const char delimiter = CsvDelimiter(options.sep);
+    std::size_t extra = 0;
+    for (const std::size_t input : layout.input) {
+      AppendCsvField(out,
+                     input == Layout::kCopied ? row.extras[extra++]
+                                              : row.texts[input],
+                     delimiter);
+      out += delimiter;
+    }
+    AppendCsvResults(out, *result, delimiter, options.sep);
   }
   return result->failed();
 }
@@ -191,40 +283,41 @@ class Output {
 };
 
 // Every row on the calling thread, written in chunks of output.
-void RunRows(RowReader& rows, CsvReader& reader, const std::string& header,
-             std::FILE* out, const BatchOptions& options,
-             BatchSummary& summary) {
+void RunRows(RowReader& rows, CsvReader& reader, const Layout& layout,
+             const std::string& header, std::FILE* out,
+             const BatchOptions& options, BatchSummary& summary) {
   Output output(out);
   output.text += header;
   CalcHost host(options.sep, std::nullopt, InputNaming::Column);
   Row row;
   for (;;) {
     if (reader.drained() && !output.Write(true)) {
-      summary.tableError = WriteError();
+      summary.writeError = WriteError();
       return;
     }
     const RowReader::Read read = rows.Next(row);
     if (read == RowReader::Read::kEnd) break;
     if (read == RowReader::Read::kBlank) continue;
     ++summary.rows;
-    if (AppendResult(host, row, options, output.text)) ++summary.failed;
+    if (AppendResult(host, row, layout, options, output.text)) ++summary.failed;
     if (!output.WriteIfFull()) {
-      summary.tableError = WriteError();
+      summary.writeError = WriteError();
       return;
     }
   }
-  if (!reader.readError().empty()) {
-    summary.tableError = "cannot read the table: " + reader.readError();
+  if (!output.Write(true)) {
+    summary.writeError = WriteError();
+  } else {
+    summary.tableError = reader.error();
   }
-  if (!output.Write(true)) summary.tableError = WriteError();
 }
 
 // Rows computed by several workers, each with its own host. The reader
 // hands them over in chunks of consecutive rows; a chunk's output is
 // written, in table order, by the worker that completes the next chunk to
-// be written. A fixed ring of chunks bounds the rows in flight, and the
-// chunks keep their strings, so a long table allocates nothing once the
-// ring has gone round.
+// be written. A fixed ring of chunks and a budget of input text bound the
+// rows in flight, and the chunks keep their strings (up to a bound), so a
+// long table allocates nothing once the ring has gone round.
 class ParallelRun {
  public:
   struct Chunk {
@@ -241,29 +334,46 @@ class ParallelRun {
   // text (or when the input has nothing more buffered).
   static constexpr std::size_t kChunkRows = 64;
   static constexpr std::size_t kChunkText = 1 << 16;
+  // No chunk is filled while the chunks handed over and not yet written
+  // hold this much input text: one or two records at the reader's bound.
+  static constexpr std::size_t kTextInFlight = 1 << 20;
+  // A written chunk whose strings hold more than this lets them go.
+  static constexpr std::size_t kChunkKept = 2 * kChunkText;
 
-  ParallelRun(std::FILE* out, const BatchOptions& options)
-      : out_(out), options_(options),
+  ParallelRun(std::FILE* out, const BatchOptions& options, const Layout& layout)
+      : out_(out), options_(options), layout_(layout),
         ring_(4 * static_cast<std::size_t>(options.jobs)) {
     workers_.reserve(static_cast<std::size_t>(options.jobs));
-    for (int i = 0; i < options.jobs; ++i) workers_.emplace_back([this] { Work(); });
+    for (int i = 0; i < options.jobs; ++i) {
+      try {
+        workers_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        if (workers_.empty()) throw;
+        break;  // as many workers as the system gives
+      }
+    }
   }
   ~ParallelRun() { Finish(); }
 
-  // The chunk to fill next, once one is free; nullptr after a write error.
+  // The chunk to fill next, once one is free; nullptr once the run has
+  // stopped (a write error or a worker's failure).
   Chunk* Fill() {
     std::unique_lock lock(mutex_);
     progress_.wait(lock, [&] {
-      return filled_ - written_ < ring_.size() || !writeError_.empty();
+      return (filled_ - written_ < ring_.size() &&
+              textInFlight_ < kTextInFlight) ||
+             Stopped();
     });
-    return writeError_.empty() ? &Slot(filled_) : nullptr;
+    return Stopped() ? nullptr : &Slot(filled_);
   }
 
   // Hands the chunk being filled to the workers.
   void Hand(bool flush) {
     {
       std::lock_guard lock(mutex_);
-      Slot(filled_).flush = flush;
+      Chunk& chunk = Slot(filled_);
+      chunk.flush = flush;
+      textInFlight_ += chunk.textSize;
       ++filled_;
     }
     work_.notify_one();
@@ -284,34 +394,63 @@ class ParallelRun {
     return failed_;
   }
 
+  // After Finish: what a worker could not get past (out of memory), thrown
+  // on this thread.
+  void RethrowFailure() {
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  }
+
  private:
   Chunk& Slot(std::size_t sequence) { return ring_[sequence % ring_.size()]; }
+  bool Stopped() const { return !writeError_.empty() || failure_ != nullptr; }
 
   void Work() {
-    CalcHost host(options_.sep, std::nullopt, InputNaming::Column);
+    std::optional<CalcHost> host;
     std::unique_lock lock(mutex_);
     for (;;) {
       work_.wait(lock, [&] { return stop_ || taken_ < filled_; });
       if (taken_ == filled_) return;
       Chunk& chunk = Slot(taken_++);
+      const bool skip = Stopped();
       lock.unlock();
+      std::exception_ptr failure;
       chunk.failed = 0;
-      for (std::size_t i = 0; i < chunk.count; ++i) {
-        if (AppendResult(host, chunk.rows[i], options_, chunk.out)) ++chunk.failed;
+      try {
+        if (!host) host.emplace(options_.sep, std::nullopt, InputNaming::Column);
+        for (std::size_t i = 0; i < chunk.count && !skip; ++i) {
+          if (AppendResult(*host, chunk.rows[i], layout_, options_, chunk.out)) {
+            ++chunk.failed;
+          }
+        }
+      } catch (...) {
+        failure = std::current_exception();
       }
       lock.lock();
+      if (failure && !failure_) failure_ = failure;
       chunk.done = true;
       WriteDone(lock);
     }
   }
 
+  // Lets go of a written chunk's strings when they hold more than a chunk
+  // of ordinary rows would (a record near the reader's bounds passed by).
+  static void Trim(Chunk& chunk) {
+    std::size_t held = chunk.out.capacity();
+    for (const Row& row : chunk.rows) held += row.Capacity();
+    if (held > kChunkKept) {
+      std::vector<Row>().swap(chunk.rows);
+      std::string().swap(chunk.out);
+    }
+  }
+
   // Writes the computed chunks that are next in table order, unless another
-  // worker is at it. After a write error the rest are dropped unwritten.
+  // worker is at it. Once the run has stopped the rest are dropped
+  // unwritten.
   void WriteDone(std::unique_lock<std::mutex>& lock) {
     while (!writing_ && written_ < filled_ && Slot(written_).done) {
       writing_ = true;
       Chunk& chunk = Slot(written_);
-      const bool writable = writeError_.empty();
+      const bool writable = !Stopped();
       lock.unlock();
       std::string error;
       if (writable &&
@@ -321,12 +460,15 @@ class ParallelRun {
            (chunk.flush && std::fflush(out_) != 0))) {
         error = WriteError();
       }
+      const std::size_t text = chunk.textSize;
       chunk.out.clear();
       chunk.count = 0;
       chunk.textSize = 0;
+      Trim(chunk);
       lock.lock();
       if (writeError_.empty()) writeError_ = std::move(error);
       failed_ += chunk.failed;
+      textInFlight_ -= text;
       chunk.done = false;
       ++written_;
       writing_ = false;
@@ -336,6 +478,7 @@ class ParallelRun {
 
   std::FILE* out_;
   const BatchOptions options_;
+  const Layout& layout_;
   std::vector<Chunk> ring_;
   std::vector<std::thread> workers_;
 
@@ -347,21 +490,23 @@ class ParallelRun {
   std::size_t filled_ = 0;
   std::size_t taken_ = 0;
   std::size_t written_ = 0;
+  std::size_t textInFlight_ = 0;  // input text of the chunks handed, unwritten
   bool writing_ = false;
   bool stop_ = false;
   long failed_ = 0;
   std::string writeError_;
+  std::exception_ptr failure_;
 };
 
 // The rows read on the calling thread and computed by options.jobs workers.
-void RunRowsInParallel(RowReader& rows, CsvReader& reader, std::string header,
-                       std::FILE* out, const BatchOptions& options,
-                       BatchSummary& summary) {
-  ParallelRun run(out, options);
-  ParallelRun::Chunk* chunk = run.Fill();
+void RunRowsInParallel(RowReader& rows, CsvReader& reader, const Layout& layout,
+                       std::string header, std::FILE* out,
+                       const BatchOptions& options, BatchSummary& summary) {
+  ParallelRun run(out, options, layout);
+  ParallelRun::Chunk* chunk = run.Fill();  // the first: nothing has stopped
   chunk->out = std::move(header);
   bool unflushed = false;  // output handed over since the last flush
-  // Hands the chunk over and takes the next; false after a write error.
+  // Hands the chunk over and takes the next; false once the run stopped.
   auto hand = [&](bool flush) {
     run.Hand(flush);
     unflushed = !flush;
@@ -380,7 +525,7 @@ void RunRowsInParallel(RowReader& rows, CsvReader& reader, std::string header,
     if (read == RowReader::Read::kBlank) continue;
     ++summary.rows;
     ++chunk->count;
-    for (const std::string& t : row.texts) chunk->textSize += t.size();
+    chunk->textSize += row.TextSize();
     if ((chunk->count == ParallelRun::kChunkRows ||
          chunk->textSize >= ParallelRun::kChunkText) &&
         !hand(false)) {
@@ -390,10 +535,11 @@ void RunRowsInParallel(RowReader& rows, CsvReader& reader, std::string header,
   if (chunk != nullptr) run.Hand(true);
   std::string writeError;
   summary.failed = run.Finish(&writeError);
+  run.RethrowFailure();
   if (!writeError.empty()) {
-    summary.tableError = writeError;
-  } else if (!reader.readError().empty()) {
-    summary.tableError = "cannot read the table: " + reader.readError();
+    summary.writeError = writeError;
+  } else {
+    summary.tableError = reader.error();
   }
 }
 
@@ -416,28 +562,35 @@ BatchSummary RunBatch(int in, std::FILE* out, const BatchOptions& options) {
   CsvReader reader(in, delimiter);
 
   std::vector<std::string> fields;
-  std::vector<std::size_t> columns;
   if (!reader.Next(fields)) {
     summary.tableError =
-        reader.readError().empty()
+        reader.error().empty()
             ? "the table is empty; its first row must name the columns"
-            : "cannot read the table: " + reader.readError();
+            : reader.error();
     return summary;
   }
   if (!reader.problem().empty()) {
     summary.tableError = "the header is not valid CSV: " + reader.problem();
     return summary;
   }
-  summary.tableError = ReadHeader(fields, columns);
+  Layout layout;
+  summary.tableError = ReadHeader(std::move(fields), delimiter, layout);
   if (!summary.tableError.empty()) return summary;
   std::string header;
-  if (!options.json) AppendCsvHeader(header, delimiter);
+  if (!options.json) {
+    for (const std::string& name : layout.names) {
+      AppendCsvField(header, name, delimiter);
+      header += delimiter;
+    }
+    AppendCsvResultHeader(header, delimiter);
+  }
 
-  RowReader rows(reader, std::move(columns));
+  RowReader rows(reader, layout);
   if (options.jobs <= 1) {
-    RunRows(rows, reader, header, out, options, summary);
+    RunRows(rows, reader, layout, header, out, options, summary);
   } else {
-    RunRowsInParallel(rows, reader, std::move(header), out, options, summary);
+    RunRowsInParallel(rows, reader, layout, std::move(header), out, options,
+                      summary);
   }
   return summary;
 }

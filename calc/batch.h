@@ -31,18 +31,27 @@ struct BatchOptions {
 struct BatchSummary {
   long rows = 0;    // cases read (blank lines not counted)
   long failed = 0;  // rows that could not be computed
-  // Set when the table as a whole cannot be processed (no header, unknown
-  // or missing column, a read or write error); rows after it are not read.
+  // Set when the table as a whole cannot be processed (no header, a
+  // missing or repeated column, a record past the reader's bounds, a read
+  // error); rows after it are not read.
   std::string tableError;
+  // Set when the output could not be written; nothing more is written.
+  std::string writeError;
 };
 
 // Reads the table from the file descriptor `in` and writes the results to
-// `out`. The header row names the inputs in any order; capSide, capDepth,
-// earthLevel and capPenetration may be left out. A row that cannot be read
-// or computed gets its error and the rows after it still compute. Whenever
-// the input has nothing more buffered (the next read may wait), every row
-// read so far is written and `out` flushed as soon as it is computed, so
-// rows piped in one by one come out one by one.
+// `out`. The header row names the columns in any order: every input but
+// capSide, capDepth, earthLevel and capPenetration is required; the other
+// columns (a pile mark, notes) are copied to the output as read. CSV out:
+// the table's columns in its order, then the twelve results, case,
+// messages and error. JSON out: one object a line, the copied columns in
+// its "extra" member. A row that cannot be read or computed gets its error
+// and the rows after it still compute. Whenever the input has nothing more
+// buffered (the next read may wait), every row read so far is written and
+// `out` flushed as soon as it is computed, so rows piped in one by one come
+// out one by one. Memory stays bounded whatever the input: a record past
+// the reader's bounds (calc/csv.h) ends the table, and the text of the
+// rows in flight is bounded.
 BatchSummary RunBatch(int in, std::FILE* out, const BatchOptions& options);
 
 }  // namespace korven::calc

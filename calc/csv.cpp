@@ -7,6 +7,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -22,13 +23,25 @@ bool IsFieldEnd(char c, char delimiter) {
                             (c == '\n' || c == '\r'));
 }
 
+// What ends a run of plain text inside quotes: the quote or a line break
+// (counted).
+bool IsQuotedStop(char c) { return c == '"' || c == '\n' || c == '\r'; }
+
+// Some bytes from `fd`: what is there, at least one, waiting for it when
+// the descriptor is non-blocking. 0 at the end, -1 on an error (errno).
 long ReadSome(int fd, char* data, std::size_t size) {
 #ifdef _WIN32
   return _read(fd, data, static_cast<unsigned>(size));
 #else
   for (;;) {
     const ssize_t n = ::read(fd, data, size);
-    if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, -1) < 0 && errno != EINTR) return -1;
+    } else if (errno != EINTR) {
+      return -1;
+    }
   }
 #endif
 }
@@ -42,10 +55,11 @@ bool CsvReader::Fill() {
   if (eof_) return false;
   const long n = ReadSome(fd_, buffer_.data(), buffer_.size());
   if (n <= 0) {
-    if (n < 0) readError_ = std::strerror(errno);
+    if (n < 0) error_ = std::string("cannot read the table: ") + std::strerror(errno);
     eof_ = true;
     return false;
   }
+  base_ += end_;
   pos_ = 0;
   end_ = static_cast<std::size_t>(n);
   return true;
@@ -62,14 +76,32 @@ int CsvReader::Get() {
   return c;
 }
 
+bool CsvReader::WithinBounds(std::size_t index, std::size_t size) {
+  if (size <= kMaxFieldBytes && RecordBytes() <= kMaxRecordBytes &&
+      index < kMaxFields) {
+    return true;
+  }
+  error_ = "line " + std::to_string(recordLine_) + ": ";
+  if (size > kMaxFieldBytes) {
+    error_ += "field " + std::to_string(index + 1) + " longer than " +
+              std::to_string(kMaxFieldBytes) + " bytes";
+  } else if (index >= kMaxFields) {
+    error_ += "record of more than " + std::to_string(kMaxFields) + " fields";
+  } else {
+    error_ += "record longer than " + std::to_string(kMaxRecordBytes) + " bytes";
+  }
+  return false;
+}
+
 bool CsvReader::Next(std::vector<std::string>& fields) {
   std::size_t count = 0;
   problem_.clear();
-  if (Peek() < 0) {
+  if (!error_.empty() || Peek() < 0) {
     fields.clear();
     return false;
   }
   recordLine_ = line_;
+  recordStart_ = base_ + pos_;
 
   // Reuses the strings of the previous record, so a long table allocates
   // nothing once its widest record has been seen.
@@ -82,13 +114,30 @@ bool CsvReader::Next(std::vector<std::string>& fields) {
   auto note = [&](const char* what) {
     if (problem_.empty()) problem_ = what;
   };
+  // The plain characters that follow in the buffer, up to one for which
+  // `stop` holds, appended to `field` at once.
+  auto takeRun = [&](std::string& field, auto stop) {
+    const char* const from = buffer_.data() + pos_;
+    const char* const end = buffer_.data() + end_;
+    const char* to = from;
+    while (to != end && !stop(*to)) ++to;
+    field.append(from, to);
+    pos_ += static_cast<std::size_t>(to - from);
+  };
+  auto stopped = [&] {
+    fields.clear();
+    return false;
+  };
 
   for (;;) {
+    if (!WithinBounds(count, 0)) return stopped();
     std::string& field = newField();
     int c = Get();
     if (c == '"') {
       // Quoted: everything up to the closing quote, "" for one quote.
       for (;;) {
+        takeRun(field, IsQuotedStop);
+        if (!WithinBounds(count - 1, field.size())) return stopped();
         c = Get();
         if (c < 0) {
           note("a quoted field is not closed before the end of the input");
@@ -114,13 +163,8 @@ bool CsvReader::Next(std::vector<std::string>& fields) {
     while (c >= 0 && c != delimiter_ && c != '\n' && c != '\r') {
       if (c == '"') note("a double quote inside a field that is not quoted");
       field.push_back(static_cast<char>(c));
-      // The plain characters that follow in the buffer, taken at once.
-      const char* const from = buffer_.data() + pos_;
-      const char* const end = buffer_.data() + end_;
-      const char* to = from;
-      while (to != end && !IsFieldEnd(*to, delimiter_) && *to != '"') ++to;
-      field.append(from, to);
-      pos_ += static_cast<std::size_t>(to - from);
+      takeRun(field, [d = delimiter_](char ch) { return IsFieldEnd(ch, d) || ch == '"'; });
+      if (!WithinBounds(count - 1, field.size())) return stopped();
       c = Get();
     }
     if (c == delimiter_) continue;

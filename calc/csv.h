@@ -11,16 +11,26 @@
 
 namespace korven::calc {
 
+// The largest record a table may hold: its bytes as read (quotes and
+// delimiters included), its fields, and the bytes of one field. A record
+// past any of them ends the table, so whatever the input, the reader holds
+// at most one record of this size.
+inline constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxFields = 1024;
+inline constexpr std::size_t kMaxFieldBytes = std::size_t{1} << 16;
+
 // Reads records from a file descriptor. Reads what is there (never waits
 // for a full buffer), so a table arriving through a pipe is processed
-// record by record; only one record is held at a time.
+// record by record; only one record is held at a time. A descriptor in
+// non-blocking mode is waited on until it has more to read.
 class CsvReader {
  public:
   CsvReader(int fd, char delimiter);
 
-  // Reads the next record into `fields`. False at the end of the input
-  // (or on a read error: see readError()). A blank line is a record of one
-  // empty field.
+  // Reads the next record into `fields`. False at the end of the input, on
+  // a read error or at a record past the bounds above (see error()); every
+  // call after that is false too. A blank line is a record of one empty
+  // field.
   bool Next(std::vector<std::string>& fields);
 
   // Line of the input on which the last record began, from 1.
@@ -30,24 +40,33 @@ class CsvReader {
   // True when nothing read from the input waits in the buffer, i.e. the
   // next record needs a read that may block.
   bool drained() const { return pos_ == end_; }
-  // The error of a failed read, empty if none.
-  const std::string& readError() const { return readError_; }
+  // Why the reading stopped before the end of the input: "cannot read the
+  // table: <reason>" or "line 7: record longer than 1048576 bytes"; empty
+  // if it did not.
+  const std::string& error() const { return error_; }
 
  private:
   bool Fill();  // false at the end of the input
   int Peek();   // next byte or -1 at the end, without taking it
   int Get();
+  // Bytes taken since the record began.
+  std::size_t RecordBytes() const { return base_ + pos_ - recordStart_; }
+  // False, with error_ set, when the record or its field `index` (from 0)
+  // holding `size` bytes is past the bounds.
+  bool WithinBounds(std::size_t index, std::size_t size);
 
   int fd_;
   char delimiter_;
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  std::size_t base_ = 0;         // bytes read before buffer_[0]
+  std::size_t recordStart_ = 0;  // byte at which the record began
   bool eof_ = false;
   long line_ = 1;
   long recordLine_ = 0;
   std::string problem_;
-  std::string readError_;
+  std::string error_;
 };
 
 // Appends `text` to `out` as one field: quoted when it holds the delimiter,

@@ -2,6 +2,10 @@
 // given by options or for a whole table of cases.
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <array>
 #include <cerrno>
@@ -9,8 +13,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -30,10 +37,13 @@ using namespace korven::calc;
 
 // Exit status: every case computed; some case could not be computed (or a
 // requested drawing file was not written); the command line or the table
-// could not be used at all.
+// could not be used at all; the output could not be written; the program
+// could not go on (out of memory).
 constexpr int kExitComputed = 0;
 constexpr int kExitCaseFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitOutput = 3;
+constexpr int kExitSystem = 4;
 
 constexpr const char* kProgram = "korven-calc";
 
@@ -52,23 +62,32 @@ constexpr const char* kFooter = R"(One case:
   Give the inputs as options; each is read as the window reads its field
   (empty when left out). Prints the twelve results as the window shows
   them, one a line with symbol and unit, then the messages of the run. A
-  case that cannot be computed prints its message on standard error.
-  --json prints one JSON object: inputs (the texts), results (full
-  precision), display (the texts of the window), case (E, C, A, O; empty
-  when the run failed), messages and error (null, or why the run failed).
+  case that cannot be computed prints its message on standard error, and
+  so does a drawing file that cannot be written. --json prints one JSON
+  object: inputs (the texts), results (full precision), display (the
+  texts of the window), case (E, C, A, O; empty when the run failed),
+  messages, error (null, or why the run failed) and fileError (null, or
+  why the drawing file could not be written).
 
 A table of cases (--batch FILE, or - for standard input):
   CSV with a header row naming the inputs above (without the dashes) in
   any order; capSide, capDepth, earthLevel and capPenetration may be left
-  out. Fields holding the delimiter, a quote or a line break are quoted,
-  a quote inside doubled. Writes CSV to standard output: the twelve inputs,
-  the twelve results at full precision (shortest exact text), case,
-  messages (joined with " | ") and error. A row that cannot be read or
-  computed gets its error; the others still compute. With --json, one JSON
-  object a line instead. Rows come out in table order, each as soon as it
-  is computed; at most 256 rows a job are held at a time. --jobs N
-  computes N rows at once (default: one per core the program may use; at
-  most 256, more count as 256); --jobs 1 computes one row after another.
+  out. Other columns (a pile mark, notes) are copied to the output as
+  they are; a column named twice, or named like a result column, is an
+  error. Fields holding the delimiter, a quote or a line break are quoted,
+  a quote inside doubled. A record may hold at most 1048576 bytes, 1024
+  fields and 65536 bytes a field; a longer one ends the table with an
+  error naming its line. Writes CSV to standard output: the table's own
+  columns in its order, then the twelve results at full precision
+  (shortest exact text), case, messages (joined with " | ") and error. A
+  row that cannot be read or computed gets its error; the others still
+  compute. With --json, one JSON object a line instead, the columns that
+  are not inputs in its "extra" member. Rows come out in table order,
+  each as soon as it is computed; at most 256 rows a job are held at a
+  time. --jobs N computes N rows at once (default: one per core the
+  program may use; at most 256, more count as 256); --jobs 1 computes one
+  row after another. The table cannot be the file standard output writes
+  to.
 
 Decimal separator:
   With --decimal-separator , numbers are read and written with a comma and
@@ -77,7 +96,33 @@ Decimal separator:
 
 Exit status:
   0 every case computed; 1 at least one case could not be computed (or the
-  drawing file could not be written); 2 usage error or unusable table.)";
+  drawing file could not be written); 2 usage error or unusable table; 3
+  the output could not be written; 4 out of memory.)";
+
+// The reason of the first write to standard output that failed (0: none
+// yet). A text longer than the stream's buffer is partly written, and may
+// fail, before the flush.
+int firstOutputError = 0;
+
+void PutOut(const std::string& text) {
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() &&
+      firstOutputError == 0) {
+    firstOutputError = errno;
+  }
+}
+
+// Flushes standard output. False, with a message, when something written
+// to it was lost.
+bool OutputWritten() {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  const int error = firstOutputError != 0 ? firstOutputError : errno;
+  if (flushed && !std::ferror(stdout)) return true;
+  std::fprintf(stderr, "%s: cannot write the output: %s\n", kProgram,
+               error != 0 ? std::strerror(error) : "write error");
+  return false;
+}
 
 // The help line of an input option: the quantity and its unit.
 std::string OptionHelp(const korven::InputField& f) {
@@ -94,23 +139,31 @@ int RunOneCase(const CaseTexts& texts, char sep, bool json,
     const std::string text =
         CaseJson(texts, r).dump(2, ' ', false,
                                 nlohmann::json::error_handler_t::replace);
-    std::fputs(text.c_str(), stdout);
-    std::fputc('\n', stdout);
+    PutOut(text + '\n');
   } else if (r.failed()) {
     std::fprintf(stderr, "%s: %s\n", kProgram, r.outcome.error.c_str());
   } else {
-    std::fputs(ResultListing(r).c_str(), stdout);
+    PutOut(ResultListing(r));
   }
-  if (std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "%s: cannot write the results: %s\n", kProgram,
-                 std::strerror(errno));
-    return kExitUsage;
+  if (!r.outcome.fileError.empty()) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, r.outcome.fileError.c_str());
   }
   return r.failed() || !r.outcome.fileError.empty() ? kExitCaseFailed
                                                     : kExitComputed;
 }
 
+// True when `fd` and standard output are the same ordinary file: the rows
+// written would be read again, without end.
+bool IsStandardOutput(int fd) {
+  struct stat in {};
+  struct stat out {};
+  return ::fstat(fd, &in) == 0 && ::fstat(1, &out) == 0 &&
+         S_ISREG(in.st_mode) && in.st_dev == out.st_dev &&
+         in.st_ino == out.st_ino;
+}
+
 int RunTable(const std::string& path, char sep, bool json, int jobs) {
+  const char* name = path == "-" ? "standard input" : path.c_str();
   int fd = 0;
   if (path != "-") {
     fd = ::open(path.c_str(), O_RDONLY);
@@ -120,9 +173,17 @@ int RunTable(const std::string& path, char sep, bool json, int jobs) {
       return kExitUsage;
     }
   }
+  if (IsStandardOutput(fd)) {
+    if (fd != 0) ::close(fd);
+    std::fprintf(stderr, "%s: %s: input file is output file\n", kProgram, name);
+    return kExitUsage;
+  }
   const BatchSummary summary = RunBatch(fd, stdout, {sep, json, jobs});
   if (fd != 0) ::close(fd);
-  const char* name = path == "-" ? "standard input" : path.c_str();
+  if (!summary.writeError.empty()) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, summary.writeError.c_str());
+    return kExitOutput;
+  }
   if (!summary.tableError.empty()) {
     std::fprintf(stderr, "%s: %s: %s\n", kProgram, name,
                  summary.tableError.c_str());
@@ -140,11 +201,30 @@ int RunTable(const std::string& path, char sep, bool json, int jobs) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   CLI::App app(kDescription, kProgram);
   app.footer(kFooter);
   app.set_version_flag("--version", std::string(kProgram) + " " + KORVEN_VERSION,
                        "Print the version and exit");
+
+  // A value that is itself an option ("--capSide --json") is an option
+  // whose value was left out, not a text: checked first on every option
+  // that takes a value. A value merely beginning with '-' ("-807.84") is a
+  // value.
+  std::vector<std::string> optionNames;  // "--json", ...: filled once all are added
+  const CLI::Validator notAnOption(
+      [&optionNames](std::string& value) -> std::string {
+        for (const std::string& name : optionNames) {
+          if (value.starts_with(name) &&
+              (value.size() == name.size() || value[name.size()] == '=')) {
+            return "\"" + value + "\" is " +
+                   (value == name ? "an option" : "the option " + name) +
+                   ", not its value";
+          }
+        }
+        return std::string();
+      },
+      "", "NotAnOption");
 
   CaseTexts texts;
   std::array<CLI::Option*, kCaseFields.size()> caseOptions{};
@@ -152,14 +232,16 @@ int main(int argc, char** argv) {
     caseOptions[i] = app.add_option(std::string("--") + kCaseFields[i].name,
                                     texts[i], OptionHelp(kCaseFields[i]))
                          ->type_name("TEXT")
-                         ->group("Case");
+                         ->group("Case")
+                         ->check(notAnOption);
   }
 
   std::string batchPath;
   CLI::Option* batch =
       app.add_option("--batch", batchPath,
                      "Compute every row of a CSV table (- reads standard input)")
-          ->type_name("FILE");
+          ->type_name("FILE")
+          ->check(notAnOption);
 
   bool json = false;
   app.add_flag("--json", json, "Write JSON instead of text or CSV");
@@ -169,6 +251,7 @@ int main(int argc, char** argv) {
                  "Decimal separator of the texts read and written: . (the "
                  "default) or ,")
       ->type_name("SEP")
+      ->check(notAnOption)
       ->check(CLI::Validator(
           [](std::string& s) -> std::string {
             return s == "." || s == "," ? std::string()
@@ -182,6 +265,7 @@ int main(int argc, char** argv) {
                      "Rows of a --batch table computed at once, a whole "
                      "number from 1 (default: the cores available)")
           ->type_name("N")
+          ->check(notAnOption)
           ->check(CLI::Validator(
               [](std::string& s) -> std::string {
                 const bool whole =
@@ -199,12 +283,23 @@ int main(int argc, char** argv) {
       app.add_option("--drawing-file", drawingPath,
                      "Also write the six-line drawing-data file of the case "
                      "to PATH (none is written otherwise)")
-          ->type_name("PATH");
+          ->type_name("PATH")
+          ->check(notAnOption);
+
+  for (const CLI::Option* o : app.get_options()) {
+    for (const std::string& name : o->get_lnames()) optionNames.push_back("--" + name);
+  }
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
-    return app.exit(e);  // --help, --version: standard output, status 0
+    // --help, --version: standard output, status 0
+    std::ostringstream text;
+    app.exit(e, text, text);
+    std::string out = text.str();
+    if (!out.empty() && out.back() != '\n') out += '\n';
+    PutOut(out);
+    return OutputWritten() ? kExitComputed : kExitOutput;
   } catch (const CLI::ParseError& e) {
     return UsageError(e.what());
   }
@@ -252,4 +347,28 @@ int main(int argc, char** argv) {
     drawingFile = drawingPath;
   }
   return RunOneCase(texts, sep, json, std::move(drawingFile));
+}
+
+int main(int argc, char** argv) {
+#ifdef __GLIBC__
+  // Blocks of a quarter megabyte and more (the strings of a record near
+  // the reader's bounds) go back to the system when freed, so the memory
+  // of a table stays that of the rows in flight; malloc would otherwise
+  // raise this threshold after each such block and keep them.
+  mallopt(M_MMAP_THRESHOLD, 1 << 18);
+#endif
+  int status = kExitSystem;
+  try {
+    status = Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: out of memory\n", kProgram);
+    return kExitSystem;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
+    return kExitSystem;
+  }
+  // Anything left unwritten is a failure of its own (a write error already
+  // reported has its status).
+  if (status != kExitOutput && !OutputWritten()) status = kExitOutput;
+  return status;
 }

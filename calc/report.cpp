@@ -16,8 +16,13 @@ std::size_t Columns(std::string_view text) {
       [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
+// A zero of either sign as +0: a result that rounds to nothing is no
+// quantity with a direction.
+double WithoutNegativeZero(double value) { return value == 0.0 ? 0.0 : value; }
+
 // NumberText appended to `out`.
 void AppendNumberText(std::string& out, double value, char sep) {
+  value = WithoutNegativeZero(value);
   char buf[32];
   const auto res = std::to_chars(buf, buf + sizeof buf, value);
   if (sep != '.') std::replace(buf, res.ptr, '.', sep);
@@ -58,7 +63,8 @@ std::string ResultListing(const CaseResult& r) {
   return out;
 }
 
-nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r) {
+nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r,
+                                const ExtraColumns* extra) {
   // Members are built apart and moved in: a reference into an ordered_json
   // does not survive the insertion of a sibling.
   nlohmann::ordered_json inputs = nlohmann::ordered_json::object();
@@ -69,25 +75,33 @@ nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r) {
   nlohmann::ordered_json display;
   if (!r.failed()) {
     for (std::size_t i = 0; i < kResultFields.size(); ++i) {
-      results[kResultFields[i].name] = r.outcome.results.*kResultFields[i].value;
+      results[kResultFields[i].name] =
+          WithoutNegativeZero(r.outcome.results.*kResultFields[i].value);
       display[kResultFields[i].name] = r.display[i];
     }
   }
+  auto textOrNull = [](const std::string& s) {
+    return s.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s);
+  };
   nlohmann::ordered_json j;
   j["inputs"] = std::move(inputs);
+  if (extra != nullptr) {
+    nlohmann::ordered_json columns = nlohmann::ordered_json::object();
+    for (std::size_t i = 0; i < extra->names.size(); ++i) {
+      columns[extra->names[i]] = extra->texts[i];
+    }
+    j["extra"] = std::move(columns);
+  }
   j["results"] = std::move(results);
   j["display"] = std::move(display);
   j["case"] = r.caseTag();
   j["messages"] = r.messages;
   j["error"] = r.failed() ? nlohmann::ordered_json(r.outcome.error) : nullptr;
+  j["fileError"] = textOrNull(r.outcome.fileError);
   return j;
 }
 
-void AppendCsvHeader(std::string& out, char delimiter) {
-  for (const InputField& f : kCaseFields) {
-    out += f.name;
-    out += delimiter;
-  }
+void AppendCsvResultHeader(std::string& out, char delimiter) {
   for (const ResultField& f : kResultFields) {
     out += f.name;
     out += delimiter;
@@ -99,12 +113,8 @@ void AppendCsvHeader(std::string& out, char delimiter) {
   out += "error\n";
 }
 
-void AppendCsvRow(std::string& out, const CaseTexts& texts,
-                  const CaseResult& r, char delimiter, char sep) {
-  for (const std::string& t : texts) {
-    AppendCsvField(out, t, delimiter);
-    out += delimiter;
-  }
+void AppendCsvResults(std::string& out, const CaseResult& r, char delimiter,
+                      char sep) {
   for (const ResultField& f : kResultFields) {
     if (!r.failed()) AppendNumberText(out, r.outcome.results.*f.value, sep);
     out += delimiter;

@@ -2,6 +2,7 @@
 // The forms in which korven-calc reports a case: the listing of the
 // window's results, a JSON object and a CSV row.
 
+#include <span>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -11,7 +12,7 @@
 namespace korven::calc {
 
 // The shortest text that reads back as exactly `value`, with `sep` as the
-// decimal separator: 18.849558, 9500, 1.5e-07.
+// decimal separator: 18.849558, 9500, 1.5e-07; 0 for a zero of either sign.
 std::string NumberText(double value, char sep);
 
 // The twelve results as the window shows them, one a line with symbol and
@@ -19,19 +20,30 @@ std::string NumberText(double value, char sep);
 // For a completed run only.
 std::string ResultListing(const CaseResult& r);
 
-// {"inputs", "results", "display", "case", "messages", "error"}; results
-// and display are null when the run failed.
-nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r);
+// The columns of a table that are not inputs (a mark, notes): their names
+// and the texts of one row, copied to the output as read.
+struct ExtraColumns {
+  std::span<const std::string> names;
+  std::span<const std::string> texts;
+};
+
+// {"inputs", "extra" (only with `extra`: {name: text} in table order),
+// "results", "display", "case", "messages", "error", "fileError"}; results
+// and display are null when the run failed, error null when it did not,
+// fileError null unless a drawing file could not be written. A zero result
+// is written 0, whatever its sign.
+nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r,
+                                const ExtraColumns* extra = nullptr);
 
 // Messages of a run joined into one CSV field.
 inline constexpr const char* kMessageJoin = " | ";
 
-// The header of the output table: the inputs, the twelve results, case,
-// messages and error.
-void AppendCsvHeader(std::string& out, char delimiter);
-// One row of the output table; a failed run leaves the result columns and
-// case empty and gives its message in error.
-void AppendCsvRow(std::string& out, const CaseTexts& texts,
-                  const CaseResult& r, char delimiter, char sep);
+// The computed columns of the output table (after the table's own): the
+// twelve results, case, messages and error, and the end of the header.
+void AppendCsvResultHeader(std::string& out, char delimiter);
+// The computed fields of one row and its end; a failed run leaves the
+// result columns and case empty and gives its message in error.
+void AppendCsvResults(std::string& out, const CaseResult& r, char delimiter,
+                      char sep);
 
 }  // namespace korven::calc

@@ -3,19 +3,26 @@
 // checked. Results are compared with a design run of the library itself.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -136,10 +143,12 @@ class KorvenCalcTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs korven-calc in dir_/work with `input` on its standard input and
-  // its standard output in Result::out, or sent to `outPath` (not read).
+  // Runs korven-calc in dir_/work with `input` on its standard input (the
+  // file dir_/stdin) and its standard output in Result::out, or sent to
+  // `outPath` (not read), opened with `outFlags` (O_TRUNC or O_APPEND).
   Result Run(const std::vector<std::string>& args,
-             const std::string& input = "", fs::path outPath = {}) {
+             const std::string& input = "", fs::path outPath = {},
+             int outFlags = O_TRUNC) {
     const fs::path in = dir_ / "stdin";
     const fs::path out = outPath.empty() ? dir_ / "stdout" : outPath;
     const fs::path err = dir_ / "stderr";
@@ -149,7 +158,7 @@ class KorvenCalcTest : public ::testing::Test {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                                     O_WRONLY | O_CREAT | outFlags, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
@@ -173,8 +182,135 @@ class KorvenCalcTest : public ::testing::Test {
     return r;
   }
 
+  // How a run of korven-calc started by Launch ended, with its peak
+  // resident memory.
+  struct Ended {
+    int status = -1;  // exit status; -1 when ended by a signal
+    int signal = 0;
+    long maxRssKb = 0;
+  };
+
+  // Starts korven-calc with `in` and `out` as its standard input and
+  // output, its error output to dir_/stderr and, when given, a limit on
+  // its address space.
+  pid_t Launch(const std::vector<std::string>& args, int in, int out,
+               rlim_t addressSpace = RLIM_INFINITY) {
+    const std::string err = (dir_ / "stderr").string();
+    std::vector<char*> argv{const_cast<char*>(KORVEN_CALC)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (e < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(e, 2) < 0) {
+        ::_exit(126);
+      }
+      const rlimit limit{addressSpace, addressSpace};
+      if (addressSpace != RLIM_INFINITY && ::setrlimit(RLIMIT_AS, &limit) != 0) {
+        ::_exit(126);
+      }
+      ::execv(KORVEN_CALC, argv.data());
+      ::_exit(127);
+    }
+    EXPECT_GT(pid, 0) << "cannot start " << KORVEN_CALC;
+    return pid;
+  }
+
+  static Ended Wait(pid_t pid) {
+    Ended e;
+    int wstatus = 0;
+    rusage usage{};
+    if (pid <= 0 || ::wait4(pid, &wstatus, 0, &usage) != pid) return e;
+    if (WIFEXITED(wstatus)) e.status = WEXITSTATUS(wstatus);
+    if (WIFSIGNALED(wstatus)) e.signal = WTERMSIG(wstatus);
+    e.maxRssKb = usage.ru_maxrss;
+    return e;
+  }
+
+  // What a run fed through a pipe wrote: its ending, the first 64 KiB and
+  // the line count of its standard output, its error output.
+  struct Streamed {
+    Ended ended;
+    std::string outStart;
+    long outLines = 0;
+    std::string err;
+  };
+
+  // Runs korven-calc with a pipe on its standard input, written by
+  // `write` (until it returns or the program stops reading), and a pipe on
+  // its standard output, counted as it comes. `nonBlocking` sets the read
+  // end of the input pipe non-blocking.
+  Streamed RunStreamed(const std::vector<std::string>& args,
+                       const std::function<void(int)>& write,
+                       bool nonBlocking = false) {
+    int in[2];
+    int out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "no pipe";
+      return {};
+    }
+    if (nonBlocking) ::fcntl(in[0], F_SETFL, ::fcntl(in[0], F_GETFL) | O_NONBLOCK);
+    const pid_t pid = Launch(args, in[0], out[1]);
+    ::close(in[0]);
+    ::close(out[1]);
+    Streamed r;
+    std::thread writer([&] {
+      // A program that stops reading makes the writes fail, not kill us.
+      sigset_t pipe;
+      sigemptyset(&pipe);
+      sigaddset(&pipe, SIGPIPE);
+      pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+      write(in[1]);
+      ::close(in[1]);
+    });
+    char buffer[1 << 16];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+      r.outLines += std::count(buffer, buffer + n, '\n');
+      if (r.outStart.size() < sizeof buffer) {
+        r.outStart.append(buffer, std::min<std::size_t>(
+                                      static_cast<std::size_t>(n),
+                                      sizeof buffer - r.outStart.size()));
+      }
+    }
+    ::close(out[0]);
+    r.ended = Wait(pid);
+    writer.join();
+    r.err = ReadFile(dir_ / "stderr");
+    return r;
+  }
+
   fs::path dir_;
 };
+
+// Writes `text` to `fd`; false once the reader has gone.
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// A writer of `start`, then `repeated` over and over: `bytes` of it, or
+// for as long as the reader reads when `bytes` is 0.
+std::function<void(int)> Stream(std::string start, std::string repeated,
+                                std::size_t bytes = 0) {
+  return [=](int fd) {
+    if (!WriteAll(fd, start)) return;
+    for (std::size_t sent = 0; bytes == 0 || sent < bytes; sent += repeated.size()) {
+      if (!WriteAll(fd, repeated)) return;
+    }
+  };
+}
+
+constexpr const char* kHeader =
+    "pileDiameter,pileDepth,axialLoad,moment,horizontalLoad,barCount,cover,"
+    "epsUd\n";
+constexpr const char* kGoodRow = "60,1000,1000,5000,50,8,5,1\n";
+// The memory korven-calc may take for a table, whatever the table.
+constexpr long kMaxTableMemoryKb = 50 * 1024;
 
 TEST_F(KorvenCalcTest, OneCaseListsTheResultsAsTheWindowShowsThem) {
   const Result r = Run(kWorkedExample);
@@ -234,6 +370,8 @@ TEST_F(KorvenCalcTest, OneCaseAsJsonMatchesTheLibraryDigitForDigit) {
     EXPECT_EQ(j["case"], "C");
     EXPECT_EQ(j["messages"], Json::array({kVerifyDelta}));
     EXPECT_TRUE(j["error"].is_null());
+    EXPECT_TRUE(j["fileError"].is_null());
+    EXPECT_FALSE(j.contains("extra"));
   }
 }
 
@@ -280,13 +418,16 @@ TEST_F(KorvenCalcTest, BatchGivesBadRowsTheirErrorAndComputesTheOthers) {
 
   const auto rows = SplitCsv(r.out, ',');
   ASSERT_EQ(rows.size(), 7u);
+  // The table's own columns in its order, then the computed ones.
   const std::vector<std::string> header = rows[0];
-  ASSERT_EQ(header.size(), 27u);
-  EXPECT_EQ(header[0], "pileDiameter");
-  EXPECT_EQ(header[11], "capPenetration");
-  EXPECT_EQ(header[12], "shaftArea");
-  EXPECT_EQ(header[23], "designMoment");
-  EXPECT_EQ(std::vector<std::string>(header.begin() + 24, header.end()),
+  ASSERT_EQ(header.size(), 24u);
+  EXPECT_EQ(std::vector<std::string>(header.begin(), header.begin() + 9),
+            (std::vector<std::string>{"barCount", "cover", "epsUd",
+                                      "pileDiameter", "pileDepth", "axialLoad",
+                                      "moment", "horizontalLoad", "capSide"}));
+  EXPECT_EQ(header[9], "shaftArea");
+  EXPECT_EQ(header[20], "designMoment");
+  EXPECT_EQ(std::vector<std::string>(header.begin() + 21, header.end()),
             (std::vector<std::string>{"case", "messages", "error"}));
   auto column = [&](const std::vector<std::string>& row, const std::string& name) {
     for (std::size_t i = 0; i < header.size(); ++i) {
@@ -394,10 +535,10 @@ TEST_F(KorvenCalcTest, CommaSeparatorBatchUsesSemicolonsBetweenFields) {
   EXPECT_EQ(csv.err, "");
   const auto rows = SplitCsv(csv.out, ';');
   ASSERT_EQ(rows.size(), 3u);
-  ASSERT_EQ(rows[0].size(), 27u);
+  ASSERT_EQ(rows[0].size(), 24u);
   EXPECT_EQ(rows[1][0], "60,0");
-  EXPECT_EQ(rows[1][9], "80;90");
-  EXPECT_EQ(rows[1][12], "18,849558");
+  EXPECT_EQ(rows[1][8], "80;90");
+  EXPECT_EQ(rows[1][9], "18,849558");
 
   const Result json =
       Run({"--batch", "-", "--decimal-separator", ",", "--json"}, table);
@@ -415,13 +556,13 @@ TEST_F(KorvenCalcTest, CommaSeparatorBatchUsesSemicolonsBetweenFields) {
     ASSERT_TRUE(lib.outcome.completed);
     for (std::size_t k = 0; k < kResultFields.size(); ++k) {
       const auto& f = kResultFields[k];
-      EXPECT_EQ(ReadBack(rows[i + 1][12 + k], ','), lib.outcome.results.*f.value)
+      EXPECT_EQ(ReadBack(rows[i + 1][9 + k], ','), lib.outcome.results.*f.value)
           << f.name;
       EXPECT_EQ(objects[i]["results"][f.name].get<double>(),
                 lib.outcome.results.*f.value) << f.name;
       EXPECT_EQ(objects[i]["display"][f.name], lib.display.at(f.name)) << f.name;
     }
-    EXPECT_EQ(rows[i + 1][24], e.caseTag);
+    EXPECT_EQ(rows[i + 1][21], e.caseTag);
     EXPECT_EQ(objects[i]["case"], e.caseTag);
   }
   EXPECT_EQ(objects[1]["display"]["designMoment"], "1900") << "1000,5 reads as 1000";
@@ -477,13 +618,27 @@ TEST_F(KorvenCalcTest, SeveralJobsWriteTheSameBytesAsOneJob) {
   }
 }
 
-TEST_F(KorvenCalcTest, AWriteErrorStopsTheTable) {
+TEST_F(KorvenCalcTest, AnOutputThatCannotBeWrittenHasStatusThree) {
   const std::string table = MixedTable('.', 1000);  // more output than a buffer
-  for (const char* jobs : {"1", "2"}) {
-    SCOPED_TRACE(jobs);
-    const Result r = Run({"--batch", "-", "--jobs", jobs}, table, "/dev/full");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("cannot write the results: "), std::string::npos) << r.err;
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+  } cases[] = {
+      {{"--version"}, ""},
+      {{"--help"}, ""},
+      {kWorkedExample, ""},
+      {kWorkedExample + std::vector<std::string>{"--json"}, ""},
+      {{"--batch", "-", "--jobs", "1"}, table},
+      {{"--batch", "-", "--jobs", "2"}, table},
+      {{"--batch", "-", "--jobs", "2", "--json"}, table},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    const Result r = Run(c.args, c.input, "/dev/full");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(r.err.starts_with("korven-calc: cannot write the ")) << r.err;
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one message: " << r.err;
   }
 }
 
@@ -501,21 +656,40 @@ TEST_F(KorvenCalcTest, DrawingFileIsWrittenOnlyWhenAskedFor) {
                               file.string() + "\n"))
       << r.out;
 
-  // A file that cannot be written: the results stand, the message says why.
-  const Result failed = Run(kWorkedExample + std::vector<std::string>{
-                                "--drawing-file", (dir_ / "none" / "K.TXT").string()});
+  // A file that cannot be written: the results stand, the message says why
+  // among the run's messages and on standard error, and in JSON.
+  const std::vector<std::string> unwritable = {
+      "--drawing-file", (dir_ / "none" / "K.TXT").string()};
+  const Result failed = Run(kWorkedExample + unwritable);
   EXPECT_EQ(failed.status, 1);
   EXPECT_NE(failed.out.find("Mm    =   9500 kN.cm\n"), std::string::npos);
   EXPECT_NE(failed.out.find("could not be written"), std::string::npos) << failed.out;
   EXPECT_EQ(failed.out.find(kFileWritten), std::string::npos);
+  EXPECT_TRUE(failed.err.starts_with("korven-calc: ")) << failed.err;
+  EXPECT_NE(failed.err.find("could not be written"), std::string::npos) << failed.err;
+
+  const Result json = Run(kWorkedExample + unwritable + std::vector<std::string>{"--json"});
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(json.err, failed.err);
+  const Json j = Json::parse(json.out);
+  EXPECT_TRUE(j["error"].is_null());
+  EXPECT_EQ("korven-calc: " + j["fileError"].get<std::string>() + "\n", failed.err);
+  EXPECT_EQ(j["display"]["designMoment"], "9500");
 }
 
 TEST_F(KorvenCalcTest, UsageErrorsExitWithStatusTwo) {
   const fs::path table = dir_ / "cases.csv";
   WriteFile(table, "pileDiameter,pileDepth,axialLoad,moment,horizontalLoad,"
                    "barCount,cover,epsUd\n60,1000,1000,5000,50,8,5,1\n");
-  const fs::path misnamed = dir_ / "misnamed.csv";
-  WriteFile(misnamed, "pileDiam,pileDepth\n60,1000\n");
+  auto tableFile = [&](const char* name, const std::string& text) {
+    WriteFile(dir_ / name, text);
+    return (dir_ / name).string();
+  };
+  const std::string misnamed = tableFile("misnamed.csv", "pileDiam,pileDepth\n60,1000\n");
+  std::string semicolons = std::string(kHeader) + kGoodRow;
+  for (char& c : semicolons) {
+    if (c == ',') c = ';';
+  }
   const struct {
     std::vector<std::string> args;
     const char* says;
@@ -529,7 +703,27 @@ TEST_F(KorvenCalcTest, UsageErrorsExitWithStatusTwo) {
        "--decimal-separator: must be . or ,"},
       {{}, "nothing to compute"},
       {{"--batch", (dir_ / "missing.csv").string()}, "cannot open"},
-      {{"--batch", misnamed.string()}, "unknown column \"pileDiam\""},
+      {{"--batch", misnamed},
+       "no column pileDiameter; the first row must name the columns; its "
+       "columns that are not inputs: \"pileDiam\""},
+      {{"--batch", tableFile("twice.csv", "id,id," + std::string(kHeader))},
+       "names the column \"id\" twice"},
+      {{"--batch", tableFile("result.csv", "shaftArea," + std::string(kHeader))},
+       "names the column \"shaftArea\", which the output adds"},
+      {{"--batch", tableFile("semicolons.csv", semicolons)},
+       "the header looks like a ';'-separated table: use --decimal-separator ,"},
+      {{"--batch", table.string(), "--decimal-separator", ","},
+       "the header looks like a ','-separated table"},
+      // An option whose value was left out takes no other option as its
+      // value, with or without its own value.
+      {kWorkedExample + std::vector<std::string>{"--capSide", "--json"},
+       "--capSide: \"--json\" is an option, not its value"},
+      {{"--batch", "--jobs", "2"}, "--batch: \"--jobs\" is an option"},
+      {{"--capSide=--pileDiameter=60", "--pileDepth", "1000"},
+       "--capSide: \"--pileDiameter=60\" is the option --pileDiameter"},
+      {kWorkedExample + std::vector<std::string>{"--drawing-file", "--help"},
+       "--drawing-file: \"--help\" is an option"},
+      {{"--batch", table.string(), "--jobs", "--json"}, "--jobs: \"--json\" is an option"},
       {{"--batch", table.string(), "--jobs", "0"}, "--jobs: must be a whole number"},
       {{"--batch", table.string(), "--jobs", "1.5"}, "--jobs: must be a whole number"},
       {kWorkedExample + std::vector<std::string>{"--jobs", "2"},
@@ -545,6 +739,218 @@ TEST_F(KorvenCalcTest, UsageErrorsExitWithStatusTwo) {
   }
 }
 
+TEST_F(KorvenCalcTest, ColumnsThatAreNotInputsAreCopiedInTheirPlace) {
+  const std::string table =
+      "id,pileDiameter,pileDepth,axialLoad,moment,horizontalLoad,barCount,"
+      "cover,epsUd,notes\n"
+      "P1,60,1000,1000,5000,50,8,5,1,\"north, row \"\"A\"\"\"\n"
+      "P2,60,1000,-1500,1000,10,8,5,1,\n"
+      "P3,60,1000\n";
+  const Result csv = Run({"--batch", "-"}, table);
+  EXPECT_EQ(csv.status, 1);
+  const auto rows = SplitCsv(csv.out, ',');
+  ASSERT_EQ(rows.size(), 4u);
+  ASSERT_EQ(rows[0].size(), 10u + 15u);
+  EXPECT_EQ(rows[0][0], "id");
+  EXPECT_EQ(rows[0][9], "notes");
+  EXPECT_EQ(rows[0][10], "shaftArea");
+  const struct {
+    const char* id;
+    const char* notes;
+    const char* shaftArea;
+    const char* error;
+  } expected[] = {
+      {"P1", "north, row \"A\"", "18.849558", ""},
+      {"P2", "", "18.849558", ""},
+      {"P3", "", "", "line 4: 3 fields where the header has 10"},
+  };
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(expected[i].id);
+    ASSERT_EQ(rows[i + 1].size(), rows[0].size());
+    EXPECT_EQ(rows[i + 1][0], expected[i].id);
+    EXPECT_EQ(rows[i + 1][1], "60");
+    EXPECT_EQ(rows[i + 1][9], expected[i].notes);
+    EXPECT_EQ(rows[i + 1][10], expected[i].shaftArea);
+    EXPECT_EQ(rows[i + 1].back(), expected[i].error);
+  }
+
+  const Result json = Run({"--batch", "-", "--json"}, table);
+  EXPECT_EQ(json.status, 1);
+  std::istringstream lines(json.out);
+  for (const auto& e : expected) {
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    const Json j = Json::parse(line);
+    EXPECT_EQ(j["extra"].dump(), Json({{"id", e.id}, {"notes", e.notes}}).dump());
+    EXPECT_EQ(j["inputs"]["pileDiameter"], "60");
+    EXPECT_FALSE(j["inputs"].contains("id"));
+  }
+}
+
+TEST_F(KorvenCalcTest, ATableCannotBeTheFileItsResultsGoTo) {
+  // `korven-calc --batch t.csv >> t.csv` would read its own rows forever.
+  const std::string table = std::string(kHeader) + kGoodRow;
+  const fs::path file = dir_ / "t.csv";
+  const fs::path in = dir_ / "stdin";
+  const struct {
+    std::vector<std::string> args;
+    fs::path out;
+    const char* name;
+  } cases[] = {
+      {{"--batch", file.string()}, file, "t.csv"},
+      {{"--batch", "-"}, in, "standard input"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(file, table);
+    const Result r = Run(c.args, table, c.out, O_APPEND);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(std::string(c.name) + ": input file is output file"),
+              std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(c.out), table);
+  }
+  // The same file under two names is no problem when written elsewhere.
+  const Result other = Run({"--batch", file.string()}, table, dir_ / "results.csv");
+  EXPECT_EQ(other.status, 0);
+}
+
+TEST_F(KorvenCalcTest, RecordsPastTheBoundsEndTheTableInBoundedMemory) {
+  // Each input is fed through a pipe, 100 MB or without end; the program
+  // stops reading at the bound, says where, and keeps its memory small.
+  const std::string start = std::string(kHeader) + kGoodRow;
+  const struct {
+    const char* name;
+    std::string start;
+    std::string repeated;
+    std::size_t bytes;  // 0: without end
+    const char* says;
+  } cases[] = {
+      {"a line of 100 MB", start, std::string(1 << 16, 'x'), 100 << 20,
+       "line 3: field 1 longer than 65536 bytes"},
+      {"a line of 100 MB of commas", start, std::string(1 << 16, ','), 100 << 20,
+       "line 3: record of more than 1024 fields"},
+      {"zero bytes without end", "", std::string(1 << 16, '\0'), 0,
+       "line 1: field 1 longer than 65536 bytes"},
+      {"a quote never closed", start + "60,\"", "1000,\n", 0,
+       "line 3: field 2 longer than 65536 bytes"},
+      {"fields within the bound without end", start,
+       std::string(65536, 'y') + ",", 0,
+       "line 3: record longer than 1048576 bytes"},
+  };
+  for (const auto& c : cases) {
+    for (const char* jobs : {"1", "2"}) {
+      SCOPED_TRACE(std::string(c.name) + ", jobs " + jobs);
+      const Streamed r = RunStreamed({"--batch", "-", "--jobs", jobs},
+                                     Stream(c.start, c.repeated, c.bytes));
+      EXPECT_EQ(r.ended.signal, 0);
+      EXPECT_EQ(r.ended.status, 2);
+      EXPECT_EQ(r.err, "korven-calc: standard input: " + std::string(c.says) + "\n");
+      EXPECT_LT(r.ended.maxRssKb, kMaxTableMemoryKb);
+      // The rows before the long one are written.
+      EXPECT_EQ(r.outLines, c.start.empty() ? 0 : 2);
+    }
+  }
+}
+
+// A table of `rows` cases, each with 15 more columns of 65536 bytes (a
+// record just under the bounds): bytes JSON writes six times over.
+std::function<void(int)> RecordsAtTheBounds(int rows) {
+  std::string header = std::string(kHeader);
+  header.pop_back();
+  std::string row = std::string(kGoodRow);
+  row.pop_back();
+  for (int i = 0; i < 15; ++i) {
+    header += ",x" + std::to_string(i);
+    row += "," + std::string(65536, '\x01');
+  }
+  return Stream(header + "\n", row + "\n", static_cast<std::size_t>(rows) * (row.size() + 1));
+}
+
+TEST_F(KorvenCalcTest, RecordsAtTheBoundsComputeInBoundedMemory) {
+  constexpr int kRows = 12;  // more chunks than two jobs hold at once
+  for (const bool json : {false, true}) {
+    for (const char* jobs : {"1", "2"}) {
+      SCOPED_TRACE(std::string(json ? "json" : "csv") + ", jobs " + jobs);
+      std::vector<std::string> args = {"--batch", "-", "--jobs", jobs};
+      if (json) args.push_back("--json");
+      const Streamed r = RunStreamed(args, RecordsAtTheBounds(kRows));
+      EXPECT_EQ(r.ended.status, 0);
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.outLines, json ? kRows : kRows + 1);
+      EXPECT_LT(r.ended.maxRssKb, kMaxTableMemoryKb);
+    }
+  }
+}
+
+TEST_F(KorvenCalcTest, OutOfMemoryIsSaidNotCrashedInto) {
+  // Under a shrinking limit on its address space the program either
+  // computes the table or says it ran out of memory; it never dies.
+  const fs::path table = dir_ / "big.csv";
+  {
+    int fd = ::open(table.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    RecordsAtTheBounds(4)(fd);
+    ::close(fd);
+  }
+  const int devNull = ::open("/dev/null", O_RDWR);
+  int outOfMemory = 0;
+  for (const rlim_t mb : {256, 64, 48, 32, 24}) {
+    SCOPED_TRACE(mb);
+    const Ended e = Wait(Launch({"--batch", table.string(), "--json", "--jobs", "2"},
+                                devNull, devNull, mb << 20));
+    const std::string err = ReadFile(dir_ / "stderr");
+    EXPECT_EQ(e.signal, 0);
+    if (e.status == 4) {
+      EXPECT_EQ(err, "korven-calc: out of memory\n");
+      ++outOfMemory;
+    } else {
+      EXPECT_EQ(e.status, 0) << err;
+    }
+  }
+  ::close(devNull);
+  EXPECT_GT(outOfMemory, 0) << "no limit was tight enough";
+}
+
+TEST_F(KorvenCalcTest, ANonBlockingInputIsWaitedFor) {
+  // A descriptor that answers "try again" has rows still to come.
+  const Streamed r = RunStreamed(
+      {"--batch", "-"},
+      [](int fd) {
+        for (const char* part : {kHeader, kGoodRow, kGoodRow}) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          if (!WriteAll(fd, part)) return;
+        }
+      },
+      /*nonBlocking=*/true);
+  EXPECT_EQ(r.ended.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.outLines, 3);
+}
+
+TEST_F(KorvenCalcTest, NegativeValuesAndNegativeZero) {
+  // A value beginning with '-' is a value; a zero result is 0, not -0.
+  const LibraryRun lib = RunInLibrary('.', "60", "1000", "1000", "5000", "-0",
+                                      "8", "5", "1");
+  ASSERT_TRUE(std::signbit(lib.outcome.results.topDeflection))
+      << "the case no longer gives -0";
+  std::vector<std::string> args = kWorkedExample;
+  args[5] = "-807.84";  // P
+  args[9] = "-0";       // H
+  const Result json = Run(args + std::vector<std::string>{"--json"});
+  EXPECT_EQ(json.status, 0);
+  EXPECT_EQ(json.out.find("-0.0"), std::string::npos) << json.out;
+  const Json j = Json::parse(json.out);
+  EXPECT_EQ(j["inputs"]["axialLoad"], "-807.84");
+  EXPECT_EQ(j["results"]["topDeflection"].get<double>(), 0.0);
+
+  const Result csv = Run({"--batch", "-"}, std::string(kHeader) +
+                                               "60,1000,-807.84,5000,-0,8,5,1\n");
+  EXPECT_EQ(csv.status, 0);
+  const auto rows = SplitCsv(csv.out, ',');
+  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_EQ(rows[0][17], "topDeflection");
+  EXPECT_EQ(rows[1][17], "0");
+}
+
 TEST_F(KorvenCalcTest, HelpAndVersion) {
   const Result version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -554,7 +960,9 @@ TEST_F(KorvenCalcTest, HelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   for (const char* text : {"--pileDiameter", "--batch", "--json",
                            "--decimal-separator", "--drawing-file", "--jobs",
-                           "semicolons"}) {
+                           "semicolons", "copied", "1048576 bytes",
+                           "3\n  the output could not be written",
+                           "4 out of memory"}) {
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
   }
 }
