@@ -1,16 +1,19 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QColor>
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -28,6 +31,7 @@
 #include "analysis/design_records.h"
 #include "analysis/design_run.h"
 #include "analysis/input_fields.h"
+#include "analysis/results_text.h"
 #include "ui/window_run_host.h"
 
 namespace korven {
@@ -36,22 +40,23 @@ namespace {
 
 // The form below the menu bar: the fields on the left, the picture on the
 // right. Coordinates in pixels from its top left corner.
-constexpr int kFormWidth = 1004;
-constexpr int kFormHeight = 434;
 constexpr int kFirstColumnX = 72;  // left edge of the fields of column 1
-constexpr int kColumnPitch = 144;
-// 66 px (not the classic 57) so that seven characters, a minus sign
-// included ("1273.65", "-1234.5"), show whole in the field font below.
-constexpr int kFieldWidth = 66;
+// 76 px (not the classic 57) so that eight characters, a minus sign
+// included ("31415.93", "-1234.56", "12345678"), show whole in the field
+// font below; the labels keep 70 px between the columns.
+constexpr int kFieldWidth = 76;
+constexpr int kColumnPitch = kFieldWidth + 78;
 constexpr int kFieldHeight = 26;
 constexpr int kRowTops[] = {40, 80, 120, 160, 200, 240, 304, 344, 384};
 constexpr int kInputHeadingTop = 14;
 constexpr int kOutputHeadingTop = 276;
 constexpr int kLabelGap = 4;        // between a field and the next label
 constexpr int kSubscriptDrop = 5;   // subscript below the Greek letter
-constexpr int kPictureX = 576;
+constexpr int kPictureX = kFirstColumnX + 3 * kColumnPitch + kFieldWidth + 6;
 constexpr int kPictureWidth = 417;
 constexpr int kPictureHeight = 425;
+constexpr int kFormWidth = kPictureX + kPictureWidth + 11;
+constexpr int kFormHeight = 434;
 
 const QColor kFieldTextColour(0, 0, 255);
 
@@ -123,6 +128,11 @@ constexpr const char* kAboutLines[] = {
 constexpr const char* kPrintText =
     "Printing is not available: copy the results from the window or use "
     "the drawing file KORVEN.TXT.";
+
+// What Copy results, Print and the diagram say before any run, or after a
+// run that stopped: %1 is what the command would do ("to copy").
+constexpr const char* kNoResultsText =
+    "There is nothing %1 yet: run the design first (Run > Run, Ctrl+C).";
 
 template <std::size_t N>
 QString JoinLines(const char* const (&lines)[N]) {
@@ -222,7 +232,11 @@ void MainWindow::createFields() {
     QPalette palette = field->palette();
     palette.setColor(QPalette::Text, kFieldTextColour);
     field->setPalette(palette);
-    if (entry.fixedText) field->setText(QString::fromUtf8(entry.fixedText));
+    if (entry.fixedText) {
+      // With the separator the run reads and shows numbers with.
+      field->setText(QString::fromStdString(FixedTextShown(
+          *FindInputField(entry.name), DecimalSeparatorOf(QLocale()))));
+    }
     if (entry.editable) {
       // Tab walks the editable fields row by row.
       if (previousEditable) setTabOrder(previousEditable, field);
@@ -278,6 +292,11 @@ void MainWindow::createPicture() {
 }
 
 void MainWindow::createActions() {
+  actions_.copyResults = new QAction(tr("&Copy results"), this);
+  actions_.copyResults->setObjectName(QStringLiteral("mnuCopyResults"));
+  connect(actions_.copyResults, &QAction::triggered, this,
+          &MainWindow::copyResults);
+
   actions_.print = new QAction(tr("&Print"), this);
   actions_.print->setObjectName(QStringLiteral("mnuPrint"));
   connect(actions_.print, &QAction::triggered, this, &MainWindow::print);
@@ -301,8 +320,11 @@ void MainWindow::createActions() {
 }
 
 // Every shortcut of the program. Ctrl+C is Run, Ctrl+S is Exit and Ctrl+I
-// is Print here, not Copy, Save and Italic.
+// is Print here, not Copy, Save and Italic; Copy results takes
+// Ctrl+Shift+C.
 void MainWindow::createActionShortcuts() {
+  actions_.copyResults->setShortcut(
+      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
   actions_.print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
   actions_.exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   actions_.run->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -313,6 +335,7 @@ void MainWindow::createActionShortcuts() {
 void MainWindow::createMenus() {
   QMenu* file = menuBar()->addMenu(tr("&File"));
   file->setObjectName(QStringLiteral("mnuFile"));
+  file->addAction(actions_.copyResults);
   file->addAction(actions_.print);
   file->addAction(actions_.exit);
 
@@ -339,8 +362,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     const QKeySequence pressed(
         static_cast<QKeyEvent*>(event)->keyCombination());
-    for (const QAction* action :
-         {actions_.print, actions_.exit, actions_.run}) {
+    for (const QAction* action : {actions_.copyResults, actions_.print,
+                                  actions_.exit, actions_.run}) {
       if (action->shortcut() == pressed) {
         event->ignore();
         return true;
@@ -366,7 +389,42 @@ void MainWindow::setMessageHook(MessageHook hook) {
 
 void MainWindow::run() {
   WindowRunHost host(*this);
-  DesignRun(host);
+  // The texts as the run reads them: a completed run keeps them with its
+  // results, so what is copied or printed belongs together.
+  InputTexts inputs;
+  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
+    inputs[i] = host.fieldText(kInputFields[i].field);
+  }
+  RunOutcome outcome = DesignRun(host);
+  if (outcome.completed) {
+    lastRun_ = LastRun{std::move(outcome), std::move(inputs),
+                       host.decimalSeparator()};
+    return;
+  }
+  lastRun_.reset();
+  // The message is closed: the cursor goes to the input it named, its text
+  // selected so that typing replaces it.
+  if (outcome.errorField.empty()) return;
+  if (auto* f = form_->findChild<QLineEdit*>(
+          QString::fromStdString(outcome.errorField))) {
+    f->setFocus(Qt::OtherFocusReason);
+    f->selectAll();
+  }
+}
+
+const LastRun* MainWindow::completedRun(const char* what) {
+  if (lastRun_) return &*lastRun_;
+  showMessage(QStringLiteral("KORVEN"),
+              QString::fromLatin1(kNoResultsText).arg(QLatin1String(what)),
+              QMessageBox::Information);
+  return nullptr;
+}
+
+void MainWindow::copyResults() {
+  const LastRun* last = completedRun("to copy");
+  if (!last) return;
+  QGuiApplication::clipboard()->setText(QString::fromStdString(
+      ResultsText(last->outcome, last->inputs, last->sep)));
 }
 
 void MainWindow::print() {

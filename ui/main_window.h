@@ -6,12 +6,24 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <functional>
+#include <optional>
+
+#include "analysis/design_run.h"
+#include "analysis/results_text.h"
 
 class QAction;
 class QEvent;
 class QObject;
 
 namespace korven {
+
+// What a completed run leaves for copying and printing: the outcome, the
+// input texts it read and the decimal separator it showed numbers with.
+struct LastRun {
+  RunOutcome outcome;
+  InputTexts inputs;
+  char sep = '.';
+};
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -36,6 +48,7 @@ class MainWindow : public QMainWindow {
 
  private slots:
   void run();
+  void copyResults();
   void print();
   void showHelp();
   void showAbout();
@@ -47,8 +60,12 @@ class MainWindow : public QMainWindow {
   void createActionShortcuts();
   void createMenus();
   void centreOnScreen();
+  // The last run when it completed; otherwise it tells the user to run the
+  // design first (`what`: "to copy") and gives nullptr.
+  const LastRun* completedRun(const char* what);
 
   struct Actions {
+    QAction* copyResults = nullptr;
     QAction* print = nullptr;
     QAction* exit = nullptr;
     QAction* run = nullptr;
@@ -58,6 +75,7 @@ class MainWindow : public QMainWindow {
 
   QWidget* form_ = nullptr;
   Actions actions_;
+  std::optional<LastRun> lastRun_;  // none before a run and after a failed one
   MessageHook messageHook_;
 };
 

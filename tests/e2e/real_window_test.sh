@@ -3,7 +3,8 @@
 # working folder, types the worked example with xdotool, runs it with Ctrl+C
 # from inside a field, closes each message box with Enter and checks the
 # drawing file and that the program still runs; then types a bad number,
-# runs again and checks that the file is unchanged.
+# runs again and checks that the file is unchanged, and that the cursor went
+# to the refused field so that typing replaces its text.
 #
 # Usage: real_window_test.sh path/to/korven
 # Exit 0: passed; 1: failed (a screenshot is kept); 77: skipped.
@@ -92,10 +93,10 @@ wait_for 150 one_window || fail "the KORVEN window did not appear"
 main=$(korven_windows)
 
 # Field centres from the window's grid: the form lies below the menu bar,
-# fields are 66 x 26 px at x = 72 + 144 (column - 1), rows 40 px apart.
+# fields are 76 x 26 px at x = 72 + 154 (column - 1), rows 40 px apart.
 eval "$(xdotool getwindowgeometry --shell "$main")"
 form_top=$((HEIGHT - 434))
-field_x() { echo $((X + 72 + 144 * ($1 - 1) + 33)); }
+field_x() { echo $((X + 72 + 154 * ($1 - 1) + 38)); }
 field_y() { echo $((Y + form_top + 40 * $1 + 13)); }
 
 click_field() { # row column
@@ -117,6 +118,9 @@ run_and_close_boxes() {
     wait_for 50 box_gone "$box" || fail "a message box did not close with Enter"
     boxes=$((boxes + 1))
   done
+  # A desktop's window manager gives the main window back its focus when
+  # the last box closes; Xvfb has none.
+  xdotool windowfocus --sync "$main" 2>/dev/null
   echo "$boxes"
 }
 
@@ -153,6 +157,17 @@ running || fail "the program ended after the bad number"
 [ "$boxes" -eq 1 ] || fail "the bad number showed $boxes message boxes, not 1"
 cmp -s KORVEN.TXT first_run.txt || fail "the bad number changed KORVEN.TXT"
 [ "$(ls | grep -c '^KORVEN')" -eq 1 ] || fail "a file beside KORVEN.TXT was left: $(ls)"
+
+# Run again from another field: the message closed, the cursor is back in P
+# with its text selected, so what is typed next replaces "12a".
+click_field 3 3
+boxes=$(run_and_close_boxes) || exit 1
+[ "$boxes" -eq 1 ] || fail "P refused again showed $boxes message boxes, not 1"
+xdotool type --delay 20 "1000"
+boxes=$(run_and_close_boxes) || exit 1
+[ "$boxes" -eq 2 ] ||
+  fail "after typing over the refused P the run showed $boxes boxes, not 2 (the cursor did not go to P?)"
+cmp -s KORVEN.TXT first_run.txt || fail "the corrected run wrote another KORVEN.TXT"
 
 echo "real-window test passed (display $DISPLAY)"
 cleanup
