@@ -1,6 +1,7 @@
 // Time of the closed-form concrete resultant and of whole design runs, with
-// the number of strain states each run evaluates ("trials"), and of a fixed
-// mix of realistic cases per row.
+// the number of strain states each run evaluates ("trials"), of a fixed
+// mix of realistic cases per row, and of the utilisation and the whole
+// interaction boundary of a section, with their strain states per call.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 
 #include "calc/calc_host.h"
 #include "calc/report.h"
+#include "section/interaction_diagram.h"
 #include "section/section_model.h"
 
 namespace {
@@ -135,6 +137,65 @@ void BM_DesignMix(benchmark::State& state) {
   state.counters["failed/row"] = static_cast<double>(failed) / n;
 }
 BENCHMARK(BM_DesignMix)->Unit(benchmark::kMillisecond);
+
+// The pile of 60 cm with Sb bars at d' 5 cm, eps_ud 1 %, fck 12 MPa,
+// fyk 400 MPa, gamma_c 1.4, gamma_s 1.15, as the design run sets it up.
+korven::SectionModel SectionOf60(double Sb) {
+  korven::SectionModel m;
+  m.D = 60.0;
+  m.fcd = 12.0 / 1.4 / 10.0;
+  korven::SetSteelDesignValues(m, 400.0, 1.15, 20000.0);
+  m.eps_ud = 1.0;
+  korven::LayOutBars(m, Sb, 5.0 / 60.0);
+  korven::MidDepthConcreteForce(m);
+  return m;
+}
+
+// Loads (kN, kN.cm) of every side and domain for the utilisation: tension,
+// bending, heavy compression, both signs of the moment, pure axial loads.
+struct NMLoad {
+  double N, M;
+};
+constexpr NMLoad kLoads[] = {
+    {1000, 5000}, {-1500, 1000}, {1500, -20000}, {3000, 1000},
+    {800, -500},  {0, 15000},    {4000, 0},      {-600, -8000},
+};
+
+// One utilisation of a section with rho 2 % (8 or 21 bars), the loads in
+// turn: time and strain states per call.
+void BM_Utilisation(benchmark::State& state) {
+  korven::SectionModel m = SectionOf60(static_cast<double>(state.range(0)));
+  const long before = m.evaluations;
+  std::size_t i = 0;
+  long calls = 0;
+  for (auto _ : state) {
+    const NMLoad& l = kLoads[i];
+    i = i + 1 == std::size(kLoads) ? 0 : i + 1;
+    benchmark::DoNotOptimize(korven::Utilisation(m, 0.02, l.N, l.M));
+    ++calls;
+  }
+  state.counters["states/call"] =
+      static_cast<double>(m.evaluations - before) / static_cast<double>(calls);
+}
+BENCHMARK(BM_Utilisation)->Arg(8)->Arg(21);
+
+// The whole boundary of 240 points, as the drawing asks for it.
+void BM_InteractionBoundary(benchmark::State& state) {
+  korven::SectionModel m = SectionOf60(static_cast<double>(state.range(0)));
+  const long before = m.evaluations;
+  long calls = 0;
+  std::size_t points = 0;
+  for (auto _ : state) {
+    const auto polygon = korven::InteractionBoundary(m, 0.02, 240);
+    points = polygon.size();
+    benchmark::DoNotOptimize(polygon.data());
+    ++calls;
+  }
+  state.counters["states/call"] =
+      static_cast<double>(m.evaluations - before) / static_cast<double>(calls);
+  state.counters["points"] = static_cast<double>(points);
+}
+BENCHMARK(BM_InteractionBoundary)->Arg(8)->Arg(21)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -8,6 +8,12 @@
 // The section is the one a SectionModel describes after the design values
 // and the bars are laid out (D, fcd, fyd, Es, eps_yd, eps_ud, delta, Sb,
 // levels); Ac = pi D^2 / 4 with the program's pi.
+//
+// Each function uses `m` as scratch: the strain state, the loads and the
+// level table are put back as they were; the strain states it evaluates
+// are added to m.evaluations. A model without design values or bars, a
+// ratio below 0 or not finite, or a load that is not finite gives no
+// figure (an empty polygon, none, NaN).
 
 #include <optional>
 #include <vector>
@@ -27,21 +33,33 @@ struct NMPoint {
 // of the moment, as one closed polygon ordered around the domain (the last
 // point equals the first), at least `minPoints` points. An odd layout is
 // not symmetric: the negative side is computed on the mirrored section.
-// `m` is used as scratch and restored.
+// Positive moments first, from pure tension (every bar at -10 eps_ud) to
+// uniform compression at 2 per mille (nu = 1 + rho sigma_s2 / fcd), then
+// back along the negative side. The points are spread evenly along the
+// curve; a lone bar takes the two axial ends off M = 0. At most 100 000
+// points are computed, whatever is asked for; each point is one strain
+// state (about minPoints / 2 states for a layout symmetric about
+// mid-depth, whose sides mirror each other, about minPoints for an odd
+// one).
 std::vector<NMPoint> InteractionBoundary(SectionModel& m, double rho,
                                          int minPoints = 240);
 
 // MRd(NSd): the moment the section with rho resists at the axial force
 // NSd on the side of `momentSign` (>= 0: positive moments), in kN.cm with
-// that sign; none when NSd lies outside the axial forces the section can
-// carry at all.
+// that sign (near the axial ends of a one-bar section that side's boundary
+// crosses M = 0); none when NSd lies outside the axial forces the section
+// can carry at all. A search along one side of the boundary, about 10 to 20
+// strain states.
 std::optional<double> MomentResistance(SectionModel& m, double rho,
                                        double NSd, double momentSign);
 
 // The utilisation of the section with rho under (NSd, MSd) along the ray
 // from the origin through the design point, in reduced terms nu, mu: the
 // load's distance from the origin over the boundary's in that direction
-// (1 on the boundary, below 1 inside). 0 for a zero load.
+// (1 on the boundary, below 1 inside). 0 for a zero load; +infinity where
+// the section resists nothing in that direction (no steel: a load with
+// tension, or one off the concrete alone). A search along the side the ray
+// meets, about 10 to 20 strain states, no polygon.
 double Utilisation(SectionModel& m, double rho, double NSd, double MSd);
 
 }  // namespace korven

@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "section/brent_root.h"
+
 namespace korven {
 namespace {
 
@@ -88,64 +90,13 @@ Sample SampleAt(SectionModel& m, const Segment& s, double p, double inward) {
 }
 
 // Brent's method on a bracket of R (a.r and b.r of opposite signs), to the
-// precision of the numbers.
+// precision of the numbers: a range's own width sets the absolute floor of
+// the precision, for a solution at p = 0.
 double Refine(SectionModel& m, const Segment& s, Sample a, Sample b) {
-  // A range's own width sets the absolute floor of the precision, for a
-  // solution at p = 0.
-  const double absolute = DBL_EPSILON * std::fabs(s.to - s.from);
-  Sample c = a;
-  double d = b.p - a.p;
-  double e = d;
-  for (int step = 0; step < kMaxRefineSteps; ++step) {
-    if ((b.r > 0.0) == (c.r > 0.0)) {
-      c = a;
-      d = b.p - a.p;
-      e = d;
-    }
-    if (std::fabs(c.r) < std::fabs(b.r)) {
-      a = b;
-      b = c;
-      c = a;
-    }
-    const double tol = 2.0 * DBL_EPSILON * std::fabs(b.p) + 0.5 * absolute;
-    const double half = 0.5 * (c.p - b.p);
-    if (std::fabs(half) <= tol || b.r == 0.0) return b.p;
-    if (std::fabs(e) >= tol && std::fabs(a.r) > std::fabs(b.r)) {
-      // Secant or inverse quadratic interpolation, kept inside the bracket.
-      const double sr = b.r / a.r;
-      double p;
-      double q;
-      if (a.p == c.p) {
-        p = 2.0 * half * sr;
-        q = 1.0 - sr;
-      } else {
-        const double qa = a.r / c.r;
-        const double rb = b.r / c.r;
-        p = sr * (2.0 * half * qa * (qa - rb) - (b.p - a.p) * (rb - 1.0));
-        q = (qa - 1.0) * (rb - 1.0) * (sr - 1.0);
-      }
-      if (p > 0.0) {
-        q = -q;
-      } else {
-        p = -p;
-      }
-      if (2.0 * p < std::fmin(3.0 * half * q - std::fabs(tol * q),
-                              std::fabs(e * q))) {
-        e = d;
-        d = p / q;
-      } else {
-        d = half;
-        e = d;
-      }
-    } else {
-      d = half;
-      e = d;
-    }
-    a = b;
-    b.p += std::fabs(d) > tol ? d : (half > 0.0 ? tol : -tol);
-    b.r = EvaluateOn(m, s, b.p);
-  }
-  return b.p;
+  const auto r = [&](double p) { return EvaluateOn(m, s, p); };
+  return BrentRoot(r, RootSample{a.p, a.r}, RootSample{b.p, b.r},
+                   DBL_EPSILON * std::fabs(s.to - s.from), kMaxRefineSteps)
+      .p;
 }
 
 struct Root {
