@@ -1,7 +1,6 @@
 #include "analysis/design_run.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -21,17 +20,15 @@ namespace {
 using Failure = std::optional<std::string>;
 
 // The texts of the input fields, in the order of kInputFields, read once
-// at the start of a run.
-using FieldTexts = std::array<std::string, kInputFields.size()>;
+// at the start of a run, straight into the outcome.
+using FieldTexts = InputTexts;
 
-FieldTexts ReadFieldTexts(const RunHost& host) {
-  FieldTexts t;
+void ReadFieldTexts(const RunHost& host, FieldTexts& t) {
   for (std::size_t i = 0; i < kInputFields.size(); ++i) {
     if (kInputFields[i].kind != InputKind::FixedShown) {
       t[i] = host.fieldText(kInputFields[i].field);
     }
   }
-  return t;
 }
 
 // Where a field stands in kInputFields; a name not there does not compile.
@@ -73,21 +70,7 @@ std::optional<std::int32_t> WholeNumber(double value) {
 // Numbers in messages: the display pattern, or six significant digits
 // with an exponent where the pattern would run to many digits.
 std::string Fmt(double v, const char* pattern, char sep) {
-  if (std::fabs(v) < 1e12) return FormatPattern(v, pattern, sep);
-  char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, v,
-                                 std::chars_format::scientific, 5);
-  std::string text(buf, res.ptr);
-  // Trailing zeros of the mantissa say nothing: 9.00000e+303 reads 9E+303.
-  const auto e = text.find('e');
-  std::string mantissa = text.substr(0, e);
-  std::string exponent = text.substr(e + 1);
-  mantissa.erase(mantissa.find_last_not_of('0') + 1);
-  if (mantissa.back() == '.') mantissa.pop_back();
-  for (char& c : mantissa) {
-    if (c == '.') c = sep;
-  }
-  return mantissa + "E" + exponent;
+  return FormatNumber(v, pattern, sep);
 }
 
 Failure OutOfRange(const std::string& caption, const std::string& text,
@@ -189,62 +172,107 @@ const char* kOverflow =
     "(a value left the range of the arithmetic); check the units and the "
     "size of the loads and dimensions";
 
-// The warnings of a completed run, in the order they are shown.
-struct Warnings {
-  bool verifyDelta = false;
-  bool ratioAboveMax = false;
-  bool shearAboveCrushing = false;
-};
-
-struct SectionDesign {
-  DesignCase designCase = DesignCase::None;
-  double rho = 0.0;
-  ReinforcementResult areas;
-};
+// What the ratio of a designed section rests on, and its final strain
+// state where one stands behind it.
+void RecordStrainState(SectionModel& m, const RatioResult& ratio,
+                       SectionRecord& rec) {
+  rec.byScan = ratio.fallback;
+  rec.momentNeglected = ratio.momentNeglected;
+  if (m.nu == 0.0 && m.mu == 0.0) {
+    rec.basis = RatioBasis::NoLoad;
+    return;
+  }
+  if (ratio.formula) {
+    // The closed formulas of the ratio search, in its order.
+    if (m.mu == 0.0 && m.nu > 1.0) {
+      rec.basis = RatioBasis::UniformCompression;
+    } else if (m.mu == 0.0 && m.nu < 0.0) {
+      rec.basis = RatioBasis::AllYielding;
+    } else if (m.designCase == DesignCase::NoSteelNeeded) {
+      rec.basis = RatioBasis::ConcreteAlone;
+    } else {
+      rec.basis = RatioBasis::UniformCompression;  // the moment neglected
+    }
+    return;
+  }
+  if (ratio.fallback) {
+    // The scan gives no steel where only negative steel would balance the
+    // load; otherwise it moved on from its best state: take that again
+    // (not a trial of the searches).
+    if (ratio.rho == 0.0) {
+      rec.basis = RatioBasis::ConcreteAlone;
+      return;
+    }
+    const long evaluations = m.evaluations;
+    StateFromXi(m, ratio.xi);
+    m.evaluations = evaluations;
+  }
+  // The stepped searches end on their final state. The strains do not
+  // depend on the bar levels, so a mirrored design reads the same.
+  rec.basis = RatioBasis::StrainState;
+  rec.xi = ratio.xi;
+  rec.epsC = m.eps_c;
+  rec.epsFar = m.eps_c - m.kappa * (1.0 - m.delta);
+}
 
 // Reinforcement of the circular section for NSd and MSd.
 Failure DesignSection(const DesignInputs& in, double Mm, char sep,
-                      SectionModel& m, SectionDesign& out) {
+                      SectionModel& m, SectionRecord& rec) {
   const double D = in.pileDiameter;
-  const double NSd = in.axialLoad * in.gammaF;
-  const double MSd = Mm * in.gammaF;
-  m.D = D;
-  m.fcd = in.fck / in.gammaC / 10.0;
-  const double Ac = kPi * (D / 2.0) * (D / 2.0);
-  SetSteelDesignValues(m, in.fyk, in.gammaS, in.steelModulus);
-  m.eps_ud = in.epsUd;
-  LayOutBars(m, in.barCount, in.cover / D);
-  m.nu = NSd / (Ac * m.fcd);
-  m.mu = MSd / (Ac * m.fcd * D);
-  if (!AllFinite({NSd, MSd, Ac, m.nu, m.mu})) return std::string(kOverflow);
+  rec.NSd = in.axialLoad * in.gammaF;
+  rec.MSd = Mm * in.gammaF;
+  SetUpSectionModel(in, m);
+  rec.Ac = kPi * (D / 2.0) * (D / 2.0);
+  rec.fcd = m.fcd;
+  rec.fyd = m.fyd;
+  rec.epsYd = m.eps_yd;
+  rec.coverRatio = m.delta;
+  m.nu = rec.NSd / (rec.Ac * m.fcd);
+  m.mu = rec.MSd / (rec.Ac * m.fcd * D);
+  rec.nu = m.nu;
+  rec.mu = m.mu;
+  if (!AllFinite({rec.NSd, rec.MSd, rec.Ac, m.nu, m.mu})) {
+    return std::string(kOverflow);
+  }
 
   MidDepthConcreteForce(m);
   const RatioResult ratio = DesignSectionRatio(m);
-  out.designCase = m.designCase;
   if (ratio.status == RatioStatus::NoRatio) {
     return "No reinforcement can carry this load with " +
            Fmt(in.barCount, "####0", sep) +
-           (in.barCount == 1.0 ? " bar" : " bars") + ": NSd = " +
-           Fmt(NSd, "#0.00", sep) + " kN with MSd = " + Fmt(MSd, "####0", sep) +
+           (in.barCount == 1.0 ? " bar" : " bars") +
+           ": NSd = " + Fmt(rec.NSd, "#0.00", sep) +
+           " kN with MSd = " + Fmt(rec.MSd, "####0", sep) +
            " kN.cm. Use more bars (at least 2), or change the loads or the "
            "pile diameter";
   }
   if (!std::isfinite(ratio.rho)) return std::string(kOverflow);
-  out.rho = ratio.rho;
-  out.areas = ReinforcementAreas(ratio.rho, Ac, D, NSd, m.fcd, m.fyd,
+  rec.rho = ratio.rho;
+  RecordStrainState(m, ratio, rec);
+  rec.areas = ReinforcementAreas(ratio.rho, rec.Ac, D, rec.NSd, m.fcd, m.fyd,
                                  in.horizontalLoad, in.gammaF);
   return std::nullopt;
 }
 
 }  // namespace
 
+void SetUpSectionModel(const DesignInputs& in, SectionModel& m) {
+  m.D = in.pileDiameter;
+  m.fcd = in.fck / in.gammaC / 10.0;
+  SetSteelDesignValues(m, in.fyk, in.gammaS, in.steelModulus);
+  m.eps_ud = in.epsUd;
+  LayOutBars(m, in.barCount, in.cover / in.pileDiameter);
+}
+
 RunOutcome DesignRun(RunHost& host) {
   RunOutcome outcome;
   const char sep = host.decimalSeparator();
-  const FieldTexts texts = ReadFieldTexts(host);
+  ReadFieldTexts(host, outcome.inputTexts);
+  const FieldTexts& texts = outcome.inputTexts;
   DesignInputs& in = outcome.inputs;
   DesignResults& res = outcome.results;
-  Warnings warn;
+  RunRecord& rec = outcome.record;
+  RunWarnings& warn = rec.warnings;
   SectionModel model;
 
   // Every step computes before anything is shown, so a run that cannot
@@ -257,7 +285,7 @@ RunOutcome DesignRun(RunHost& host) {
       return f;
     }
 
-    const AxialCapacity axial =
+    const AxialCapacity& axial = rec.axial =
         ComputeAxialCapacity(in.pileDiameter, in.pileDepth, in.blowsShaft,
                              in.blowsPoint, in.alphaShaft, in.alphaPoint);
     res.shaftArea = axial.shaftArea;
@@ -268,7 +296,7 @@ RunOutcome DesignRun(RunHost& host) {
     res.pointCapacity = axial.pointCapacity;
     res.allowableCapacity = axial.allowable;
 
-    const LateralResponse lateral = ComputeLateralResponse(
+    const LateralResponse& lateral = rec.lateral = ComputeLateralResponse(
         in.pileDiameter, in.pileDepth, in.moment, in.horizontalLoad, in.gammaF,
         in.blowsShaft, in.blowsPoint, axial.shaftCohesion, axial.pointCohesion);
     if (!AllFinite({lateral.M2, lateral.betaL, lateral.topDeflection})) {
@@ -284,11 +312,11 @@ RunOutcome DesignRun(RunHost& host) {
     res.topDeflection = lateral.topDeflection;
     warn.verifyDelta = lateral.betaL > 2.0;
 
-    SectionDesign section;
+    SectionRecord& section = rec.section;
     if (auto f = DesignSection(in, lateral.designMoment, sep, model, section)) {
       return f;
     }
-    outcome.designCase = section.designCase;
+    outcome.designCase = model.designCase;
     res.steelArea = section.areas.As;
     res.minSteelArea = section.areas.AsMin;
     res.stirrupArea = section.areas.AswPerS;

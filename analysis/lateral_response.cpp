@@ -10,25 +10,25 @@ LateralResponse ComputeLateralResponse(double D, double L, std::int32_t M,
                                        double H, double gamma_f, double Nsh,
                                        double Np, double csh, double cp) {
   LateralResponse r;
-  const double cu = 0.75 * csh;
+  r.cu = 0.75 * csh;
   // Soft clay (N <= 10) takes a larger factor on the soil reaction.
-  const double phi = Nsh <= 10.0 ? 1.33 * gamma_f : gamma_f;
-  const double Hr = H * phi;
+  r.phi = Nsh <= 10.0 ? 1.33 * gamma_f : gamma_f;
+  r.Hr = H * r.phi;
   // Broms, free head in clay: no soil reaction over the first 1.5 D, then
   // 9 cu D. The depth term keeps cu in kPa and D in cm as they stand.
-  const double f = Hr / (9.0 * cu * D);
-  const double M1 = H * (f / 2.0 + 1.5 * D);
-  r.M2 = M + M1 - 9.0 * cu * D * (f * f) / 2.0;
+  r.f = r.Hr / (9.0 * r.cu * D);
+  r.M1 = H * (r.f / 2.0 + 1.5 * D);
+  r.M2 = M + r.M1 - 9.0 * r.cu * D * (r.f * r.f) / 2.0;
   // The head moment wins a tie; a whole number of kN.cm, halves to even.
   r.designMoment = r.M2 > M ? RoundHalfEven(r.M2) : static_cast<double>(M);
 
-  const double k = 360.0 * cp;                        // kN/m3
-  const double Ip = 0.05 * std::pow(D / 100.0, 4.0);  // m4
-  const double S = 480.0 * Np;                        // kN/m2, in place of 4 E
-  r.beta = std::pow(k * (D / 100.0) / (S * Ip), 0.25);
+  r.k = 360.0 * cp;
+  r.Ip = 0.05 * std::pow(D / 100.0, 4.0);
+  r.S = 480.0 * Np;  // in place of 4 E
+  r.beta = std::pow(r.k * (D / 100.0) / (r.S * r.Ip), 0.25);
   r.betaL = r.beta * L / 100.0;
   // Short free-head pile: 4 H / (k D L) in m, times 1000 for mm.
-  r.topDeflection = 4000.0 * H / (k * (D / 100.0) * (L / 100.0));
+  r.topDeflection = 4000.0 * H / (r.k * (D / 100.0) * (L / 100.0));
   return r;
 }
 

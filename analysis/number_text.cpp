@@ -267,6 +267,27 @@ std::string FormatPattern(double value, std::string_view pattern, char sep) {
   return text;
 }
 
+std::string FormatNumber(double value, std::string_view pattern, char sep) {
+  // FormatPattern gives no text for a value that is not finite.
+  if (!std::isfinite(value) || std::fabs(value) < 1e12) {
+    return FormatPattern(value, pattern, sep);
+  }
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value,
+                                 std::chars_format::scientific, 5);
+  std::string text(buf, res.ptr);
+  // Trailing zeros of the mantissa say nothing: 9.00000e+303 reads 9E+303.
+  const auto e = text.find('e');
+  std::string mantissa = text.substr(0, e);
+  std::string exponent = text.substr(e + 1);
+  mantissa.erase(mantissa.find_last_not_of('0') + 1);
+  if (mantissa.back() == '.') mantissa.pop_back();
+  for (char& c : mantissa) {
+    if (c == '.') c = sep;
+  }
+  return mantissa + "E" + exponent;
+}
+
 double RoundHalfEven(double value) {
   const double lower = std::floor(value);
   const double diff = value - lower;

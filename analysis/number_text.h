@@ -20,6 +20,11 @@ std::optional<double> ParseNumber(std::string_view text, char sep);
 // leading minus for values that stay negative after rounding.
 std::string FormatPattern(double value, std::string_view pattern, char sep);
 
+// A number in a message or a report line: the display pattern, or, from
+// 10^12 up in magnitude where the pattern would run to many digits, six
+// significant digits with an exponent ("9E+303", "1,23457E+15").
+std::string FormatNumber(double value, std::string_view pattern, char sep);
+
 // Rounds to the nearest whole number, halves to the even neighbour.
 double RoundHalfEven(double value);
 

@@ -1,7 +1,8 @@
 // Time of the closed-form concrete resultant and of whole design runs, with
 // the number of strain states each run evaluates ("trials"), of a fixed
-// mix of realistic cases per row, and of the utilisation and the whole
-// interaction boundary of a section, with their strain states per call.
+// mix of realistic cases per row, of the utilisation and the whole
+// interaction boundary of a section, with their strain states per call, and
+// of the calculation report.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 
 #include "calc/calc_host.h"
 #include "calc/report.h"
+#include "report/report.h"
 #include "section/interaction_diagram.h"
 #include "section/section_model.h"
 
@@ -196,6 +198,25 @@ void BM_InteractionBoundary(benchmark::State& state) {
   state.counters["points"] = static_cast<double>(points);
 }
 BENCHMARK(BM_InteractionBoundary)->Arg(8)->Arg(21)->Unit(benchmark::kMicrosecond);
+
+// The calculation report of the worked example: the model (with the N-M
+// boundary, MRd and the utilisation of the section as provided), the HTML
+// with the diagram inline and the diagram alone.
+void BM_Report(benchmark::State& state) {
+  CalcHost host;
+  const auto& r = host.Run(PileOf60("1000", "5000", "50"));
+  const korven::ReportOptions options{"", "1.0.0", "2026-12-13 14:20", '.'};
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const korven::Report report = korven::BuildReport(r.outcome, options);
+    const std::string html = korven::ReportHtml(report);
+    const std::string svg = korven::DiagramSvg(report);
+    bytes = html.size() + svg.size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_Report)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -135,19 +135,23 @@ class RowReader {
 // the row could not be computed.
 bool AppendResult(CalcHost& host, const Row& row, const BatchOptions& options,
                   std::string& out) {
-  CaseResult unread;  // a row that could not be read as a case
-  const CaseResult* result = &unread;
+  // A row that could not be read as a case, or whose run failed; made only
+  // then, a whole case result being no small thing to make for every row.
+  std::optional<CaseResult> unread;
+  const CaseResult* result = nullptr;
   if (row.unreadable.empty()) {
     result = &host.Run(row.texts);
     if (result->failed()) {
       // The run names the column; the table's user also needs the line.
-      unread = *result;
-      unread.outcome.error =
+      unread.emplace(*result);
+      unread->outcome.error =
           "line " + std::to_string(row.line) + ": " + result->outcome.error;
-      result = &unread;
+      result = &*unread;
     }
   } else {
-    unread.outcome.error = row.unreadable;
+    unread.emplace();
+    unread->outcome.error = row.unreadable;
+    result = &*unread;
   }
   if (options.json) {
     out += CaseJson(row.texts, *result)

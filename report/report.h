@@ -4,10 +4,12 @@
 // as SVG. Standard library only: the window, korven-calc and the tests all
 // render the same report.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/design_run.h"
+#include "section/interaction_diagram.h"
 
 namespace korven {
 
@@ -20,20 +22,82 @@ struct ReportOptions {
 
 // The bars suggested for As: Sb bars of the smallest diameter of the
 // series 10 ... 40 mm whose total area is at least As.
+inline constexpr int kBarDiameters[] = {10, 12, 14, 16, 18, 20,
+                                        22, 25, 28, 32, 36, 40};  // mm
 struct BarChoice {
-  int count = 0;          // Sb
-  int diameter = 0;       // mm; 0 when even 40 mm is not enough
-  double area = 0.0;      // cm2 of count bars of that diameter
-  bool enough = false;    // area >= As
-  std::string text;       // "8 Ø 10 mm = 6.28 cm² ≥ 5.65 cm²", or the note
+  int count = 0;        // Sb
+  int diameter = 0;     // mm; 0 when even 40 mm is not enough
+  double area = 0.0;    // cm2 of count bars of that diameter (of 40 mm
+                        // when none is enough), with the program's pi
+  bool enough = false;  // area >= As
+  std::string text;     // "8 Ø 10 mm = 6.28 cm² ≥ 5.65 cm²", or the note
 };
 BarChoice SuggestBars(int count, double As, char sep);
 
-struct Report;  // the model: sections of rows (symbol, formula, numbers
-                // put in, value, unit), the checks with pass/fail, the
-                // warnings and the diagram (boundary, design point)
+// A verdict of the summary.
+enum class CheckStatus {
+  Pass,
+  Fail,
+  Note,  // a condition of a method, not of the design: to be verified
+};
+// "pass", "fail", "note".
+const char* CheckWord(CheckStatus status);
 
-// Builds the report of a completed run (outcome.completed).
+struct ReportCheck {
+  std::string what;       // "Longitudinal steel ratio"
+  std::string condition;  // "ρ ≤ 0.04"
+  std::string values;     // the numbers compared: "ρ = 0.0020"
+  CheckStatus status = CheckStatus::Pass;
+  std::string remark;  // empty, or what the verdict needs said beside it
+};
+
+// One line of a calculation table. Rows of the inputs have no formula.
+struct ReportRow {
+  std::string symbol;   // "Ash"
+  std::string meaning;  // "shaft area"
+  std::string formula;  // "π · D · L / 10⁴"
+  std::string numbers;  // the numbers put in: "3.141593 · 60 · 1000 / 10⁴"
+  std::string value;    // "18.85", as the window shows it for its results
+  std::string unit;     // "m²"
+};
+
+struct ReportSection {
+  std::string heading;
+  std::vector<ReportRow> rows;
+  std::vector<std::string> notes;  // paragraphs after the table
+};
+
+// The N-M diagram of the section as provided (with the As shown).
+struct ReportDiagram {
+  std::vector<NMPoint> boundary;  // N kN, M kN.cm, closed polygon
+  NMPoint design;                 // NSd, MSd
+  std::optional<double> MRd;      // kN.cm at NSd on the side of MSd
+  double utilisation = 0.0;       // of the section under (NSd, MSd)
+  std::string caption;            // what the boundary belongs to
+};
+
+struct Report {
+  std::string program = "KORVEN";
+  std::string version;
+  std::string dateTime;
+  std::string title;  // the user's line, may be empty
+  char sep = '.';
+  bool completed = false;  // false: only `error` is meaningful
+  std::string error;
+  // (1) the checks, then the twelve results as the window shows them
+  std::vector<ReportCheck> checks;
+  std::vector<ReportRow> results;
+  // (2)-(7): inputs, design data, axial capacity, lateral response, section
+  // design, suggested bars, shear; each with its heading
+  std::vector<ReportSection> sections;
+  BarChoice bars;
+  // (8) the warnings of the run, as its messages read, and the diagram
+  std::vector<std::string> warnings;
+  ReportDiagram diagram;
+};
+
+// Builds the report of a run; one that did not complete gives a report that
+// carries its error only.
 Report BuildReport(const RunOutcome& outcome, const ReportOptions& options);
 
 // How the HTML carries the diagram: inline SVG (a file that stands alone),
@@ -42,8 +106,8 @@ Report BuildReport(const RunOutcome& outcome, const ReportOptions& options);
 enum class DiagramEmbedding { InlineSvg, ImageReference };
 inline constexpr const char* kDiagramImageName = "korven-diagram.svg";
 
-std::string ReportHtml(const Report& report,
-                       DiagramEmbedding embedding = DiagramEmbedding::InlineSvg);
+std::string ReportHtml(const Report& report, DiagramEmbedding embedding =
+                                                 DiagramEmbedding::InlineSvg);
 // The N-M diagram alone: a standalone SVG document.
 std::string DiagramSvg(const Report& report);
 

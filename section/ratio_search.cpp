@@ -22,10 +22,6 @@ constexpr double kUpperRangeStart = 0.5001001;
 // Case "C" below it: the moment search stops just short of mid-depth.
 constexpr double kLowerRangeBound = 0.4999;
 
-// Case "A" with a reduced moment below this is designed as pure
-// compression: the whole section at 2 per mille, the moment neglected.
-constexpr double kNeglectedMoment = 0.005;
-
 // At the start of the force search every bar yields, so the steel force
 // dominates its moment there: the steps from within this distance of the
 // start keep the force residual. The margin covers the rounding of xi by
@@ -170,6 +166,7 @@ RatioResult RatioSearch(SectionModel& m) {
   } else if (m.designCase == DesignCase::AllCompressed) {
     if (mu < kNeglectedMoment) {
       formula = true;
+      result.momentNeglected = mu != 0.0;
       rho = m.fcd * (nu - 1.0) / m.sigma_s2;
     } else {
       end = FarStrainSearch(m, FarStrainStart(m), kFarStrainStep, trials);

@@ -8,11 +8,12 @@ ReinforcementResult ReinforcementAreas(double rho, double Ac, double D,
                                        double NSd, double fcd, double fyd,
                                        double H, double gamma_f) {
   ReinforcementResult r;
-  r.As = Ac * rho;
+  r.AsRequired = Ac * rho;
+  r.As = r.AsRequired;
   // Minimum longitudinal steel: 0.10 NSd/fyd, not below 0.002 Ac.
-  const double byForce = 0.1 * NSd / fyd;
-  const double byArea = 0.002 * Ac;
-  r.AsMin = byForce > byArea ? byForce : byArea;
+  r.AsMinByForce = 0.1 * NSd / fyd;
+  r.AsMinByArea = 0.002 * Ac;
+  r.AsMin = r.AsMinByForce > r.AsMinByArea ? r.AsMinByForce : r.AsMinByArea;
   if (r.As < r.AsMin) r.As = r.AsMin;
   r.rhoShown = r.As / Ac;
   r.ratioAboveMax = r.rhoShown > 0.04;
@@ -27,13 +28,13 @@ ReinforcementResult ReinforcementAreas(double rho, double Ac, double D,
 
   // Concrete shear term from the mean axial stress, capped at 2 fcd from
   // above only (a tension force keeps its negative stress).
-  double sigma_cp = NSd / Ac;
-  if (sigma_cp > 2.0 * fcd) sigma_cp = 2.0 * fcd;
-  r.VRdc = 0.8 * Ac * 0.15 * sigma_cp;
-  double V = shear;
-  if (V < r.VRdc) V = r.VRdc;
+  r.sigmaCp = NSd / Ac;
+  if (r.sigmaCp > 2.0 * fcd) r.sigmaCp = 2.0 * fcd;
+  r.VRdc = 0.8 * Ac * 0.15 * r.sigmaCp;
+  r.Vd = shear;
+  if (r.Vd < r.VRdc) r.Vd = r.VRdc;
   // Stirrups: V / (z fyd cot theta), z = 0.9 d, d = 0.8 D, cot theta = 1.
-  r.AswPerS = V / (0.9 * D * 0.8 * fyd);
+  r.AswPerS = r.Vd / (0.9 * D * 0.8 * fyd);
   return r;
 }
 

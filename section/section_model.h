@@ -43,6 +43,9 @@ inline constexpr double kInfiniteLever = 9.999999E+37;
 inline constexpr double kEquilibriumTolerance = 5.0 * kTolerance;
 // Every stepped search gives up after this many trials.
 inline constexpr int kMaxTrials = 10000;
+// Case "A" with a reduced moment |mu| below this is designed as pure
+// compression: the whole section at 2 per mille, the moment neglected.
+inline constexpr double kNeglectedMoment = 0.005;
 
 // One horizontal level of bars; level 1 is the one farthest from the
 // compressed edge.
@@ -214,6 +217,8 @@ struct RatioResult {
   bool fallback = false;      // found by the sign-change scan, not the steps
   bool formula = false;       // closed formula (pure compression or tension,
                               // tiny moment in case "A", case "O"): no state
+  bool momentNeglected = false;  // case "A" with 0 < |mu| below the limit
+                                 // designed as pure compression
 };
 // Reverses the depth ratios of the level table and negates m.mu.
 void MirrorSection(SectionModel& m);
@@ -234,12 +239,17 @@ RatioResult DesignSectionRatio(SectionModel& m);
 
 struct ReinforcementResult {
   double As = 0.0;        // cm2, not below As,min
-  double AsMin = 0.0;     // cm2
+  double AsRequired = 0.0;  // cm2, rho Ac: what the load asks for
+  double AsMin = 0.0;     // cm2, the larger of the two below
+  double AsMinByForce = 0.0;  // cm2, 0.10 NSd / fyd
+  double AsMinByArea = 0.0;   // cm2, 0.002 Ac
   double AswPerS = 0.0;   // cm2 per cm of pile
   double rhoShown = 0.0;  // As/Ac
   double Hd = 0.0;        // kN
   double VRdmax = 0.0;    // kN
+  double sigmaCp = 0.0;   // kN/cm2, mean axial stress, at most 2 fcd
   double VRdc = 0.0;      // kN
+  double Vd = 0.0;        // kN, the shear the stirrups take: max(|Hd|, VRdc)
   bool ratioAboveMax = false;    // rho > 0.04
   bool shearAboveCrushing = false;  // Hd > VRdmax
 };

@@ -11,6 +11,7 @@ packages="
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   fonts-dejavu-core xvfb xauth xdotool x11-utils imagemagick python3
   help2man dpkg-dev file desktop-file-utils appstream
+  libxml2-utils poppler-utils
 "
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

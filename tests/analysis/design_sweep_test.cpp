@@ -138,6 +138,42 @@ Balance CheckBalance(const RunOutcome& out) {
   return b;
 }
 
+// What is wrong with the record of a completed run's section design, or
+// nothing: the results are its values, and its final strain state is a
+// straight line through zero at xi that sits on one of the pivots (far
+// bars at the steel limit, edge at 3.5 per mille, 2 per mille at 3/7 of
+// the depth) with the ratio the run designed.
+std::string RecordViolation(const RunOutcome& out, const Balance& b) {
+  const SectionRecord& s = out.record.section;
+  if (s.areas.As != out.results.steelArea ||
+      s.areas.AsMin != out.results.minSteelArea ||
+      s.areas.AswPerS != out.results.stirrupArea) {
+    return "the record's areas are not the results";
+  }
+  if (s.basis != RatioBasis::StrainState || !b.checked) return "";
+  if (s.rho != b.rho || s.xi != b.xi) {
+    return "the record's ratio or xi is not the design's";
+  }
+  const double depth = 1.0 - s.coverRatio;
+  const double tol = 1e-9 * std::max(1.0, std::fabs(s.epsC));
+  if (s.xi != 0.0 && s.xi < 1e30 &&
+      std::fabs(s.epsC * (s.xi - depth) / s.xi - s.epsFar) >
+          1e-7 * std::max(1.0, std::fabs(s.epsFar))) {
+    return "the recorded strains are not a straight line through zero at xi";
+  }
+  const double atThreeSevenths =
+      s.epsC - (s.epsC - s.epsFar) * (3.0 / 7.0) / depth;
+  const bool steelPivot = std::fabs(s.epsFar + 10.0 * out.inputs.epsUd) <=
+                          1e-9 * 10.0 * out.inputs.epsUd;
+  const bool concretePivot = std::fabs(s.epsC - 3.5) <= tol;
+  const bool domainFive =
+      s.xi > 1.0 && std::fabs(atThreeSevenths - 2.0) <= 1e-6;
+  if (!steelPivot && !concretePivot && !domainFive) {
+    return "the recorded strain state sits on no pivot";
+  }
+  return "";
+}
+
 // Strain states any one run of the sample may evaluate. The stepped
 // searches of a design end within a few hundred trials, and the sign-change
 // scan after them samples each of its three ranges 40 times and refines
@@ -215,6 +251,11 @@ TEST(DesignSweep, EveryRealisticRunEndsAndEveryRatioBalancesItsState) {
         ADD_FAILURE() << "As " << out.results.steelArea << " but the ratio "
                       << b.rho << " gives " << b.As << "\n  inputs: "
                       << testing::DescribeInputs(host);
+      }
+    }
+    if (const std::string why = RecordViolation(out, b); !why.empty()) {
+      if (++failures <= 10) {
+        ADD_FAILURE() << why << "\n  inputs: " << testing::DescribeInputs(host);
       }
     }
     if (!b.checked) continue;

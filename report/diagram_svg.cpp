@@ -1,0 +1,331 @@
+// The one drawing of the N-M interaction diagram: M in kN·m across, N in
+// kN up (compression up), the boundary of the section as provided, the
+// design point with NSd and MSd marked, and MRd(NSd) on the boundary.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "analysis/number_text.h"
+#include "report/markup.h"
+#include "report/report.h"
+
+namespace korven {
+namespace {
+
+using report_markup::AppendEscaped;
+
+// The canvas, 640 x 480 (written as such in the svg element).
+constexpr double kWidth = 640.0;
+constexpr double kHeight = 480.0;
+// The plotting area inside the canvas.
+constexpr double kLeft = 84.0;
+constexpr double kRight = kWidth - 28.0;
+constexpr double kTop = 52.0;
+constexpr double kBottom = kHeight - 58.0;
+// Ticks wanted along an axis; a nice step gives 4 to 9 of them.
+constexpr double kTicksWanted = 8.0;
+// At most this many decimals in a tick label: the step of a span of
+// numbers a double can hold with those decimals.
+constexpr int kMaxTickDecimals = 12;
+// A bound on the ticks drawn whatever the numbers.
+constexpr long kMaxTicks = 64;
+
+constexpr const char* kBoundaryStroke = "#1f5fa8";
+constexpr const char* kBoundaryFill = "#e4eef9";
+constexpr const char* kDesignColour = "#c0262d";
+constexpr const char* kGridColour = "#d0d0d0";
+
+// Coordinates in the SVG: always a point, two decimals.
+std::string Coord(double v) { return FormatPattern(v, "#0.00", '.'); }
+
+// About the width of a label at the font size 12: 7 px a character.
+double TextWidth(std::string_view utf8) {
+  std::size_t chars = 0;
+  for (const char c : utf8)
+    chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return 7.0 * static_cast<double>(chars);
+}
+
+// The ticks of one axis: a step of 1, 2, 2.5 or 5 times a power of ten,
+// and the range widened to whole steps, in a unit that keeps the labels
+// short (kN up to 10^5, then MN, GN, ...).
+struct Axis {
+  double lo = 0.0;  // in the axis unit
+  double hi = 1.0;
+  double step = 1.0;
+  int decimals = 0;
+  int thousands = 0;  // the unit: kN times 1000^thousands
+  double scale = 1.0;
+
+  double Fraction(double v) const { return (v / scale - lo) / (hi - lo); }
+  long Ticks() const { return std::lround((hi - lo) / step); }
+  // The label of tick i, in the axis unit.
+  std::string TickText(long i, char sep) const {
+    const double v = lo + static_cast<double>(i) * step;
+    const std::string pattern =
+        decimals == 0
+            ? std::string("####0")
+            : "#0." + std::string(static_cast<std::size_t>(decimals), '0');
+    return FormatNumber(std::fabs(v) < 0.5 * step ? 0.0 : v, pattern, sep);
+  }
+};
+
+// Units of force by powers of 1000 of a kN.
+constexpr const char* kForceUnits[] = {"kN", "MN", "GN", "TN", "PN"};
+constexpr int kLargestUnit = static_cast<int>(std::size(kForceUnits)) - 1;
+
+Axis NiceAxis(double lo, double hi, double ticksWanted) {
+  Axis a;
+  while (a.thousands < kLargestUnit &&
+         std::max(std::fabs(lo), std::fabs(hi)) / a.scale >= 1e5) {
+    ++a.thousands;
+    a.scale *= 1000.0;
+  }
+  lo /= a.scale;
+  hi /= a.scale;
+  if (!(hi > lo)) {
+    // A single value: a unit range around it (or its own size).
+    const double half = std::max(1.0, std::fabs(lo) * 0.1);
+    lo -= half;
+    hi += half;
+  }
+  const double pad = 0.04 * (hi - lo);
+  lo -= pad;
+  hi += pad;
+  const double raw = (hi - lo) / ticksWanted;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  const double norm = raw / power;
+  double factor = 10.0;
+  for (const double f : {1.0, 2.0, 2.5, 5.0}) {
+    if (norm <= f) {
+      factor = f;
+      break;
+    }
+  }
+  a.step = factor * power;
+  a.lo = std::floor(lo / a.step) * a.step;
+  a.hi = std::ceil(hi / a.step) * a.step;
+  const int places = static_cast<int>(-std::floor(std::log10(a.step) + 1e-9));
+  a.decimals =
+      std::clamp(places + (factor == 2.5 ? 1 : 0), 0, kMaxTickDecimals);
+  return a;
+}
+
+// The axis across: fewer ticks while their labels would run into each
+// other.
+Axis AxisAcross(double lo, double hi, char sep) {
+  Axis a;
+  for (double wanted = kTicksWanted; wanted >= 2.0; wanted -= 1.0) {
+    a = NiceAxis(lo, hi, wanted);
+    const long ticks = a.Ticks();
+    if (ticks <= 0) break;
+    double widest = 0.0;
+    for (long i = 0; i <= ticks && i <= kMaxTicks; ++i) {
+      widest = std::max(widest, TextWidth(a.TickText(i, sep)));
+    }
+    if (widest + 10.0 <= (kRight - kLeft) / static_cast<double>(ticks)) break;
+  }
+  return a;
+}
+
+class Canvas {
+ public:
+  Canvas(const Axis& x, const Axis& y) : x_(x), y_(y) {}
+  double X(double m) const { return kLeft + x_.Fraction(m) * (kRight - kLeft); }
+  double Y(double n) const {
+    return kBottom - y_.Fraction(n) * (kBottom - kTop);
+  }
+
+ private:
+  Axis x_;
+  Axis y_;
+};
+
+void Line(std::string& s, double x1, double y1, double x2, double y2,
+          const char* stroke, const char* width, const char* extra = "") {
+  s += "<line x1=\"" + Coord(x1) + "\" y1=\"" + Coord(y1) + "\" x2=\"" +
+       Coord(x2) + "\" y2=\"" + Coord(y2) + "\" stroke=\"" + stroke +
+       "\" stroke-width=\"" + width + "\"" + extra + "/>\n";
+}
+
+// A text at (x, y) with the anchor start, middle or end.
+void Label(std::string& s, double x, double y, const char* anchor,
+           const std::string& text, std::string_view extra = {}) {
+  s += "<text x=\"" + Coord(x) + "\" y=\"" + Coord(y) + "\" text-anchor=\"" +
+       anchor + "\"";
+  s += extra;
+  s += ">";
+  AppendEscaped(s, text);
+  s += "</text>\n";
+}
+
+// Beside a mark at x, on its right when the text fits there, else on its
+// left: the anchor and the x of the text.
+std::pair<const char*, double> Beside(double x, const std::string& text,
+                                      bool preferRight) {
+  const double w = TextWidth(text) + 8.0;
+  const bool fitsRight = x + w <= kWidth - 4.0;
+  const bool fitsLeft = x - w >= 4.0;
+  const bool right = preferRight ? (fitsRight || !fitsLeft) : !fitsLeft;
+  return right ? std::pair{"start", x + 8.0} : std::pair{"end", x - 8.0};
+}
+
+bool Finite(const NMPoint& p) {
+  return std::isfinite(p.N) && std::isfinite(p.M);
+}
+
+}  // namespace
+
+namespace report_markup {
+
+std::string DiagramSvgElement(const Report& r) {
+  const ReportDiagram& d = r.diagram;
+  const char sep = r.sep;
+  // kN·m across, kN up.
+  std::vector<NMPoint> boundary;
+  boundary.reserve(d.boundary.size());
+  for (const NMPoint& p : d.boundary) {
+    if (Finite(p)) boundary.push_back({p.N, p.M / 100.0});
+  }
+  const NMPoint design{d.design.N, d.design.M / 100.0};
+  const bool designShown = r.completed && Finite(design);
+  const bool mrdShown = d.MRd && std::isfinite(*d.MRd) && designShown;
+
+  double mLo = 0.0, mHi = 0.0, nLo = 0.0, nHi = 0.0;  // the origin is shown
+  const auto include = [&](const NMPoint& p) {
+    mLo = std::min(mLo, p.M);
+    mHi = std::max(mHi, p.M);
+    nLo = std::min(nLo, p.N);
+    nHi = std::max(nHi, p.N);
+  };
+  for (const NMPoint& p : boundary) include(p);
+  if (designShown) include(design);
+  if (mrdShown) include({design.N, *d.MRd / 100.0});
+  const bool drawable = std::isfinite(mHi - mLo) && std::isfinite(nHi - nLo);
+  if (!drawable) {
+    mLo = mHi = nLo = nHi = 0.0;
+    boundary.clear();
+  }
+  const Axis ax = AxisAcross(mLo, mHi, sep);
+  const Axis ay = NiceAxis(nLo, nHi, kTicksWanted);
+  const Canvas c(ax, ay);
+
+  std::string s;
+  s.reserve(16384 + 24 * boundary.size());
+  s += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" "
+       "width=\"640\" height=\"480\" viewBox=\"0 0 640 480\" "
+       "font-family=\"DejaVu Sans, Arial, sans-serif\" font-size=\"12\">\n";
+  s += "<title>N–M interaction diagram</title>\n";
+  s += "<rect x=\"0\" y=\"0\" width=\"640\" height=\"480\" "
+       "fill=\"#ffffff\"/>\n";
+  Label(s, kWidth / 2.0, 20.0, "middle", "N–M interaction diagram",
+        " font-size=\"15\" font-weight=\"bold\"");
+  Label(s, kWidth / 2.0, 38.0, "middle", d.caption);
+
+  // The region the section resists.
+  if (boundary.size() >= 3) {
+    s += "<path d=\"";
+    for (std::size_t i = 0; i < boundary.size(); ++i) {
+      s += i == 0 ? "M" : " L";
+      s += Coord(c.X(boundary[i].M)) + " " + Coord(c.Y(boundary[i].N));
+    }
+    s += " Z\" fill=\"";
+    s += kBoundaryFill;
+    s += "\" stroke=\"none\"/>\n";
+  }
+
+  // Grid, ticks and their labels.
+  for (long i = 0; i <= ax.Ticks() && i <= kMaxTicks; ++i) {
+    const double x = kLeft + (kRight - kLeft) * static_cast<double>(i) /
+                                 static_cast<double>(ax.Ticks());
+    Line(s, x, kTop, x, kBottom, kGridColour, "0.6");
+    Line(s, x, kBottom, x, kBottom + 5.0, "#000000", "1");
+    Label(s, x, kBottom + 18.0, "middle", ax.TickText(i, sep));
+  }
+  for (long i = 0; i <= ay.Ticks() && i <= kMaxTicks; ++i) {
+    const double y = kBottom - (kBottom - kTop) * static_cast<double>(i) /
+                                   static_cast<double>(ay.Ticks());
+    Line(s, kLeft, y, kRight, y, kGridColour, "0.6");
+    Line(s, kLeft - 5.0, y, kLeft, y, "#000000", "1");
+    Label(s, kLeft - 8.0, y + 4.0, "end", ay.TickText(i, sep));
+  }
+  s += "<rect x=\"" + Coord(kLeft) + "\" y=\"" + Coord(kTop) + "\" width=\"" +
+       Coord(kRight - kLeft) + "\" height=\"" + Coord(kBottom - kTop) +
+       "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
+  // The axes through the origin.
+  Line(s, c.X(0.0), kTop, c.X(0.0), kBottom, "#000000", "1.2");
+  Line(s, kLeft, c.Y(0.0), kRight, c.Y(0.0), "#000000", "1.2");
+  Label(s, (kLeft + kRight) / 2.0, kHeight - 14.0, "middle",
+        std::string("M (") + kForceUnits[ax.thousands] + "·m)");
+  Label(s, 18.0, (kTop + kBottom) / 2.0, "middle",
+        std::string("N (") + kForceUnits[ay.thousands] + "), compression up",
+        " transform=\"rotate(-90 18 " + Coord((kTop + kBottom) / 2.0) + ")\"");
+
+  if (boundary.size() >= 2) {
+    s += "<polyline fill=\"none\" stroke=\"";
+    s += kBoundaryStroke;
+    s += "\" stroke-width=\"1.8\" points=\"";
+    for (std::size_t i = 0; i < boundary.size(); ++i) {
+      if (i > 0) s += ' ';
+      s += Coord(c.X(boundary[i].M)) + "," + Coord(c.Y(boundary[i].N));
+    }
+    s += "\"/>\n";
+  }
+
+  if (designShown) {
+    const double x = c.X(design.M);
+    const double y = c.Y(design.N);
+    const char* dash = " stroke-dasharray=\"4,3\"";
+    // NSd on the N axis, MSd on the M axis.
+    Line(s, c.X(0.0), y, x, y, kDesignColour, "1", dash);
+    Line(s, x, c.Y(0.0), x, y, kDesignColour, "1", dash);
+    const std::string nsd =
+        "NSd = " + FormatNumber(design.N, "#0.00", sep) + " kN";
+    const std::string msd =
+        "MSd = " + FormatNumber(design.M, "#0.00", sep) + " kN·m";
+    // The values on the side away from the N axis, above or below the
+    // point away from the middle of the plot.
+    const std::string& longer = nsd.size() > msd.size() ? nsd : msd;
+    const auto [anchor, tx] = Beside(x, longer, x >= c.X(0.0));
+    const bool below = y < (kTop + kBottom) / 2.0;
+    const std::string designFill =
+        std::string(" fill=\"") + kDesignColour + "\"";
+    Label(s, tx, y + (below ? 16.0 : -22.0), anchor, nsd, designFill);
+    Label(s, tx, y + (below ? 30.0 : -8.0), anchor, msd, designFill);
+    if (mrdShown) {
+      const double xr = c.X(*d.MRd / 100.0);
+      s += "<rect x=\"" + Coord(xr - 4.0) + "\" y=\"" + Coord(y - 4.0) +
+           "\" width=\"8\" height=\"8\" fill=\"";
+      s += kBoundaryStroke;
+      s += "\"/>\n";
+      const std::string mrd =
+          "MRd = " + FormatNumber(*d.MRd / 100.0, "#0.00", sep) + " kN·m";
+      const auto [mAnchor, mx] = Beside(xr, mrd, xr >= x);
+      Label(s, mx, y + (below ? -8.0 : 16.0), mAnchor, mrd,
+            std::string(" fill=\"") + kBoundaryStroke + "\"");
+    }
+    s += "<circle cx=\"" + Coord(x) + "\" cy=\"" + Coord(y) +
+         "\" r=\"4.5\" fill=\"";
+    s += kDesignColour;
+    s += "\" stroke=\"#ffffff\" stroke-width=\"1\"/>\n";
+  }
+  if (boundary.empty()) {
+    Label(s, (kLeft + kRight) / 2.0, (kTop + kBottom) / 2.0, "middle",
+          "No boundary to draw");
+  }
+  s += "</svg>\n";
+  return s;
+}
+
+}  // namespace report_markup
+
+std::string DiagramSvg(const Report& report) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n" +
+         report_markup::DiagramSvgElement(report);
+}
+
+}  // namespace korven

@@ -1,0 +1,207 @@
+// The report as one HTML5 document, written as well-formed XML too: tables,
+// headings, paragraphs, bold and coloured spans, so that a plain rich-text
+// renderer shows all of it, and print CSS for A4 that such a renderer may
+// ignore without hiding anything.
+
+#include <string>
+#include <string_view>
+
+#include "report/markup.h"
+#include "report/report.h"
+
+namespace korven {
+namespace {
+
+using report_markup::AppendEscaped;
+
+constexpr const char* kStyle = R"(@page { size: A4; margin: 16mm 14mm; }
+body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 10pt; color: #000000; }
+h1 { font-size: 17pt; margin: 0 0 4pt 0; }
+h2 { font-size: 13pt; margin: 14pt 0 4pt 0; page-break-after: avoid; }
+p { margin: 3pt 0; }
+table { border-collapse: collapse; margin: 4pt 0 6pt 0; page-break-inside: auto; }
+tr { page-break-inside: avoid; }
+th, td { border: 1px solid #999999; padding: 2pt 5pt; vertical-align: top; }
+th { background-color: #eeeeee; text-align: left; }
+td.v { text-align: right; white-space: nowrap; }
+.diagram { page-break-inside: avoid; }
+)";
+
+// Colours of the verdicts; the words say the same.
+const char* VerdictColour(CheckStatus s) {
+  switch (s) {
+    case CheckStatus::Pass:
+      return "#1a7f37";
+    case CheckStatus::Fail:
+      return "#b42318";
+    case CheckStatus::Note:
+      return "#9a6700";
+  }
+  return "#000000";
+}
+
+class Html {
+ public:
+  std::string out;
+
+  void Raw(std::string_view markup) { out.append(markup); }
+  void Text(std::string_view text) { AppendEscaped(out, text); }
+  // <tag>text</tag>
+  void Element(const char* tag, std::string_view text) {
+    out += '<';
+    out += tag;
+    out += '>';
+    Text(text);
+    out += "</";
+    out += tag;
+    out += ">\n";
+  }
+  void TableStart() {
+    Raw("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n");
+  }
+  void HeaderRow(std::initializer_list<const char*> cells) {
+    Raw("<tr>");
+    for (const char* c : cells) {
+      Raw("<th>");
+      Text(c);
+      Raw("</th>");
+    }
+    Raw("</tr>\n");
+  }
+  void Cell(std::string_view text, bool value = false) {
+    Raw(value ? "<td class=\"v\" align=\"right\">" : "<td>");
+    Text(text);
+    Raw("</td>");
+  }
+  void Verdict(CheckStatus s) {
+    Raw("<span style=\"color:");
+    Raw(VerdictColour(s));
+    Raw("\"><b>");
+    Text(CheckWord(s));
+    Raw("</b></span>");
+  }
+};
+
+void Rows(Html& h, const std::vector<ReportRow>& rows) {
+  bool formulas = false;
+  bool meanings = false;
+  for (const ReportRow& r : rows) {
+    formulas = formulas || !r.formula.empty() || !r.numbers.empty();
+    meanings = meanings || !r.meaning.empty();
+  }
+  h.TableStart();
+  h.Raw("<tr><th>Symbol</th>");
+  if (meanings) h.Raw("<th>Meaning</th>");
+  if (formulas) h.Raw("<th>Formula</th><th>Numbers</th>");
+  h.Raw("<th>Value</th><th>Unit</th></tr>\n");
+  for (const ReportRow& r : rows) {
+    h.Raw("<tr>");
+    h.Raw("<td><b>");
+    h.Text(r.symbol);
+    h.Raw("</b></td>");
+    if (meanings) h.Cell(r.meaning);
+    if (formulas) {
+      h.Cell(r.formula);
+      h.Cell(r.numbers);
+    }
+    h.Cell(r.value, true);
+    h.Cell(r.unit);
+    h.Raw("</tr>\n");
+  }
+  h.Raw("</table>\n");
+}
+
+void Checks(Html& h, const std::vector<ReportCheck>& checks) {
+  h.TableStart();
+  h.HeaderRow({"Check", "Condition", "Values", "Verdict", "Remark"});
+  for (const ReportCheck& c : checks) {
+    h.Raw("<tr>");
+    h.Cell(c.what);
+    h.Cell(c.condition);
+    h.Cell(c.values);
+    h.Raw("<td>");
+    h.Verdict(c.status);
+    h.Raw("</td>");
+    h.Cell(c.remark);
+    h.Raw("</tr>\n");
+  }
+  h.Raw("</table>\n");
+}
+
+}  // namespace
+
+std::string ReportHtml(const Report& report, DiagramEmbedding embedding) {
+  Html h;
+  h.out.reserve(48 * 1024);
+  h.Raw(
+      "<!DOCTYPE html>\n"
+      "<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n"
+      "<meta charset=\"utf-8\"/>\n");
+  h.Element("title", report.program + " calculation report");
+  h.Raw("<style>\n");
+  h.Raw(kStyle);
+  h.Raw("</style>\n</head>\n<body>\n");
+
+  h.Element("h1", report.program + " — calculation report");
+  if (!report.title.empty()) {
+    h.Raw("<p><b>");
+    h.Text(report.title);
+    h.Raw("</b></p>\n");
+  }
+  std::string made = report.program;
+  if (!report.version.empty()) made += " " + report.version;
+  if (!report.dateTime.empty()) made += ", " + report.dateTime;
+  h.Element("p", made);
+
+  if (!report.completed) {
+    h.Element("h2", "The run did not complete");
+    h.Element("p", report.error);
+    h.Raw("</body>\n</html>\n");
+    return h.out;
+  }
+
+  int number = 1;
+  const auto heading = [&](const std::string& text) {
+    h.Element("h2", std::to_string(number++) + ". " + text);
+  };
+  heading("Summary");
+  Checks(h, report.checks);
+  h.Element("p", "The results as the window shows them:");
+  Rows(h, report.results);
+
+  for (const ReportSection& s : report.sections) {
+    heading(s.heading);
+    if (!s.rows.empty()) Rows(h, s.rows);
+    for (const std::string& note : s.notes) h.Element("p", note);
+  }
+
+  heading("Warnings of the run");
+  if (report.warnings.empty()) {
+    h.Element("p", "None.");
+  } else {
+    h.Raw("<ul>\n");
+    for (const std::string& w : report.warnings) h.Element("li", w);
+    h.Raw("</ul>\n");
+  }
+
+  h.Raw("<div class=\"diagram\">\n");
+  heading("N–M interaction diagram");
+  h.Raw("<p>");
+  if (embedding == DiagramEmbedding::InlineSvg) {
+    h.Raw(report_markup::DiagramSvgElement(report));
+  } else {
+    h.Raw("<img src=\"");
+    h.Text(kDiagramImageName);
+    h.Raw("\" width=\"640\" height=\"480\" alt=\"N–M interaction diagram\"/>");
+  }
+  h.Raw("</p>\n");
+  h.Element("p",
+            "M across in kN·m, N up in kN (compression positive). The "
+            "shaded region is what the section as provided resists; the red "
+            "point is the design load (MSd, NSd), the blue square MRd at "
+            "NSd.");
+  h.Raw("</div>\n</body>\n</html>\n");
+  return h.out;
+}
+
+}  // namespace korven

@@ -1,0 +1,267 @@
+// The calculation report: the worked example's report holds what the
+// window shows and the engineer's checks, the bar suggestion, the comma
+// separator throughout, and HTML and SVG that are well-formed XML.
+
+#include "report/report.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "support/recording_host.h"
+
+namespace korven {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RecordingHost;
+
+// D 60 cm, L 1000 cm, P 1000 kN, M 5000 kN.cm, H 50 kN, 8 bars at 5 cm,
+// eps_ud 1 %: As = As,min = 5.65 cm2, Mm 9500 kN.cm, case "C".
+RunOutcome WorkedExample(RecordingHost& host) {
+  host.Type("60", "1000", "1000", "5000", "50", "8", "5", "1");
+  return DesignRun(host);
+}
+
+ReportOptions Options(char sep) {
+  return {"Pile P1 <grid A&3>", "1.0.0", "2026-12-13 14:20", sep};
+}
+
+const ReportRow* FindRow(const Report& r, std::string_view symbol) {
+  for (const ReportSection& s : r.sections) {
+    for (const ReportRow& row : s.rows) {
+      if (row.symbol == symbol) return &row;
+    }
+  }
+  return nullptr;
+}
+
+const ReportCheck* FindCheck(const Report& r, std::string_view condition) {
+  for (const ReportCheck& c : r.checks) {
+    if (c.condition.find(condition) != std::string::npos) return &c;
+  }
+  return nullptr;
+}
+
+bool HasNote(const Report& r, std::string_view part) {
+  for (const ReportSection& s : r.sections) {
+    for (const std::string& n : s.notes) {
+      if (n.find(part) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+// What xmllint says against a document, empty when it is well-formed.
+std::string XmlErrors(const std::string& document, const std::string& name) {
+  const fs::path dir = fs::temp_directory_path() /
+                       ("korven_report_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path file = dir / name;
+  const fs::path errors = dir / (name + ".err");
+  std::ofstream(file, std::ios::binary) << document;
+  const std::string command =
+      "xmllint --noout '" + file.string() + "' 2>'" + errors.string() + "'";
+  const int status = std::system(command.c_str());
+  std::ifstream in(errors);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  fs::remove_all(dir);
+  return status == 0 ? std::string() : "xmllint: " + text;
+}
+
+bool HaveXmllint() {
+  return std::system("xmllint --version >/dev/null 2>&1") == 0;
+}
+
+TEST(Report, WorkedExampleShowsTheResultsTheCaseAndTheChecks) {
+  RecordingHost host;
+  const RunOutcome out = WorkedExample(host);
+  ASSERT_TRUE(out.completed) << out.error;
+  const Report r = BuildReport(out, Options('.'));
+
+  // The twelve results exactly as the window shows them.
+  ASSERT_EQ(r.results.size(), kResultFields.size());
+  for (std::size_t i = 0; i < kResultFields.size(); ++i) {
+    EXPECT_EQ(r.results[i].value, host[kResultFields[i].field])
+        << kResultFields[i].symbol;
+  }
+  EXPECT_EQ(FindRow(r, "As")->value, "5.65");
+  EXPECT_EQ(FindRow(r, "As,min")->value, "5.65");
+  EXPECT_EQ(FindRow(r, "Mm")->value, "9500");
+
+  // nu = 1500 / (pi 30^2 * 12/14), mu = 14250 / (the same * 60).
+  EXPECT_EQ(FindRow(r, "case")->value, "C");
+  EXPECT_EQ(FindRow(r, "ν")->value, "0.6189");
+  EXPECT_EQ(FindRow(r, "μ")->value, "0.0980");
+  EXPECT_EQ(r.bars.text, "8 Ø 10 mm = 6.28 cm² ≥ 5.65 cm²");
+
+  EXPECT_EQ(FindCheck(r, "ρ")->status, CheckStatus::Pass);
+  EXPECT_EQ(FindCheck(r, "VRdmax")->status, CheckStatus::Pass);
+  EXPECT_EQ(FindCheck(r, "utilisation")->status, CheckStatus::Pass);
+  const ReportCheck* broms = FindCheck(r, "βL");
+  EXPECT_EQ(broms->status, CheckStatus::Note);
+  EXPECT_EQ(broms->remark, "Broms' deflection needs verifying");
+  // Pa = 866 kN < P = 1000 kN.
+  EXPECT_EQ(FindCheck(r, "Pa ≥ P")->status, CheckStatus::Fail);
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0], kMsgVerifyDelta);
+
+  // The section with the steel shown carries the design load with room:
+  // only the minimum steel, far more than the load asks for.
+  const ReportDiagram& d = r.diagram;
+  EXPECT_EQ(d.design.N, 1500.0);
+  EXPECT_EQ(d.design.M, 14250.0);
+  ASSERT_TRUE(d.MRd.has_value());
+  EXPECT_GT(*d.MRd, d.design.M);
+  EXPECT_LT(d.utilisation, 1.0);
+  ASSERT_GE(d.boundary.size(), 3u);
+
+  const std::string html = ReportHtml(r);
+  for (const char* shown :
+       {"18.85", "0.1198", "9500", "8 Ø 10 mm = 6.28 cm² ≥ 5.65 cm²",
+        "Pile P1 &lt;grid A&amp;3&gt;", "KORVEN 1.0.0, 2026-12-13 14:20",
+        ">pass<", ">fail<", ">note<", "<svg"}) {
+    EXPECT_NE(html.find(shown), std::string::npos) << shown;
+  }
+  const std::string svg = DiagramSvg(r);
+  EXPECT_NE(svg.find("NSd = 1500.00 kN"), std::string::npos);
+  EXPECT_NE(svg.find("MSd = 142.50 kN·m"), std::string::npos);
+}
+
+TEST(Report, HtmlAndSvgAreWellFormedXml) {
+  RecordingHost host;
+  host["txtBc"] = "<b>&\"cap\"\x01\xff";  // a control byte, a stray byte
+  const RunOutcome out = WorkedExample(host);
+  ASSERT_TRUE(out.completed) << out.error;
+  const Report r = BuildReport(out, Options('.'));
+  const std::string inlined = ReportHtml(r);
+  const std::string referenced =
+      ReportHtml(r, DiagramEmbedding::ImageReference);
+  EXPECT_NE(referenced.find("<img src=\"korven-diagram.svg\""),
+            std::string::npos);
+  EXPECT_EQ(referenced.find("<svg"), std::string::npos);
+  const std::string svg = DiagramSvg(r);
+  EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+
+  RecordingHost refused;
+  refused.Type("0", "1000", "1000", "5000", "50", "8", "5", "1");
+  const RunOutcome failed = DesignRun(refused);
+  ASSERT_FALSE(failed.completed);
+  const Report none = BuildReport(failed, Options('.'));
+  EXPECT_FALSE(none.completed);
+  EXPECT_EQ(none.error, failed.error);
+
+  if (!HaveXmllint()) GTEST_SKIP() << "xmllint is not installed";
+  EXPECT_EQ(XmlErrors(inlined, "report.html"), "");
+  EXPECT_EQ(XmlErrors(referenced, "report-image.html"), "");
+  EXPECT_EQ(XmlErrors(svg, "diagram.svg"), "");
+  EXPECT_EQ(XmlErrors(ReportHtml(none), "none.html"), "");
+  EXPECT_EQ(XmlErrors(DiagramSvg(none), "none.svg"), "");
+}
+
+TEST(Report, CommaSeparatorThroughout) {
+  RecordingHost host(',');
+  const RunOutcome out = WorkedExample(host);
+  ASSERT_TRUE(out.completed) << out.error;
+  const Report r = BuildReport(out, Options(','));
+  for (std::size_t i = 0; i < kResultFields.size(); ++i) {
+    EXPECT_EQ(r.results[i].value, host[kResultFields[i].field]);
+  }
+  EXPECT_EQ(r.results[0].value, "18,85");
+  EXPECT_EQ(r.bars.text, "8 Ø 10 mm = 6,28 cm² ≥ 5,65 cm²");
+  EXPECT_EQ(FindRow(r, "ν")->value, "0,6189");
+  EXPECT_EQ(FindRow(r, "γf")->value, "1,5");
+  EXPECT_EQ(FindRow(r, "csh")->formula, "97,6 · Nsh / αsh");
+  // No number anywhere with a point: values, formulas, numbers, checks.
+  for (const ReportSection& s : r.sections) {
+    for (const ReportRow& row : s.rows) {
+      for (const std::string* text : {&row.value, &row.formula, &row.numbers}) {
+        EXPECT_EQ(text->find('.'), std::string::npos)
+            << row.symbol << ": " << *text;
+      }
+    }
+  }
+  for (const ReportCheck& c : r.checks) {
+    EXPECT_EQ(c.values.find('.'), std::string::npos) << c.values;
+  }
+  const std::string svg = DiagramSvg(r);
+  EXPECT_NE(svg.find("NSd = 1500,00 kN"), std::string::npos);
+  if (HaveXmllint()) {
+    EXPECT_EQ(XmlErrors(svg, "comma.svg"), "");
+  }
+}
+
+TEST(Report, NeglectedMomentOfCaseAIsSaid) {
+  // nu 1.86, mu 0.004: the whole section compressed, the moment neglected.
+  RecordingHost host;
+  host.Type("60", "1000", "3000", "300", "1", "8", "5", "1");
+  const RunOutcome out = DesignRun(host);
+  ASSERT_TRUE(out.completed) << out.error;
+  ASSERT_EQ(out.designCase, DesignCase::AllCompressed);
+  EXPECT_TRUE(out.record.section.momentNeglected);
+  const Report r = BuildReport(out, Options('.'));
+  EXPECT_TRUE(HasNote(r, "the moment neglected"));
+  const ReportCheck* section = FindCheck(r, "utilisation");
+  if (section->status == CheckStatus::Fail) {
+    EXPECT_NE(section->remark.find("neglected the moment"), std::string::npos);
+  }
+
+  RecordingHost plain;
+  WorkedExample(plain);
+  EXPECT_FALSE(DesignRun(plain).record.section.momentNeglected);
+}
+
+// Sb bars of d mm: Sb pi d^2 / 400 cm2, with the program's pi.
+double BarsArea(int count, int diameter) {
+  return count * kPi * (diameter * diameter) / 400.0;
+}
+
+TEST(SuggestBars, SmallestDiameterWhoseAreaIsEnough) {
+  // Exactly the area of a diameter takes that diameter, a little more the
+  // next one.
+  for (const int count : {1, 8, 39}) {
+    for (std::size_t k = 0; k < std::size(kBarDiameters); ++k) {
+      const int d = kBarDiameters[k];
+      const BarChoice at = SuggestBars(count, BarsArea(count, d), '.');
+      EXPECT_EQ(at.diameter, d) << count;
+      EXPECT_TRUE(at.enough);
+      EXPECT_EQ(at.area, BarsArea(count, d));
+      const BarChoice above =
+          SuggestBars(count, std::nextafter(BarsArea(count, d), 1e9), '.');
+      EXPECT_EQ(above.diameter,
+                k + 1 < std::size(kBarDiameters) ? kBarDiameters[k + 1] : 0);
+    }
+  }
+  struct Case {
+    int count;
+    double As;
+    const char* text;
+  };
+  const Case cases[] = {
+      {8, 5.65, "8 Ø 10 mm = 6.28 cm² ≥ 5.65 cm²"},
+      {8, 6.29, "8 Ø 12 mm = 9.05 cm² ≥ 6.29 cm²"},
+      {1, 5.65, "1 Ø 28 mm = 6.16 cm² ≥ 5.65 cm²"},
+      {8, 0.0, "8 Ø 10 mm = 6.28 cm² ≥ 0.00 cm²"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SuggestBars(c.count, c.As, '.').text, c.text);
+  }
+  // 8 bars of 40 mm give 100.53 cm2.
+  const BarChoice short40 = SuggestBars(8, 120.0, ',');
+  EXPECT_FALSE(short40.enough);
+  EXPECT_EQ(short40.diameter, 0);
+  EXPECT_EQ(short40.text.rfind("8 Ø 40 mm = 100,53 cm² < 120,00 cm²", 0), 0u)
+      << short40.text;
+  EXPECT_NE(short40.text.find("not enough"), std::string::npos);
+  EXPECT_FALSE(SuggestBars(8, std::nan(""), '.').enough);
+}
+
+}  // namespace
+}  // namespace korven
