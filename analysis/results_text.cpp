@@ -36,12 +36,16 @@ std::string_view NameOf(const InputField& f) {
 
 }  // namespace
 
-std::string ResultsText(const RunOutcome& outcome, const InputTexts& inputs,
-                        char sep) {
+std::string ResultsText(const RunOutcome& outcome, char sep) {
   std::string out;
   AppendLine(out, "Input", "Value", "Unit");
   for (std::size_t i = 0; i < kInputFields.size(); ++i) {
-    AppendLine(out, NameOf(kInputFields[i]), inputs[i], kInputFields[i].unit);
+    const InputField& f = kInputFields[i];
+    // The run reads no text of the data it holds itself.
+    AppendLine(out, NameOf(f),
+               f.kind == InputKind::FixedShown ? FixedTextShown(f, sep)
+                                               : outcome.inputTexts[i],
+               f.unit);
   }
   out += '\n';
   AppendLine(out, "Output", "Value", "Unit");

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QClipboard>
 #include <QColor>
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -16,12 +18,16 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPageSize>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QStringList>
 #include <QSvgRenderer>
+#include <QToolBar>
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -32,6 +38,8 @@
 #include "analysis/design_run.h"
 #include "analysis/input_fields.h"
 #include "analysis/results_text.h"
+#include "ui/diagram_dialog.h"
+#include "ui/report_print.h"
 #include "ui/window_run_host.h"
 
 namespace korven {
@@ -124,10 +132,6 @@ constexpr const char* kAboutLines[] = {
     "Tramel, structural software",
     "korven@example.com",
 };
-
-constexpr const char* kPrintText =
-    "Printing is not available: copy the results from the window or use "
-    "the drawing file KORVEN.TXT.";
 
 // What Copy results, Print and the diagram say before any run, or after a
 // run that stopped: %1 is what the command would do ("to copy").
@@ -309,6 +313,11 @@ void MainWindow::createActions() {
   actions_.run->setObjectName(QStringLiteral("mnuStart"));
   connect(actions_.run, &QAction::triggered, this, &MainWindow::run);
 
+  actions_.diagram = new QAction(tr("&Interaction diagram"), this);
+  actions_.diagram->setObjectName(QStringLiteral("mnuDiagram"));
+  connect(actions_.diagram, &QAction::triggered, this,
+          &MainWindow::showDiagram);
+
   actions_.contents = new QAction(tr("&Contets"), this);
   actions_.contents->setObjectName(QStringLiteral("mnuContents"));
   connect(actions_.contents, &QAction::triggered, this,
@@ -321,13 +330,14 @@ void MainWindow::createActions() {
 
 // Every shortcut of the program. Ctrl+C is Run, Ctrl+S is Exit and Ctrl+I
 // is Print here, not Copy, Save and Italic; Copy results takes
-// Ctrl+Shift+C.
+// Ctrl+Shift+C and the interaction diagram Ctrl+D.
 void MainWindow::createActionShortcuts() {
   actions_.copyResults->setShortcut(
       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
   actions_.print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
   actions_.exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   actions_.run->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  actions_.diagram->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
   actions_.contents->setShortcut(QKeySequence(Qt::Key_F1));
   actions_.about->setShortcut(QKeySequence(Qt::Key_F2));
 }
@@ -342,6 +352,7 @@ void MainWindow::createMenus() {
   QMenu* run = menuBar()->addMenu(tr("&Run"));
   run->setObjectName(QStringLiteral("mnuRun"));
   run->addAction(actions_.run);
+  run->addAction(actions_.diagram);
 
   QMenu* help = menuBar()->addMenu(tr("&Help"));
   help->setObjectName(QStringLiteral("mnuHelp"));
@@ -363,7 +374,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const QKeySequence pressed(
         static_cast<QKeyEvent*>(event)->keyCombination());
     for (const QAction* action : {actions_.copyResults, actions_.print,
-                                  actions_.exit, actions_.run}) {
+                                  actions_.exit, actions_.run,
+                                  actions_.diagram}) {
       if (action->shortcut() == pressed) {
         event->ignore();
         return true;
@@ -389,16 +401,15 @@ void MainWindow::setMessageHook(MessageHook hook) {
 
 void MainWindow::run() {
   WindowRunHost host(*this);
-  // The texts as the run reads them: a completed run keeps them with its
-  // results, so what is copied or printed belongs together.
-  InputTexts inputs;
-  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
-    inputs[i] = host.fieldText(kInputFields[i].field);
-  }
+  // The outcome keeps the input texts the run read with its results, so
+  // what is copied or printed belongs together.
   RunOutcome outcome = DesignRun(host);
   if (outcome.completed) {
-    lastRun_ = LastRun{std::move(outcome), std::move(inputs),
-                       host.decimalSeparator()};
+    lastRun_ = LastRun{std::move(outcome), host.decimalSeparator()};
+    // A diagram on screen follows the results.
+    if (diagram_ && diagram_->isVisible()) {
+      diagram_->setDiagram(ReportOf(*lastRun_).diagramSvg);
+    }
     return;
   }
   lastRun_.reset();
@@ -424,12 +435,65 @@ void MainWindow::copyResults() {
   const LastRun* last = completedRun("to copy");
   if (!last) return;
   QGuiApplication::clipboard()->setText(QString::fromStdString(
-      ResultsText(last->outcome, last->inputs, last->sep)));
+      ResultsText(last->outcome, last->sep)));
 }
 
 void MainWindow::print() {
-  showMessage(QStringLiteral("KORVEN"), QString::fromUtf8(kPrintText),
-              QMessageBox::Information);
+  const LastRun* last = completedRun("to print");
+  if (!last) return;
+  const ReportSources sources = ReportOf(*last);
+  // With no printer installed Qt's printer writes PDF: the preview works
+  // the same, and Save as PDF needs no printer at all.
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setDocName(QStringLiteral("KORVEN report"));
+  printer.setCreator(QStringLiteral("KORVEN"));
+  QPrintPreviewDialog preview(&printer, this);
+  preview.setObjectName(QStringLiteral("frmPrintPreview"));
+  preview.setWindowTitle(QStringLiteral("KORVEN - Print preview"));
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+          [&sources](QPrinter* target) { PrintReport(sources, *target); });
+  addSavePdfAction(&preview, sources);
+  // Tall enough for a whole page to read.
+  if (const QScreen* s = screen()) {
+    const QRect room = s->availableGeometry();
+    preview.resize(std::min(room.width(), 900), room.height() * 9 / 10);
+  }
+  preview.exec();
+}
+
+void MainWindow::addSavePdfAction(QWidget* preview,
+                                  const ReportSources& sources) {
+  auto* bar = preview->findChild<QToolBar*>();
+  if (!bar) return;
+  bar->addSeparator();
+  QAction* save = bar->addAction(tr("Save as PDF..."));
+  save->setObjectName(QStringLiteral("actSavePdf"));
+  save->setToolTip(tr("Save the report as a PDF file"));
+  connect(save, &QAction::triggered, preview, [this, preview, &sources] {
+    const QString path = QFileDialog::getSaveFileName(
+        preview, tr("Save the report as PDF"),
+        QDir::current().filePath(QStringLiteral("korven-report.pdf")),
+        tr("PDF files (*.pdf)"));
+    if (path.isEmpty()) return;
+    QString error;
+    if (!SaveReportPdf(sources, path, &error)) {
+      showMessage(QStringLiteral("KORVEN"),
+                  tr("The report could not be saved as %1: %2")
+                      .arg(QDir::toNativeSeparators(path), error),
+                  QMessageBox::NoIcon);
+    }
+  });
+}
+
+void MainWindow::showDiagram() {
+  const LastRun* last = completedRun("to draw");
+  if (!last) return;
+  if (!diagram_) diagram_ = new DiagramDialog(this);
+  diagram_->setDiagram(ReportOf(*last).diagramSvg);
+  diagram_->show();
+  diagram_->raise();
+  diagram_->activateWindow();
 }
 
 void MainWindow::showHelp() {

@@ -5,11 +5,11 @@
 
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <functional>
 #include <optional>
 
 #include "analysis/design_run.h"
-#include "analysis/results_text.h"
 
 class QAction;
 class QEvent;
@@ -17,11 +17,14 @@ class QObject;
 
 namespace korven {
 
-// What a completed run leaves for copying and printing: the outcome, the
-// input texts it read and the decimal separator it showed numbers with.
+class DiagramDialog;
+struct ReportSources;
+
+// What a completed run leaves for copying and printing: the outcome (with
+// the input texts it read) and the decimal separator it showed numbers
+// with.
 struct LastRun {
   RunOutcome outcome;
-  InputTexts inputs;
   char sep = '.';
 };
 
@@ -50,6 +53,7 @@ class MainWindow : public QMainWindow {
   void run();
   void copyResults();
   void print();
+  void showDiagram();
   void showHelp();
   void showAbout();
 
@@ -59,6 +63,8 @@ class MainWindow : public QMainWindow {
   void createActions();
   void createActionShortcuts();
   void createMenus();
+  // Adds "Save as PDF" to the print preview's tool bar.
+  void addSavePdfAction(QWidget* preview, const ReportSources& sources);
   void centreOnScreen();
   // The last run when it completed; otherwise it tells the user to run the
   // design first (`what`: "to copy") and gives nullptr.
@@ -69,6 +75,7 @@ class MainWindow : public QMainWindow {
     QAction* print = nullptr;
     QAction* exit = nullptr;
     QAction* run = nullptr;
+    QAction* diagram = nullptr;
     QAction* contents = nullptr;
     QAction* about = nullptr;
   };
@@ -76,6 +83,7 @@ class MainWindow : public QMainWindow {
   QWidget* form_ = nullptr;
   Actions actions_;
   std::optional<LastRun> lastRun_;  // none before a run and after a failed one
+  QPointer<DiagramDialog> diagram_;  // once shown, kept and updated
   MessageHook messageHook_;
 };
 

@@ -25,14 +25,6 @@ RecordingHost WorkedExample(char sep) {
   return host;
 }
 
-InputTexts TextsOf(const RecordingHost& host) {
-  InputTexts texts;
-  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
-    texts[i] = host.fieldText(kInputFields[i].field);
-  }
-  return texts;
-}
-
 std::vector<std::vector<std::string>> Cells(const std::string& text) {
   std::vector<std::vector<std::string>> lines;
   std::istringstream in(text);
@@ -56,7 +48,7 @@ TEST(ResultsTextTest, WorkedExamplePastesAsThreeColumns) {
   const RunOutcome out = DesignRun(host);
   ASSERT_TRUE(out.completed) << out.error;
 
-  EXPECT_EQ(ResultsText(out, TextsOf(host), ','),
+  EXPECT_EQ(ResultsText(out, ','),
             "Input\tValue\tUnit\n"
             "Bp\t60\tcm\n"
             "Dp\t1000\tcm\n"
@@ -102,7 +94,7 @@ TEST(ResultsTextTest, ResultsReadAsTheRunShowedThemInEitherLocale) {
     host["txtM"] = "123456";
     const RunOutcome out = DesignRun(host);
     ASSERT_TRUE(out.completed) << out.error;
-    const auto lines = Cells(ResultsText(out, TextsOf(host), sep));
+    const auto lines = Cells(ResultsText(out, sep));
     ASSERT_EQ(lines.size(), 1 + kInputFields.size() + 1 + 1 +
                                 kResultFields.size());
     for (const auto& cells : lines) {
@@ -131,7 +123,7 @@ TEST(ResultsTextTest, TypedBlanksTabsAndLineBreaksKeepOneCell) {
   host["txtDc"] = "80\r\ncm";
   const RunOutcome out = DesignRun(host);
   ASSERT_TRUE(out.completed) << out.error;
-  const auto lines = Cells(ResultsText(out, TextsOf(host), '.'));
+  const auto lines = Cells(ResultsText(out, '.'));
   EXPECT_EQ(lines[1], (std::vector<std::string>{"Bp", "60", "cm"}));
   EXPECT_EQ(lines[9], (std::vector<std::string>{"Bc", "1 20", "cm"}));
   EXPECT_EQ(lines[10], (std::vector<std::string>{"Dc", "80  cm", "cm"}));

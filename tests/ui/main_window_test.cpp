@@ -9,13 +9,17 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
+#include "ui/diagram_dialog.h"
 #include "ui/window_run_host.h"
 
 namespace {
@@ -26,13 +30,16 @@ struct Message {
   QMessageBox::Icon icon;
 };
 
-const QString kPrintText = QStringLiteral(
-    "Printing is not available: copy the results from the window or use "
-    "the drawing file KORVEN.TXT.");
+QString NothingYet(const char* what) {
+  return QStringLiteral("There is nothing %1 yet: run the design first "
+                        "(Run > Run, Ctrl+C).")
+      .arg(QLatin1String(what));
+}
+const QString kNothingToPrint = NothingYet("to print");
 const QString kFileWritten =
     QStringLiteral("The file KORVEN.TXT was wrote in the program folder");
-const QString kNothingToCopy = QStringLiteral(
-    "There is nothing to copy yet: run the design first (Run > Run, Ctrl+C).");
+const QString kNothingToCopy = NothingYet("to copy");
+const QString kNothingToDraw = NothingYet("to draw");
 
 // The worked example of a pile 60 cm across and 10 m deep, typed.
 const std::pair<const char*, const char*> kWorkedExample[] = {
@@ -74,6 +81,9 @@ class MainWindowTest : public QObject {
   void refusedInputTakesTheCursor();
   void copyResultsNeedsACompletedRun();
   void copyResultsPastesInputsAndResults();
+  void printAndDiagramNeedACompletedRun();
+  void printOpensThePreviewOfTheReport();
+  void diagramShowsTheLastRun();
   void decimalSeparator_data();
   void decimalSeparator();
   void hostReadsAndWritesFieldsByName();
@@ -379,6 +389,9 @@ void MainWindowTest::menus_data() {
                         << QKeySequence(Qt::CTRL | Qt::Key_S);
   QTest::newRow("Run") << "mnuRun" << "&Run" << "mnuStart" << "&Run"
                        << QKeySequence(Qt::CTRL | Qt::Key_C);
+  QTest::newRow("Interaction diagram")
+      << "mnuRun" << "&Run" << "mnuDiagram" << "&Interaction diagram"
+      << QKeySequence(Qt::CTRL | Qt::Key_D);
   QTest::newRow("Contents") << "mnuHelp" << "&Help" << "mnuContents"
                             << "&Contets" << QKeySequence(Qt::Key_F1);
   QTest::newRow("About") << "mnuHelp" << "&Help" << "mnuAbout" << "&About"
@@ -471,10 +484,13 @@ void MainWindowTest::shortcutsFromFields_data() {
 
   QTest::newRow("Ctrl+I in an editable field")
       << "txtP" << QKeySequence(Qt::CTRL | Qt::Key_I) << "KORVEN"
-      << int(QMessageBox::Information) << kPrintText;
+      << int(QMessageBox::Information) << kNothingToPrint;
   QTest::newRow("Ctrl+I in a read-only field")
       << "txtGamaf" << QKeySequence(Qt::CTRL | Qt::Key_I) << "KORVEN"
-      << int(QMessageBox::Information) << kPrintText;
+      << int(QMessageBox::Information) << kNothingToPrint;
+  QTest::newRow("Ctrl+D in an editable field")
+      << "txtDp" << QKeySequence(Qt::CTRL | Qt::Key_D) << "KORVEN"
+      << int(QMessageBox::Information) << kNothingToDraw;
   QTest::newRow("Ctrl+Shift+C in an editable field")
       << "txtM" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C) << "KORVEN"
       << int(QMessageBox::Information) << kNothingToCopy;
@@ -638,6 +654,81 @@ void MainWindowTest::copyResultsPastesInputsAndResults() {
   }
   QVERIFY(lines.contains(QString::fromUtf8("As\t5,65\tcm\u00b2")));
   QVERIFY(lines.contains(QStringLiteral("Mm\t9500\tkN.cm")));
+}
+
+void MainWindowTest::printAndDiagramNeedACompletedRun() {
+  triggerAction("mnuPrint");
+  triggerAction("mnuDiagram");
+  typeWorkedExample();
+  field("txtSb")->setText(QStringLiteral("40"));
+  triggerAction("mnuStart");  // refused: one message
+  triggerAction("mnuPrint");
+  triggerAction("mnuDiagram");
+
+  QCOMPARE(messages_.size(), std::size_t{5});
+  const QString expected[] = {kNothingToPrint, kNothingToDraw, QString(),
+                              kNothingToPrint, kNothingToDraw};
+  for (std::size_t i = 0; i < messages_.size(); ++i) {
+    if (expected[i].isEmpty()) continue;
+    QCOMPARE(messages_[i].title, QStringLiteral("KORVEN"));
+    QCOMPARE(messages_[i].text, expected[i]);
+    QCOMPARE(messages_[i].icon, QMessageBox::Information);
+  }
+  QVERIFY(!window_->findChild<korven::DiagramDialog*>());
+}
+
+void MainWindowTest::printOpensThePreviewOfTheReport() {
+  typeWorkedExample();
+  showAndActivate();
+  triggerAction("mnuStart");
+  const std::size_t before = messages_.size();
+
+  // The preview is modal: looked at, then closed, from the event loop.
+  QString title;
+  int pages = 0;
+  bool savePdf = false;
+  QTimer::singleShot(0, this, [&] {
+    auto* preview =
+        qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    if (!preview) return;
+    title = preview->windowTitle();
+    if (auto* pagesView = preview->findChild<QPrintPreviewWidget*>()) {
+      pagesView->updatePreview();
+      pages = pagesView->pageCount();
+    }
+    savePdf = preview->findChild<QAction*>(QStringLiteral("actSavePdf"));
+    preview->reject();
+  });
+  QTest::keyClick(field("txtP"), Qt::Key_I, Qt::ControlModifier);
+
+  QCOMPARE(title, QStringLiteral("KORVEN - Print preview"));
+  QVERIFY(pages >= 1);
+  QVERIFY(savePdf);
+  QCOMPARE(messages_.size(), before);
+}
+
+void MainWindowTest::diagramShowsTheLastRun() {
+  typeWorkedExample();
+  showAndActivate();
+  triggerAction("mnuStart");
+  QTest::keyClick(field("txtM"), Qt::Key_D, Qt::ControlModifier);
+  auto* dialog = window_->findChild<korven::DiagramDialog*>();
+  QVERIFY(dialog);
+  QVERIFY(QTest::qWaitForWindowExposed(dialog));
+  QCOMPARE(dialog->windowTitle(), QStringLiteral("KORVEN - Interaction diagram"));
+  QVERIFY(dialog->view()->hasDrawing());
+  QCOMPARE(field("txtM")->text(), QStringLiteral("5000"));  // Ctrl+D deleted nothing
+
+  // What is drawn, as an image: a new run with another load redraws it.
+  const QImage first = dialog->view()->grab().toImage();
+  field("txtP")->setText(QStringLiteral("3000"));
+  field("txtM")->setText(QStringLiteral("20000"));
+  triggerAction("mnuStart");
+  QVERIFY(dialog->isVisible());
+  QVERIFY(dialog->view()->grab().toImage() != first);
+  // Asked for again, the one dialog comes back.
+  triggerAction("mnuDiagram");
+  QCOMPARE(window_->findChildren<korven::DiagramDialog*>().size(), 1);
 }
 
 void MainWindowTest::decimalSeparator_data() {
