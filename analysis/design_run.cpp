@@ -79,8 +79,9 @@ Failure OutOfRange(const std::string& caption, const std::string& text,
 }
 
 // Reads every input into its record member, in the order of the table.
+// A text it cannot read names its field in `errorField`.
 Failure ReadInputs(const RunHost& host, const FieldTexts& t, char sep,
-                   DesignInputs& in) {
+                   DesignInputs& in, std::string& errorField) {
   for (std::size_t i = 0; i < kInputFields.size(); ++i) {
     const InputField& f = kInputFields[i];
     if (f.kind == InputKind::FixedShown) continue;
@@ -89,16 +90,20 @@ Failure ReadInputs(const RunHost& host, const FieldTexts& t, char sep,
       continue;
     }
     auto v = ParseNumber(t[i], sep);
-    // The fixed texts of the read-only fields are written with a comma;
-    // they read the same in every locale.
+    // A read-only field shows its fixed text with the host's separator, or
+    // as written, with a comma: either reads in every locale.
     if (!v && f.kind == InputKind::FixedNumber) v = ParseNumber(t[i], ',');
-    if (!v) return NotANumber(host.fieldCaption(f), t[i]);
+    if (!v) {
+      errorField = f.field;
+      return NotANumber(host.fieldCaption(f), t[i]);
+    }
     if (f.whole == nullptr) {
       in.*f.number = *v;
       continue;
     }
     const auto whole = WholeNumber(*v);
     if (!whole) {
+      errorField = f.field;
       return host.fieldCaption(f) + ": \"" + t[i] +
              "\" is too large; it must lie between -2147483648 and "
              "2147483647 " + f.unit;
@@ -108,10 +113,12 @@ Failure ReadInputs(const RunHost& host, const FieldTexts& t, char sep,
   return std::nullopt;
 }
 
-// Inputs the analyses cannot compute with, refused before any step runs.
+// Inputs the analyses cannot compute with, refused before any step runs;
+// the refused input names its field in `errorField`.
 Failure CheckInputs(const RunHost& host, const DesignInputs& in,
-                    const FieldTexts& t, char sep) {
+                    const FieldTexts& t, char sep, std::string& errorField) {
   const auto refuse = [&](std::size_t i, const std::string& rule) -> Failure {
+    errorField = kInputFields[i].field;
     return OutOfRange(host.fieldCaption(kInputFields[i]), t[i], rule);
   };
   const double D = in.pileDiameter;
@@ -271,8 +278,12 @@ RunOutcome DesignRun(RunHost& host) {
   // Every step computes before anything is shown, so a run that cannot
   // complete shows its one message and changes no field and no file.
   const Failure failure = [&]() -> Failure {
-    if (auto f = ReadInputs(host, texts, sep, in)) return f;
-    if (auto f = CheckInputs(host, in, texts, sep)) return f;
+    if (auto f = ReadInputs(host, texts, sep, in, outcome.errorField)) {
+      return f;
+    }
+    if (auto f = CheckInputs(host, in, texts, sep, outcome.errorField)) {
+      return f;
+    }
 
     const AxialCapacity& axial = rec.axial =
         ComputeAxialCapacity(in.pileDiameter, in.pileDepth, in.blowsShaft,

@@ -115,6 +115,9 @@ using InputTexts = std::array<std::string, kInputFields.size()>;
 struct RunOutcome {
   bool completed = false;   // results were shown
   std::string error;        // the one message of a run that could not finish
+  // The field of the input the error is about ("txtP"), for the host to
+  // put the cursor in; empty when the error is about no one input.
+  std::string errorField;
   std::string fileError;    // the message shown when the file failed
   InputTexts inputTexts;
   DesignInputs inputs;

@@ -1,5 +1,7 @@
 #include "analysis/input_fields.h"
 
+#include <algorithm>
+
 namespace korven {
 namespace {
 
@@ -32,6 +34,13 @@ const InputField* FindInputField(std::string_view field) {
     if (field == f.field) return &f;
   }
   return nullptr;
+}
+
+std::string FixedTextShown(const InputField& f, char sep) {
+  if (f.fixedText == nullptr) return std::string();
+  std::string text(f.fixedText);
+  std::replace(text.begin(), text.end(), ',', sep);
+  return text;
 }
 
 }  // namespace korven

@@ -137,4 +137,9 @@ inline constexpr bool IsTyped(const InputField& f) {
 // The row of a field, or nullptr.
 const InputField* FindInputField(std::string_view field);
 
+// The text a read-only field shows: its fixed text with the decimal
+// separator `sep` in place of the comma it is written with ("1,5" reads
+// "1.5" where the point is the separator). Empty for a typed field.
+std::string FixedTextShown(const InputField& f, char sep);
+
 }  // namespace korven

@@ -1,24 +1,33 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QColor>
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPageSize>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QStringList>
 #include <QSvgRenderer>
+#include <QToolBar>
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -28,6 +37,9 @@
 #include "analysis/design_records.h"
 #include "analysis/design_run.h"
 #include "analysis/input_fields.h"
+#include "analysis/results_text.h"
+#include "ui/diagram_dialog.h"
+#include "ui/report_print.h"
 #include "ui/window_run_host.h"
 
 namespace korven {
@@ -36,22 +48,23 @@ namespace {
 
 // The form below the menu bar: the fields on the left, the picture on the
 // right. Coordinates in pixels from its top left corner.
-constexpr int kFormWidth = 1004;
-constexpr int kFormHeight = 434;
 constexpr int kFirstColumnX = 72;  // left edge of the fields of column 1
-constexpr int kColumnPitch = 144;
-// 66 px (not the classic 57) so that seven characters, a minus sign
-// included ("1273.65", "-1234.5"), show whole in the field font below.
-constexpr int kFieldWidth = 66;
+// 76 px (not the classic 57) so that eight characters, a minus sign
+// included ("31415.93", "-1234.56", "12345678"), show whole in the field
+// font below; the labels keep 70 px between the columns.
+constexpr int kFieldWidth = 76;
+constexpr int kColumnPitch = kFieldWidth + 78;
 constexpr int kFieldHeight = 26;
 constexpr int kRowTops[] = {40, 80, 120, 160, 200, 240, 304, 344, 384};
 constexpr int kInputHeadingTop = 14;
 constexpr int kOutputHeadingTop = 276;
 constexpr int kLabelGap = 4;        // between a field and the next label
 constexpr int kSubscriptDrop = 5;   // subscript below the Greek letter
-constexpr int kPictureX = 576;
+constexpr int kPictureX = kFirstColumnX + 3 * kColumnPitch + kFieldWidth + 6;
 constexpr int kPictureWidth = 417;
 constexpr int kPictureHeight = 425;
+constexpr int kFormWidth = kPictureX + kPictureWidth + 11;
+constexpr int kFormHeight = 434;
 
 const QColor kFieldTextColour(0, 0, 255);
 
@@ -120,9 +133,10 @@ constexpr const char* kAboutLines[] = {
     "korven@example.com",
 };
 
-constexpr const char* kPrintText =
-    "Printing is not available: copy the results from the window or use "
-    "the drawing file KORVEN.TXT.";
+// What Copy results, Print and the diagram say before any run, or after a
+// run that stopped: %1 is what the command would do ("to copy").
+constexpr const char* kNoResultsText =
+    "There is nothing %1 yet: run the design first (Run > Run, Ctrl+C).";
 
 template <std::size_t N>
 QString JoinLines(const char* const (&lines)[N]) {
@@ -222,7 +236,11 @@ void MainWindow::createFields() {
     QPalette palette = field->palette();
     palette.setColor(QPalette::Text, kFieldTextColour);
     field->setPalette(palette);
-    if (entry.fixedText) field->setText(QString::fromUtf8(entry.fixedText));
+    if (entry.fixedText) {
+      // With the separator the run reads and shows numbers with.
+      field->setText(QString::fromStdString(FixedTextShown(
+          *FindInputField(entry.name), DecimalSeparatorOf(QLocale()))));
+    }
     if (entry.editable) {
       // Tab walks the editable fields row by row.
       if (previousEditable) setTabOrder(previousEditable, field);
@@ -278,6 +296,11 @@ void MainWindow::createPicture() {
 }
 
 void MainWindow::createActions() {
+  actions_.copyResults = new QAction(tr("&Copy results"), this);
+  actions_.copyResults->setObjectName(QStringLiteral("mnuCopyResults"));
+  connect(actions_.copyResults, &QAction::triggered, this,
+          &MainWindow::copyResults);
+
   actions_.print = new QAction(tr("&Print"), this);
   actions_.print->setObjectName(QStringLiteral("mnuPrint"));
   connect(actions_.print, &QAction::triggered, this, &MainWindow::print);
@@ -290,6 +313,11 @@ void MainWindow::createActions() {
   actions_.run->setObjectName(QStringLiteral("mnuStart"));
   connect(actions_.run, &QAction::triggered, this, &MainWindow::run);
 
+  actions_.diagram = new QAction(tr("&Interaction diagram"), this);
+  actions_.diagram->setObjectName(QStringLiteral("mnuDiagram"));
+  connect(actions_.diagram, &QAction::triggered, this,
+          &MainWindow::showDiagram);
+
   actions_.contents = new QAction(tr("&Contets"), this);
   actions_.contents->setObjectName(QStringLiteral("mnuContents"));
   connect(actions_.contents, &QAction::triggered, this,
@@ -301,11 +329,15 @@ void MainWindow::createActions() {
 }
 
 // Every shortcut of the program. Ctrl+C is Run, Ctrl+S is Exit and Ctrl+I
-// is Print here, not Copy, Save and Italic.
+// is Print here, not Copy, Save and Italic; Copy results takes
+// Ctrl+Shift+C and the interaction diagram Ctrl+D.
 void MainWindow::createActionShortcuts() {
+  actions_.copyResults->setShortcut(
+      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
   actions_.print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
   actions_.exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   actions_.run->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  actions_.diagram->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
   actions_.contents->setShortcut(QKeySequence(Qt::Key_F1));
   actions_.about->setShortcut(QKeySequence(Qt::Key_F2));
 }
@@ -313,12 +345,14 @@ void MainWindow::createActionShortcuts() {
 void MainWindow::createMenus() {
   QMenu* file = menuBar()->addMenu(tr("&File"));
   file->setObjectName(QStringLiteral("mnuFile"));
+  file->addAction(actions_.copyResults);
   file->addAction(actions_.print);
   file->addAction(actions_.exit);
 
   QMenu* run = menuBar()->addMenu(tr("&Run"));
   run->setObjectName(QStringLiteral("mnuRun"));
   run->addAction(actions_.run);
+  run->addAction(actions_.diagram);
 
   QMenu* help = menuBar()->addMenu(tr("&Help"));
   help->setObjectName(QStringLiteral("mnuHelp"));
@@ -339,8 +373,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     const QKeySequence pressed(
         static_cast<QKeyEvent*>(event)->keyCombination());
-    for (const QAction* action :
-         {actions_.print, actions_.exit, actions_.run}) {
+    for (const QAction* action : {actions_.copyResults, actions_.print,
+                                  actions_.exit, actions_.run,
+                                  actions_.diagram}) {
       if (action->shortcut() == pressed) {
         event->ignore();
         return true;
@@ -366,12 +401,99 @@ void MainWindow::setMessageHook(MessageHook hook) {
 
 void MainWindow::run() {
   WindowRunHost host(*this);
-  DesignRun(host);
+  // The outcome keeps the input texts the run read with its results, so
+  // what is copied or printed belongs together.
+  RunOutcome outcome = DesignRun(host);
+  if (outcome.completed) {
+    lastRun_ = LastRun{std::move(outcome), host.decimalSeparator()};
+    // A diagram on screen follows the results.
+    if (diagram_ && diagram_->isVisible()) {
+      diagram_->setDiagram(ReportOf(*lastRun_).diagramSvg);
+    }
+    return;
+  }
+  lastRun_.reset();
+  // The message is closed: the cursor goes to the input it named, its text
+  // selected so that typing replaces it.
+  if (outcome.errorField.empty()) return;
+  if (auto* f = form_->findChild<QLineEdit*>(
+          QString::fromStdString(outcome.errorField))) {
+    f->setFocus(Qt::OtherFocusReason);
+    f->selectAll();
+  }
+}
+
+const LastRun* MainWindow::completedRun(const char* what) {
+  if (lastRun_) return &*lastRun_;
+  showMessage(QStringLiteral("KORVEN"),
+              QString::fromLatin1(kNoResultsText).arg(QLatin1String(what)),
+              QMessageBox::Information);
+  return nullptr;
+}
+
+void MainWindow::copyResults() {
+  const LastRun* last = completedRun("to copy");
+  if (!last) return;
+  QGuiApplication::clipboard()->setText(QString::fromStdString(
+      ResultsText(last->outcome, last->sep)));
 }
 
 void MainWindow::print() {
-  showMessage(QStringLiteral("KORVEN"), QString::fromUtf8(kPrintText),
-              QMessageBox::Information);
+  const LastRun* last = completedRun("to print");
+  if (!last) return;
+  const ReportSources sources = ReportOf(*last);
+  // With no printer installed Qt's printer writes PDF: the preview works
+  // the same, and Save as PDF needs no printer at all.
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setDocName(QStringLiteral("KORVEN report"));
+  printer.setCreator(QStringLiteral("KORVEN"));
+  QPrintPreviewDialog preview(&printer, this);
+  preview.setObjectName(QStringLiteral("frmPrintPreview"));
+  preview.setWindowTitle(QStringLiteral("KORVEN - Print preview"));
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+          [&sources](QPrinter* target) { PrintReport(sources, *target); });
+  addSavePdfAction(&preview, sources);
+  // Tall enough for a whole page to read.
+  if (const QScreen* s = screen()) {
+    const QRect room = s->availableGeometry();
+    preview.resize(std::min(room.width(), 900), room.height() * 9 / 10);
+  }
+  preview.exec();
+}
+
+void MainWindow::addSavePdfAction(QWidget* preview,
+                                  const ReportSources& sources) {
+  auto* bar = preview->findChild<QToolBar*>();
+  if (!bar) return;
+  bar->addSeparator();
+  QAction* save = bar->addAction(tr("Save as PDF..."));
+  save->setObjectName(QStringLiteral("actSavePdf"));
+  save->setToolTip(tr("Save the report as a PDF file"));
+  connect(save, &QAction::triggered, preview, [this, preview, &sources] {
+    const QString path = QFileDialog::getSaveFileName(
+        preview, tr("Save the report as PDF"),
+        QDir::current().filePath(QStringLiteral("korven-report.pdf")),
+        tr("PDF files (*.pdf)"));
+    if (path.isEmpty()) return;
+    QString error;
+    if (!SaveReportPdf(sources, path, &error)) {
+      showMessage(QStringLiteral("KORVEN"),
+                  tr("The report could not be saved as %1: %2")
+                      .arg(QDir::toNativeSeparators(path), error),
+                  QMessageBox::NoIcon);
+    }
+  });
+}
+
+void MainWindow::showDiagram() {
+  const LastRun* last = completedRun("to draw");
+  if (!last) return;
+  if (!diagram_) diagram_ = new DiagramDialog(this);
+  diagram_->setDiagram(ReportOf(*last).diagramSvg);
+  diagram_->show();
+  diagram_->raise();
+  diagram_->activateWindow();
 }
 
 void MainWindow::showHelp() {

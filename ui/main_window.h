@@ -5,13 +5,28 @@
 
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <functional>
+#include <optional>
+
+#include "analysis/design_run.h"
 
 class QAction;
 class QEvent;
 class QObject;
 
 namespace korven {
+
+class DiagramDialog;
+struct ReportSources;
+
+// What a completed run leaves for copying and printing: the outcome (with
+// the input texts it read) and the decimal separator it showed numbers
+// with.
+struct LastRun {
+  RunOutcome outcome;
+  char sep = '.';
+};
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -36,7 +51,9 @@ class MainWindow : public QMainWindow {
 
  private slots:
   void run();
+  void copyResults();
   void print();
+  void showDiagram();
   void showHelp();
   void showAbout();
 
@@ -46,18 +63,27 @@ class MainWindow : public QMainWindow {
   void createActions();
   void createActionShortcuts();
   void createMenus();
+  // Adds "Save as PDF" to the print preview's tool bar.
+  void addSavePdfAction(QWidget* preview, const ReportSources& sources);
   void centreOnScreen();
+  // The last run when it completed; otherwise it tells the user to run the
+  // design first (`what`: "to copy") and gives nullptr.
+  const LastRun* completedRun(const char* what);
 
   struct Actions {
+    QAction* copyResults = nullptr;
     QAction* print = nullptr;
     QAction* exit = nullptr;
     QAction* run = nullptr;
+    QAction* diagram = nullptr;
     QAction* contents = nullptr;
     QAction* about = nullptr;
   };
 
   QWidget* form_ = nullptr;
   Actions actions_;
+  std::optional<LastRun> lastRun_;  // none before a run and after a failed one
+  QPointer<DiagramDialog> diagram_;  // once shown, kept and updated
   MessageHook messageHook_;
 };
 

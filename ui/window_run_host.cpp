@@ -42,8 +42,9 @@ void WindowRunHost::showMessage(std::string_view text, MessageIcon icon) {
                           : QMessageBox::NoIcon);
 }
 
+// The default locale is the system's unless a test sets another.
 char WindowRunHost::decimalSeparator() const {
-  return DecimalSeparatorOf(QLocale::system());
+  return DecimalSeparatorOf(QLocale());
 }
 
 std::string WindowRunHost::toFileEncoding(const std::string& utf8) const {

@@ -141,28 +141,29 @@ struct BadInput {
   const char* field;
   const char* text;
   const char* message;  // the start of the one message shown
+  const char* errorField;  // where the host puts the cursor; "": none
 };
 
 TEST_F(DesignRunTest, InputThatCannotBeComputedLeavesFieldsAndFileAlone) {
   const BadInput cases[] = {
-      {"txtP", "12a", "P(kN): \"12a\" is not a number"},
-      {"txtP", "", "P(kN): the field is empty"},
-      {"txtH", "1.5", "Bp(cm): \"1.5\" is not a number"},  // comma locale
-      {"txtM", "1e300", "M(kN.cm): \"1e300\" is too large"},
-      {"txtFh", "1e999", "H(kN): \"1e999\" is not a number"},
-      {"txtH", "0", "Bp(cm): \"0\" is outside the allowed range: the pile diameter must be greater than 0 cm"},
-      {"txtH", "-60", "Bp(cm): \"-60\" is outside the allowed range"},
-      {"txtDp", "0", "Dp(cm): \"0\" is outside the allowed range: the pile depth must be greater than 0 cm"},
-      {"txtDp", "-1000", "Dp(cm): \"-1000\" is outside the allowed range: the pile depth must be greater than 0 cm"},
-      {"txtSb", "0", "Sb: \"0\" is outside the allowed range: the number of bars must be a whole number from 1 to 39"},
-      {"txtSb", "40", "Sb: \"40\" is outside"},
-      {"txtSb", "7,5", "Sb: \"7,5\" is outside"},
-      {"txtdl", "30", "d'(cm): \"30\" is outside the allowed range: the cover must be at least 0 cm and less than half the pile diameter (30,00 cm)"},
-      {"txtdl", "-1", "d'(cm): \"-1\" is outside"},
-      {"txtEUD", "0,1739", "εud(%): \"0,1739\" is outside the allowed range: the design strain limit of the bars must exceed 0,1739 % (a tenth of the yield strain)"},
-      {"txtEUD", "-1", "εud(%): \"-1\" is outside"},
-      {"txtM", "2147483647", "Mm(kN.cm): the design moment of the pile, 2147488147 kN.cm"},
-      {"txtH", "1e150", "Mm(kN.cm): the design moment of the pile, 7,5E+151 kN.cm"},
+      {"txtP", "12a", "P(kN): \"12a\" is not a number", "txtP"},
+      {"txtP", "", "P(kN): the field is empty", "txtP"},
+      {"txtH", "1.5", "Bp(cm): \"1.5\" is not a number", "txtH"},  // comma locale
+      {"txtM", "1e300", "M(kN.cm): \"1e300\" is too large", "txtM"},
+      {"txtFh", "1e999", "H(kN): \"1e999\" is not a number", "txtFh"},
+      {"txtH", "0", "Bp(cm): \"0\" is outside the allowed range: the pile diameter must be greater than 0 cm", "txtH"},
+      {"txtH", "-60", "Bp(cm): \"-60\" is outside the allowed range", "txtH"},
+      {"txtDp", "0", "Dp(cm): \"0\" is outside the allowed range: the pile depth must be greater than 0 cm", "txtDp"},
+      {"txtDp", "-1000", "Dp(cm): \"-1000\" is outside the allowed range: the pile depth must be greater than 0 cm", "txtDp"},
+      {"txtSb", "0", "Sb: \"0\" is outside the allowed range: the number of bars must be a whole number from 1 to 39", "txtSb"},
+      {"txtSb", "40", "Sb: \"40\" is outside", "txtSb"},
+      {"txtSb", "7,5", "Sb: \"7,5\" is outside", "txtSb"},
+      {"txtdl", "30", "d'(cm): \"30\" is outside the allowed range: the cover must be at least 0 cm and less than half the pile diameter (30,00 cm)", "txtdl"},
+      {"txtdl", "-1", "d'(cm): \"-1\" is outside", "txtdl"},
+      {"txtEUD", "0,1739", "εud(%): \"0,1739\" is outside the allowed range: the design strain limit of the bars must exceed 0,1739 % (a tenth of the yield strain)", "txtEUD"},
+      {"txtEUD", "-1", "εud(%): \"-1\" is outside", "txtEUD"},
+      {"txtM", "2147483647", "Mm(kN.cm): the design moment of the pile, 2147488147 kN.cm", ""},
+      {"txtH", "1e150", "Mm(kN.cm): the design moment of the pile, 7,5E+151 kN.cm", ""},
   };
   for (const BadInput& c : cases) {
     RecordingHost host = WorkedExample(',');
@@ -180,6 +181,7 @@ TEST_F(DesignRunTest, InputThatCannotBeComputedLeavesFieldsAndFileAlone) {
     EXPECT_TRUE(host.writes.empty());
     EXPECT_EQ(ReadFile(file_), "old");
     EXPECT_EQ(out.error, host.messages[0].text);
+    EXPECT_EQ(out.errorField, c.errorField) << c.field << " = " << c.text;
   }
 }
 
@@ -215,6 +217,7 @@ TEST_F(DesignRunTest, LoadNoReinforcementCanCarryIsRefusedWithItsForces) {
                   load.forces +
                   ". Use more bars (at least 2), or change the loads or the "
                   "pile diameter");
+    EXPECT_EQ(out.errorField, "");  // about the loads and bars together
     EXPECT_TRUE(host.writes.empty());
     EXPECT_FALSE(fs::exists(file_));
   }
@@ -231,6 +234,7 @@ TEST_F(DesignRunTest, ArithmeticOverflowStopsWithOneMessage) {
     ASSERT_EQ(host.messages.size(), 1u) << field << " " << text;
     EXPECT_NE(host.messages[0].text.find("too large or too small"), std::string::npos)
         << host.messages[0].text;
+    EXPECT_EQ(out.errorField, "") << field << " " << text;
     EXPECT_TRUE(host.writes.empty());
   }
 }

@@ -2,14 +2,24 @@
 # The real program in a real window: starts KORVEN under Xvfb in a fresh
 # working folder, types the worked example with xdotool, runs it with Ctrl+C
 # from inside a field, closes each message box with Enter and checks the
-# drawing file and that the program still runs; then types a bad number,
-# runs again and checks that the file is unchanged.
+# drawing file and that the program still runs; opens the print preview
+# (Ctrl+I) and the interaction diagram (Ctrl+D) and closes them with Escape;
+# then types a bad number,
+# runs again and checks that the file is unchanged, and that the cursor went
+# to the refused field so that typing replaces its text.
 #
 # Usage: real_window_test.sh path/to/korven
 # Exit 0: passed; 1: failed (a screenshot is kept); 77: skipped.
+# With KORVEN_SCREENSHOTS=folder, the window after the worked example, the
+# print preview and the diagram are saved there as window.png,
+# report-page.png and diagram.png.
 set -u
 
 korven=${1:?usage: real_window_test.sh path/to/korven}
+shots=
+if [ -n "${KORVEN_SCREENSHOTS:-}" ]; then
+  shots=$(cd "$KORVEN_SCREENSHOTS" && pwd) || exit 1
+fi
 
 skip() {
   echo "real-window test skipped: $*" >&2
@@ -56,7 +66,7 @@ wait_for() {
 }
 
 # A free display: Xvfb picks the number and writes it to the pipe.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" \
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
   >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 wait_for 100 test -s "$work/display" ||
@@ -84,6 +94,34 @@ open_box() { # a shown KORVEN window other than the main one
 box_gone() {
   ! korven_windows | grep -q -x "$1"
 }
+window_gone() {
+  ! xdotool search --onlyvisible --name '^KORVEN' 2>/dev/null | grep -q -x "$1"
+}
+# The id of the shown window titled $1 (a regular expression), waiting up to
+# 30 s for it.
+find_window() {
+  timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null |
+    head -n 1
+}
+# Saves a screenshot of window $1 as $2.png in the screenshot folder.
+shot() {
+  [ -n "$shots" ] || return 0
+  sleep 1 # painted
+  import -window "$1" "$shots/$2.png" || fail "no screenshot of $2"
+}
+# Opens a dialog with the keys $1, waits for its title $2, takes its
+# screenshot $3, then closes it with Escape.
+open_and_close() {
+  xdotool key --clearmodifiers "$1"
+  dialog=$(find_window "$2")
+  [ -n "$dialog" ] || fail "$1 showed no window titled '$2'"
+  running || fail "the program ended after $1"
+  shot "$dialog" "$3"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  xdotool key Escape
+  wait_for 50 window_gone "$dialog" || fail "'$2' did not close with Escape"
+  xdotool windowfocus --sync "$main" 2>/dev/null
+}
 running() {
   kill -0 "$korven_pid" 2>/dev/null
 }
@@ -92,10 +130,10 @@ wait_for 150 one_window || fail "the KORVEN window did not appear"
 main=$(korven_windows)
 
 # Field centres from the window's grid: the form lies below the menu bar,
-# fields are 66 x 26 px at x = 72 + 144 (column - 1), rows 40 px apart.
+# fields are 76 x 26 px at x = 72 + 154 (column - 1), rows 40 px apart.
 eval "$(xdotool getwindowgeometry --shell "$main")"
 form_top=$((HEIGHT - 434))
-field_x() { echo $((X + 72 + 144 * ($1 - 1) + 33)); }
+field_x() { echo $((X + 72 + 154 * ($1 - 1) + 38)); }
 field_y() { echo $((Y + form_top + 40 * $1 + 13)); }
 
 click_field() { # row column
@@ -117,6 +155,9 @@ run_and_close_boxes() {
     wait_for 50 box_gone "$box" || fail "a message box did not close with Enter"
     boxes=$((boxes + 1))
   done
+  # A desktop's window manager gives the main window back its focus when
+  # the last box closes; Xvfb has none.
+  xdotool windowfocus --sync "$main" 2>/dev/null
   echo "$boxes"
 }
 
@@ -144,6 +185,13 @@ not
 $expected"
 cp KORVEN.TXT first_run.txt
 
+# The report of the run in the print preview, the diagram in its window.
+xdotool mousemove 0 0 # no field under the pointer
+shot "$main" window
+open_and_close ctrl+i '^KORVEN - Print preview$' report-page
+open_and_close ctrl+d '^KORVEN - Interaction diagram$' diagram
+one_window || fail "a window was left open after the preview and the diagram"
+
 # A bad number in P: one message, no file written.
 click_field 3 2
 xdotool key --clearmodifiers ctrl+a BackSpace
@@ -153,6 +201,17 @@ running || fail "the program ended after the bad number"
 [ "$boxes" -eq 1 ] || fail "the bad number showed $boxes message boxes, not 1"
 cmp -s KORVEN.TXT first_run.txt || fail "the bad number changed KORVEN.TXT"
 [ "$(ls | grep -c '^KORVEN')" -eq 1 ] || fail "a file beside KORVEN.TXT was left: $(ls)"
+
+# Run again from another field: the message closed, the cursor is back in P
+# with its text selected, so what is typed next replaces "12a".
+click_field 3 3
+boxes=$(run_and_close_boxes) || exit 1
+[ "$boxes" -eq 1 ] || fail "P refused again showed $boxes message boxes, not 1"
+xdotool type --delay 20 "1000"
+boxes=$(run_and_close_boxes) || exit 1
+[ "$boxes" -eq 2 ] ||
+  fail "after typing over the refused P the run showed $boxes boxes, not 2 (the cursor did not go to P?)"
+cmp -s KORVEN.TXT first_run.txt || fail "the corrected run wrote another KORVEN.TXT"
 
 echo "real-window test passed (display $DISPLAY)"
 cleanup

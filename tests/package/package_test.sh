@@ -47,7 +47,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)'"
 [ "$(field Section)" = science ] || fail "Section is '$(field Section)'"
 # Dependencies computed from the programs: the C library and Qt's widgets.
-for dep in libc6 libstdc++6 libqt6widgets6 libqt6svg6; do
+for dep in libc6 libstdc++6 libqt6widgets6 libqt6svg6 libqt6printsupport6; do
   field Depends | grep -q "\\b$dep\\b" || fail "Depends lacks $dep: $(field Depends)"
 done
 # A one-line summary and a long description after it.

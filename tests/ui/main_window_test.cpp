@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -8,13 +9,17 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
+#include "ui/diagram_dialog.h"
 #include "ui/window_run_host.h"
 
 namespace {
@@ -25,11 +30,23 @@ struct Message {
   QMessageBox::Icon icon;
 };
 
-const QString kPrintText = QStringLiteral(
-    "Printing is not available: copy the results from the window or use "
-    "the drawing file KORVEN.TXT.");
+QString NothingYet(const char* what) {
+  return QStringLiteral("There is nothing %1 yet: run the design first "
+                        "(Run > Run, Ctrl+C).")
+      .arg(QLatin1String(what));
+}
+const QString kNothingToPrint = NothingYet("to print");
 const QString kFileWritten =
     QStringLiteral("The file KORVEN.TXT was wrote in the program folder");
+const QString kNothingToCopy = NothingYet("to copy");
+const QString kNothingToDraw = NothingYet("to draw");
+
+// The worked example of a pile 60 cm across and 10 m deep, typed.
+const std::pair<const char*, const char*> kWorkedExample[] = {
+    {"txtBc", "120"}, {"txtDc", "80"},  {"txta", "20"},    {"txtb", "10"},
+    {"txtH", "60"},   {"txtDp", "1000"}, {"txtP", "1000"}, {"txtM", "5000"},
+    {"txtFh", "50"},  {"txtSb", "8"},    {"txtdl", "5"},   {"txtEUD", "1"},
+};
 
 }  // namespace
 
@@ -44,7 +61,9 @@ class MainWindowTest : public QObject {
   void windowProperties();
   void fields_data();
   void fields();
-  void fieldsShowSevenCharacters();
+  void fieldsShowEightCharacters();
+  void fixedTextsShowTheSeparator_data();
+  void fixedTextsShowTheSeparator();
   void labels_data();
   void labels();
   void menus_data();
@@ -58,6 +77,13 @@ class MainWindowTest : public QObject {
   void ctrlCInFieldRuns();
   void runWithEmptyFieldsIsNotPrevented();
   void ctrlSInFieldCloses();
+  void refusedInputTakesTheCursor_data();
+  void refusedInputTakesTheCursor();
+  void copyResultsNeedsACompletedRun();
+  void copyResultsPastesInputsAndResults();
+  void printAndDiagramNeedACompletedRun();
+  void printOpensThePreviewOfTheReport();
+  void diagramShowsTheLastRun();
   void decimalSeparator_data();
   void decimalSeparator();
   void hostReadsAndWritesFieldsByName();
@@ -70,6 +96,24 @@ class MainWindowTest : public QObject {
     window_->show();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
   }
+  // A new window, its boxes recorded: it takes the default locale as it
+  // is now.
+  void makeWindow() {
+    window_ = std::make_unique<korven::MainWindow>();
+    window_->setMessageHook(
+        [this](const QString& title, const QString& text,
+               QMessageBox::Icon icon) {
+          messages_.push_back({title, text, icon});
+        });
+  }
+  void typeWorkedExample() {
+    for (const auto& [name, text] : kWorkedExample) {
+      field(name)->setText(QString::fromLatin1(text));
+    }
+  }
+  void triggerAction(const char* name) {
+    window_->findChild<QAction*>(QString::fromLatin1(name))->trigger();
+  }
 
   std::unique_ptr<korven::MainWindow> window_;
   std::vector<Message> messages_;
@@ -81,6 +125,9 @@ void MainWindowTest::initTestCase() {
   // Exit closes the window under test; the test program must go on.
   QApplication::setQuitOnLastWindowClosed(false);
   startDir_ = QDir::currentPath();
+  // Whatever the machine's: the comma of the program's first users, unless
+  // a test sets another.
+  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 }
 
 void MainWindowTest::init() {
@@ -90,16 +137,12 @@ void MainWindowTest::init() {
   QVERIFY(workDir_->isValid());
   QVERIFY(QDir::setCurrent(workDir_->path()));
   messages_.clear();
-  window_ = std::make_unique<korven::MainWindow>();
-  window_->setMessageHook(
-      [this](const QString& title, const QString& text,
-             QMessageBox::Icon icon) {
-        messages_.push_back({title, text, icon});
-      });
+  makeWindow();
 }
 
 void MainWindowTest::cleanup() {
   window_.reset();
+  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
   QDir::setCurrent(startDir_);
   workDir_.reset();
 }
@@ -115,7 +158,7 @@ void MainWindowTest::windowProperties() {
 
   const auto* picture = window_->findChild<QLabel*>(QStringLiteral("Picture1"));
   QVERIFY(picture);
-  QCOMPARE(picture->geometry(), QRect(576, 0, 417, 425));
+  QCOMPARE(picture->geometry(), QRect(616, 0, 417, 425));
   QVERIFY(!picture->pixmap().isNull());
 
   for (const char* heading : {"Input", "Output"}) {
@@ -177,12 +220,12 @@ void MainWindowTest::fields() {
   QVERIFY(f);
   QCOMPARE(f->isReadOnly(), readOnly);
   QCOMPARE(f->text(), text);
-  QCOMPARE(f->pos(), QPoint(72 + 144 * (column - 1), rowTops[row - 1]));
+  QCOMPARE(f->pos(), QPoint(72 + 154 * (column - 1), rowTops[row - 1]));
   QVERIFY(f->alignment() & Qt::AlignRight);
   QCOMPARE(f->palette().color(QPalette::Text), QColor(0, 0, 255));
 }
 
-void MainWindowTest::fieldsShowSevenCharacters() {
+void MainWindowTest::fieldsShowEightCharacters() {
   // The same room QLineEdit gives its text: the contents rectangle less a
   // 2-pixel margin on each side and the cursor.
   for (const QLineEdit* f : window_->findChildren<QLineEdit*>()) {
@@ -194,12 +237,52 @@ void MainWindowTest::fieldsShowSevenCharacters() {
         f->style()->subElementRect(QStyle::SE_LineEditContents, &option, f)
             .width() - 2 * 2 - 1;
     const QFontMetrics metrics(f->font());
-    for (const char* text : {"1273.65", "-1234.5", "8888888"}) {
-      QVERIFY2(metrics.horizontalAdvance(QString::fromLatin1(text)) <= room,
-               qPrintable(f->objectName() + QStringLiteral(": ") +
-                          QString::fromLatin1(text)));
+    // Every digit of the field font is as wide as the others.
+    for (const char* text :
+         {"31415.93", "-1234.56", "88888888", "-8888888", "0.1198"}) {
+      const int width = metrics.horizontalAdvance(QString::fromLatin1(text));
+      QVERIFY2(width <= room,
+               qPrintable(QStringLiteral("%1: %2 takes %3 px of %4")
+                              .arg(f->objectName(), QString::fromLatin1(text))
+                              .arg(width)
+                              .arg(room)));
     }
   }
+}
+
+void MainWindowTest::fixedTextsShowTheSeparator_data() {
+  QTest::addColumn<QLocale>("locale");
+  QTest::addColumn<QString>("gammaF");
+  QTest::addColumn<QString>("gammaS");
+  QTest::addColumn<QString>("As");
+  QTest::newRow("point") << QLocale(QLocale::English, QLocale::UnitedStates)
+                         << "1.5" << "1.15" << "5.65";
+  QTest::newRow("comma") << QLocale(QLocale::German, QLocale::Germany)
+                         << "1,5" << "1,15" << "5,65";
+  // No ASCII separator: the point, as the run reads it.
+  QTest::newRow("Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt)
+                          << "1.5" << "1.15" << "5.65";
+}
+
+void MainWindowTest::fixedTextsShowTheSeparator() {
+  QFETCH(QLocale, locale);
+  QFETCH(QString, gammaF);
+  QFETCH(QString, gammaS);
+  QFETCH(QString, As);
+  QLocale::setDefault(locale);
+  makeWindow();
+  QCOMPARE(field("txtGamaf")->text(), gammaF);
+  QCOMPARE(field("txtGamac")->text(), QString(gammaF).replace('5', '4'));
+  QCOMPARE(field("txtGamas")->text(), gammaS);
+  QCOMPARE(field("txtNsh")->text(), QStringLiteral("20"));
+
+  // The run reads gamma_f as shown: the worked example's results.
+  typeWorkedExample();
+  triggerAction("mnuStart");
+  QCOMPARE(messages_.back().text, kFileWritten);
+  QCOMPARE(field("txtAs")->text(), As);
+  QCOMPARE(field("txtMm")->text(), QStringLiteral("9500"));
+  QCOMPARE(field("txtPas")->text(), QStringLiteral("866"));
 }
 
 void MainWindowTest::labels_data() {
@@ -297,12 +380,18 @@ void MainWindowTest::menus_data() {
   QTest::addColumn<QString>("caption");
   QTest::addColumn<QKeySequence>("shortcut");
 
+  QTest::newRow("Copy results")
+      << "mnuFile" << "&File" << "mnuCopyResults" << "&Copy results"
+      << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
   QTest::newRow("Print") << "mnuFile" << "&File" << "mnuPrint" << "&Print"
                          << QKeySequence(Qt::CTRL | Qt::Key_I);
   QTest::newRow("Exit") << "mnuFile" << "&File" << "mnuExit" << "&Exit"
                         << QKeySequence(Qt::CTRL | Qt::Key_S);
   QTest::newRow("Run") << "mnuRun" << "&Run" << "mnuStart" << "&Run"
                        << QKeySequence(Qt::CTRL | Qt::Key_C);
+  QTest::newRow("Interaction diagram")
+      << "mnuRun" << "&Run" << "mnuDiagram" << "&Interaction diagram"
+      << QKeySequence(Qt::CTRL | Qt::Key_D);
   QTest::newRow("Contents") << "mnuHelp" << "&Help" << "mnuContents"
                             << "&Contets" << QKeySequence(Qt::Key_F1);
   QTest::newRow("About") << "mnuHelp" << "&Help" << "mnuAbout" << "&About"
@@ -395,10 +484,16 @@ void MainWindowTest::shortcutsFromFields_data() {
 
   QTest::newRow("Ctrl+I in an editable field")
       << "txtP" << QKeySequence(Qt::CTRL | Qt::Key_I) << "KORVEN"
-      << int(QMessageBox::Information) << kPrintText;
+      << int(QMessageBox::Information) << kNothingToPrint;
   QTest::newRow("Ctrl+I in a read-only field")
       << "txtGamaf" << QKeySequence(Qt::CTRL | Qt::Key_I) << "KORVEN"
-      << int(QMessageBox::Information) << kPrintText;
+      << int(QMessageBox::Information) << kNothingToPrint;
+  QTest::newRow("Ctrl+D in an editable field")
+      << "txtDp" << QKeySequence(Qt::CTRL | Qt::Key_D) << "KORVEN"
+      << int(QMessageBox::Information) << kNothingToDraw;
+  QTest::newRow("Ctrl+Shift+C in an editable field")
+      << "txtM" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C) << "KORVEN"
+      << int(QMessageBox::Information) << kNothingToCopy;
   QTest::newRow("F1 in an editable field")
       << "txtH" << QKeySequence(Qt::Key_F1) << "Help" << int(QMessageBox::NoIcon)
       << "Tramel KORVEN Help\n";
@@ -434,12 +529,7 @@ void MainWindowTest::ctrlCInFieldRuns_data() {
 void MainWindowTest::ctrlCInFieldRuns() {
   QFETCH(QString, focus);
 
-  // The worked example of a pile 60 cm across and 10 m deep.
-  const std::pair<const char*, const char*> inputs[] = {
-      {"txtH", "60"},   {"txtDp", "1000"}, {"txtP", "1000"}, {"txtM", "5000"},
-      {"txtFh", "50"},  {"txtSb", "8"},    {"txtdl", "5"},   {"txtEUD", "1"},
-  };
-  for (const auto& [name, text] : inputs) field(name)->setText(text);
+  typeWorkedExample();
 
   showAndActivate();
   QLineEdit* f = window_->findChild<QLineEdit*>(focus);
@@ -470,6 +560,177 @@ void MainWindowTest::ctrlSInFieldCloses() {
   QVERIFY(messages_.empty());
 }
 
+void MainWindowTest::refusedInputTakesTheCursor_data() {
+  QTest::addColumn<QString>("input");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("cursor");  // the field with the cursor after
+
+  QTest::newRow("not a number") << "txtP" << "12a" << "txtP";
+  QTest::newRow("empty") << "txtDp" << "" << "txtDp";
+  QTest::newRow("out of range") << "txtSb" << "0" << "txtSb";
+  QTest::newRow("the cover against the diameter") << "txtdl" << "30"
+                                                  << "txtdl";
+  // The design moment is no one input's: the cursor stays in M.
+  QTest::newRow("about no one input") << "txtM" << "2147483647" << "txtM";
+}
+
+void MainWindowTest::refusedInputTakesTheCursor() {
+  QFETCH(QString, input);
+  QFETCH(QString, text);
+  QFETCH(QString, cursor);
+
+  typeWorkedExample();
+  field(qPrintable(input))->setText(text);
+  showAndActivate();
+  // Run from another field, its cursor in the middle of its text.
+  QLineEdit* start = field("txtM");
+  start->setFocus();
+  start->setCursorPosition(1);
+  QTest::keyClick(start, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(messages_.size(), std::size_t{1});
+
+  QLineEdit* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  QVERIFY(focused);
+  QCOMPARE(focused->objectName(), cursor);
+  if (cursor != QLatin1String("txtM")) {
+    QCOMPARE(focused->selectedText(), text);
+    // Typing replaces the refused text.
+    QTest::keyClicks(focused, QStringLiteral("1000"));
+    QCOMPARE(focused->text(), QStringLiteral("1000"));
+  } else {
+    QVERIFY(!focused->hasSelectedText());
+  }
+}
+
+void MainWindowTest::copyResultsNeedsACompletedRun() {
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  triggerAction("mnuCopyResults");
+  typeWorkedExample();
+  field("txtP")->setText(QStringLiteral("12a"));
+  triggerAction("mnuStart");
+  triggerAction("mnuCopyResults");
+  // A completed run, then one that stopped: its results are gone.
+  field("txtP")->setText(QStringLiteral("1000"));
+  triggerAction("mnuStart");
+  field("txtP")->setText(QStringLiteral(""));
+  triggerAction("mnuStart");
+  const std::size_t before = messages_.size();
+  triggerAction("mnuCopyResults");
+
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+  QCOMPARE(messages_.size(), before + 1);
+  for (const std::size_t i : {std::size_t{0}, std::size_t{2}, before}) {
+    QCOMPARE(messages_[i].title, QStringLiteral("KORVEN"));
+    QCOMPARE(messages_[i].text, kNothingToCopy);
+    QCOMPARE(messages_[i].icon, QMessageBox::Information);
+  }
+}
+
+void MainWindowTest::copyResultsPastesInputsAndResults() {
+  typeWorkedExample();
+  triggerAction("mnuStart");
+  // Inputs changed after the run are not the run's: the copy keeps the
+  // texts the results belong to.
+  field("txtP")->setText(QStringLiteral("2000"));
+  const std::size_t before = messages_.size();
+  triggerAction("mnuCopyResults");
+  QCOMPARE(messages_.size(), before);
+
+  const QStringList lines =
+      QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+  QCOMPARE(lines.size(), 1 + 21 + 1 + 1 + 12 + 1);  // ends with a line feed
+  QCOMPARE(lines.front(), QStringLiteral("Input\tValue\tUnit"));
+  QVERIFY(lines.contains(QStringLiteral("P\t1000\tkN")));
+  QVERIFY(lines.contains(QString::fromUtf8("\u03b3f\t1,5\t")));
+  QVERIFY(lines.contains(QStringLiteral("Output\tValue\tUnit")));
+  // Each result as the window shows it.
+  for (const char* name : {"txtAs", "txtMm", "txtAswps", "txtDelta"}) {
+    bool found = false;
+    for (const QString& line : lines) {
+      found = found || line.section(QLatin1Char('\t'), 1, 1) ==
+                           field(name)->text();
+    }
+    QVERIFY2(found, name);
+  }
+  QVERIFY(lines.contains(QString::fromUtf8("As\t5,65\tcm\u00b2")));
+  QVERIFY(lines.contains(QStringLiteral("Mm\t9500\tkN.cm")));
+}
+
+void MainWindowTest::printAndDiagramNeedACompletedRun() {
+  triggerAction("mnuPrint");
+  triggerAction("mnuDiagram");
+  typeWorkedExample();
+  field("txtSb")->setText(QStringLiteral("40"));
+  triggerAction("mnuStart");  // refused: one message
+  triggerAction("mnuPrint");
+  triggerAction("mnuDiagram");
+
+  QCOMPARE(messages_.size(), std::size_t{5});
+  const QString expected[] = {kNothingToPrint, kNothingToDraw, QString(),
+                              kNothingToPrint, kNothingToDraw};
+  for (std::size_t i = 0; i < messages_.size(); ++i) {
+    if (expected[i].isEmpty()) continue;
+    QCOMPARE(messages_[i].title, QStringLiteral("KORVEN"));
+    QCOMPARE(messages_[i].text, expected[i]);
+    QCOMPARE(messages_[i].icon, QMessageBox::Information);
+  }
+  QVERIFY(!window_->findChild<korven::DiagramDialog*>());
+}
+
+void MainWindowTest::printOpensThePreviewOfTheReport() {
+  typeWorkedExample();
+  showAndActivate();
+  triggerAction("mnuStart");
+  const std::size_t before = messages_.size();
+
+  // The preview is modal: looked at, then closed, from the event loop.
+  QString title;
+  int pages = 0;
+  bool savePdf = false;
+  QTimer::singleShot(0, this, [&] {
+    auto* preview =
+        qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    if (!preview) return;
+    title = preview->windowTitle();
+    if (auto* pagesView = preview->findChild<QPrintPreviewWidget*>()) {
+      pagesView->updatePreview();
+      pages = pagesView->pageCount();
+    }
+    savePdf = preview->findChild<QAction*>(QStringLiteral("actSavePdf"));
+    preview->reject();
+  });
+  QTest::keyClick(field("txtP"), Qt::Key_I, Qt::ControlModifier);
+
+  QCOMPARE(title, QStringLiteral("KORVEN - Print preview"));
+  QVERIFY(pages >= 1);
+  QVERIFY(savePdf);
+  QCOMPARE(messages_.size(), before);
+}
+
+void MainWindowTest::diagramShowsTheLastRun() {
+  typeWorkedExample();
+  showAndActivate();
+  triggerAction("mnuStart");
+  QTest::keyClick(field("txtM"), Qt::Key_D, Qt::ControlModifier);
+  auto* dialog = window_->findChild<korven::DiagramDialog*>();
+  QVERIFY(dialog);
+  QVERIFY(QTest::qWaitForWindowExposed(dialog));
+  QCOMPARE(dialog->windowTitle(), QStringLiteral("KORVEN - Interaction diagram"));
+  QVERIFY(dialog->view()->hasDrawing());
+  QCOMPARE(field("txtM")->text(), QStringLiteral("5000"));  // Ctrl+D deleted nothing
+
+  // What is drawn, as an image: a new run with another load redraws it.
+  const QImage first = dialog->view()->grab().toImage();
+  field("txtP")->setText(QStringLiteral("3000"));
+  field("txtM")->setText(QStringLiteral("20000"));
+  triggerAction("mnuStart");
+  QVERIFY(dialog->isVisible());
+  QVERIFY(dialog->view()->grab().toImage() != first);
+  // Asked for again, the one dialog comes back.
+  triggerAction("mnuDiagram");
+  QCOMPARE(window_->findChildren<korven::DiagramDialog*>().size(), 1);
+}
+
 void MainWindowTest::decimalSeparator_data() {
   QTest::addColumn<QLocale>("locale");
   QTest::addColumn<char>("separator");
@@ -496,8 +757,7 @@ void MainWindowTest::hostReadsAndWritesFieldsByName() {
   QCOMPARE(host.fieldText("txtBc"), std::string("\xc3\x98 120"));
   host.setFieldText("txtcsh", "150");
   QCOMPARE(field("txtcsh")->text(), QStringLiteral("150"));
-  QCOMPARE(host.decimalSeparator(),
-           korven::DecimalSeparatorOf(QLocale::system()));
+  QCOMPARE(host.decimalSeparator(), korven::DecimalSeparatorOf(QLocale()));
 
   host.showMessage("Verify Delta by another methods (Beta*Dp>2)",
                    korven::MessageIcon::None);

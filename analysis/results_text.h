@@ -1,0 +1,22 @@
+#pragma once
+// The inputs and the twelve results of a completed design run as text to
+// paste into a spreadsheet.
+
+#include <string>
+
+#include "analysis/design_run.h"
+
+namespace korven {
+
+// Tab-separated lines, each ended by a line feed: a heading line
+// "Input<TAB>Value<TAB>Unit", one line per input (its name as the window
+// labels it, without the unit; its text as the run read it, surrounding
+// blanks dropped, the fixed design data as the window shows them; its
+// unit), an empty line, a heading "Output<TAB>Value<TAB>Unit"
+// and one line per result (symbol, value as the window shows it with the
+// decimal separator `sep`, unit). Three cells a line, so a value lands in
+// one column of the sheet; a tab or line break typed in a text becomes a
+// space. For a completed run (outcome.completed).
+std::string ResultsText(const RunOutcome& outcome, char sep);
+
+}  // namespace korven
