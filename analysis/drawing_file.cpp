@@ -163,6 +163,10 @@ std::string DrawingFileContent(const DrawingLines& lines) {
 }
 
 std::string WriteDrawingFile(const fs::path& path, const DrawingLines& lines) {
+  return ReplaceFile(path, DrawingFileContent(lines));
+}
+
+std::string ReplaceFile(const fs::path& path, const std::string& content) {
   Target target;
   if (std::string reason = ResolveTarget(path, target); !reason.empty()) {
     return reason;
@@ -222,7 +226,7 @@ std::string WriteDrawingFile(const fs::path& path, const DrawingLines& lines) {
     }
     if (::fchmod(file.get(), target.st.st_mode & 07777) != 0) return discard(errno);
   }
-  if (!WriteAll(file.get(), DrawingFileContent(lines)) || ::fsync(file.get()) != 0 ||
+  if (!WriteAll(file.get(), content) || ::fsync(file.get()) != 0 ||
       !file.Close()) {
     return discard(errno);
   }

@@ -42,4 +42,9 @@ std::string DrawingFileContent(const DrawingLines& lines);
 std::string WriteDrawingFile(const std::filesystem::path& path,
                              const DrawingLines& lines);
 
+// Writes `content` to `path` by the same rules: the writer of every file the
+// program hands over (the drawing file, a report, a diagram).
+std::string ReplaceFile(const std::filesystem::path& path,
+                        const std::string& content);
+
 }  // namespace korven

@@ -1,5 +1,7 @@
 #include "calc/calc_host.h"
 
+#include "report/report.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -52,6 +54,13 @@ const CaseResult& CalcHost::Run(const CaseTexts& texts) {
   result_.messages.clear();
   result_.outcome = DesignRun(*this);
   texts_ = nullptr;
+  result_.utilisation = ProvidedUtilisation(result_.outcome);
+  result_.bars.clear();
+  if (result_.outcome.completed) {
+    result_.bars = SuggestBars(static_cast<int>(result_.outcome.inputs.barCount),
+                               result_.outcome.results.steelArea, sep_)
+                       .text;
+  }
   if (!result_.outcome.completed) {
     // The run shows its error like any message; it is reported apart.
     const auto it = std::find(result_.messages.begin(), result_.messages.end(),

@@ -42,6 +42,11 @@ struct CaseResult {
   // Every message the run showed, in order, except the error of a run that
   // could not complete (that one is outcome.error).
   std::vector<std::string> messages;
+  // The section as provided (the As shown): its utilisation under the
+  // design loads and the bars suggested for it; NaN and empty when the run
+  // failed.
+  double utilisation = 0.0;
+  std::string bars;
 
   bool failed() const { return !outcome.completed; }
   // The tag of the design case as text, empty when the run failed.

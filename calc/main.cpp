@@ -12,6 +12,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
+#include <ctime>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -24,6 +26,7 @@
 #include "calc/batch.h"
 #include "calc/calc_host.h"
 #include "calc/report.h"
+#include "report/report.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -65,9 +68,15 @@ constexpr const char* kFooter = R"(One case:
   case that cannot be computed prints its message on standard error, and
   so does a drawing file that cannot be written. --json prints one JSON
   object: inputs (the texts), results (full precision), display (the
-  texts of the window), case (E, C, A, O; empty when the run failed),
-  messages, error (null, or why the run failed) and fileError (null, or
-  why the drawing file could not be written).
+  texts of the window), case (E, C, A, O; empty when the run failed), xi
+  (neutral-axis depth over D of the final strain state; null where a
+  formula designed the section), utilisation (of the section as
+  provided, with the As shown, along the ray through the design point; 1
+  on the interaction boundary), bars (the suggested bars), messages,
+  error (null, or why the run failed) and fileError (null, or why the
+  drawing file could not be written). --report FILE writes the
+  calculation report (HTML with the N-M diagram inline), --diagram FILE
+  the N-M interaction diagram alone (SVG).
 
 A table of cases (--batch FILE, or - for standard input):
   CSV with a header row naming the inputs above (without the dashes) in
@@ -79,7 +88,8 @@ A table of cases (--batch FILE, or - for standard input):
   fields and 65536 bytes a field; a longer one ends the table with an
   error naming its line. Writes CSV to standard output: the table's own
   columns in its order, then the twelve results at full precision
-  (shortest exact text), case, messages (joined with " | ") and error. A
+  (shortest exact text), utilisation, bars, case, messages (joined with
+  " | ") and error. A
   row that cannot be read or computed gets its error; the others still
   compute. With --json, one JSON object a line instead, the columns that
   are not inputs in its "extra" member. Rows come out in table order,
@@ -96,7 +106,7 @@ Decimal separator:
 
 Exit status:
   0 every case computed; 1 at least one case could not be computed (or the
-  drawing file could not be written); 2 usage error or unusable table; 3
+  drawing file, the report or the diagram could not be written); 2 usage error or unusable table; 3
   the output could not be written; 4 out of memory.)";
 
 // The reason of the first write to standard output that failed (0: none
@@ -131,10 +141,54 @@ std::string OptionHelp(const korven::InputField& f) {
   return help;
 }
 
+// The report and the diagram of a single case, written where asked.
+struct CaseFiles {
+  std::optional<std::filesystem::path> report;   // HTML
+  std::optional<std::filesystem::path> diagram;  // SVG
+};
+
+// Date and time of a report, local: "2026-12-13 14:20".
+std::string Now() {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  char text[32] = "";
+  if (localtime_r(&t, &local) != nullptr) {
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  }
+  return text;
+}
+
+// Writes the asked files of a completed case. False, with a message on
+// standard error naming the file, when one could not be written.
+bool WriteCaseFiles(const CaseResult& r, char sep, const CaseFiles& files) {
+  if (!files.report && !files.diagram) return true;
+  if (r.failed()) {
+    std::fprintf(stderr, "%s: no report or diagram: the case could not be computed\n",
+                 kProgram);
+    return false;
+  }
+  const korven::Report report =
+      korven::BuildReport(r.outcome, {"", KORVEN_VERSION, Now(), sep});
+  bool written = true;
+  const auto write = [&](const std::filesystem::path& path,
+                         const std::string& content) {
+    const std::string reason = korven::ReplaceFile(path, content);
+    if (reason.empty()) return;
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", kProgram,
+                 path.string().c_str(), reason.c_str());
+    written = false;
+  };
+  if (files.report) write(*files.report, korven::ReportHtml(report));
+  if (files.diagram) write(*files.diagram, korven::DiagramSvg(report));
+  return written;
+}
+
 int RunOneCase(const CaseTexts& texts, char sep, bool json,
-               std::optional<std::filesystem::path> drawingFile) {
+               std::optional<std::filesystem::path> drawingFile,
+               const CaseFiles& files) {
   CalcHost host(sep, std::move(drawingFile));
   const CaseResult& r = host.Run(texts);
+  const bool filesWritten = WriteCaseFiles(r, sep, files);
   if (json) {
     const std::string text =
         CaseJson(texts, r).dump(2, ' ', false,
@@ -148,8 +202,9 @@ int RunOneCase(const CaseTexts& texts, char sep, bool json,
   if (!r.outcome.fileError.empty()) {
     std::fprintf(stderr, "%s: %s\n", kProgram, r.outcome.fileError.c_str());
   }
-  return r.failed() || !r.outcome.fileError.empty() ? kExitCaseFailed
-                                                    : kExitComputed;
+  return r.failed() || !r.outcome.fileError.empty() || !filesWritten
+             ? kExitCaseFailed
+             : kExitComputed;
 }
 
 // True when `fd` and standard output are the same ordinary file: the rows
@@ -286,6 +341,21 @@ int Main(int argc, char** argv) {
           ->type_name("PATH")
           ->check(notAnOption);
 
+  std::string reportPath;
+  CLI::Option* report =
+      app.add_option("--report", reportPath,
+                     "Also write the calculation report of the case (HTML, "
+                     "the N-M diagram inline) to FILE")
+          ->type_name("FILE")
+          ->check(notAnOption);
+  std::string diagramPath;
+  CLI::Option* diagram =
+      app.add_option("--diagram", diagramPath,
+                     "Also write the N-M interaction diagram of the case "
+                     "(SVG) to FILE")
+          ->type_name("FILE")
+          ->check(notAnOption);
+
   for (const CLI::Option* o : app.get_options()) {
     for (const std::string& name : o->get_lnames()) optionNames.push_back("--" + name);
   }
@@ -314,9 +384,12 @@ int Main(int argc, char** argv) {
       return UsageError("--batch takes its cases from the table; it cannot "
                         "be combined with " + firstInput->get_name());
     }
-    if (drawing->count() > 0) {
-      return UsageError("--drawing-file writes the file of a single case; it "
-                        "cannot be combined with --batch");
+    for (const CLI::Option* single : {drawing, report, diagram}) {
+      if (single->count() > 0) {
+        return UsageError(single->get_name() +
+                          " writes a file of a single case; it cannot be "
+                          "combined with --batch");
+      }
     }
     int jobs = AvailableCores();
     if (jobsOption->count() > 0) {
@@ -346,7 +419,15 @@ int Main(int argc, char** argv) {
     if (drawingPath.empty()) return UsageError("--drawing-file: the path is empty");
     drawingFile = drawingPath;
   }
-  return RunOneCase(texts, sep, json, std::move(drawingFile));
+  CaseFiles files;
+  for (const auto& [option, path, target] :
+       {std::tuple{report, &reportPath, &files.report},
+        std::tuple{diagram, &diagramPath, &files.diagram}}) {
+    if (option->count() == 0) continue;
+    if (path->empty()) return UsageError(option->get_name() + ": the path is empty");
+    *target = *path;
+  }
+  return RunOneCase(texts, sep, json, std::move(drawingFile), files);
 }
 
 int main(int argc, char** argv) {

@@ -1,5 +1,7 @@
 #include "calc/report.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
@@ -95,6 +97,13 @@ nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r,
   j["results"] = std::move(results);
   j["display"] = std::move(display);
   j["case"] = r.caseTag();
+  const bool state =
+      !r.failed() && r.outcome.record.section.basis == RatioBasis::StrainState;
+  j["xi"] = state ? nlohmann::ordered_json(r.outcome.record.section.xi) : nullptr;
+  j["utilisation"] = !r.failed() && std::isfinite(r.utilisation)
+                         ? nlohmann::ordered_json(r.utilisation)
+                         : nullptr;
+  j["bars"] = textOrNull(r.bars);
   j["messages"] = r.messages;
   j["error"] = r.failed() ? nlohmann::ordered_json(r.outcome.error) : nullptr;
   j["fileError"] = textOrNull(r.outcome.fileError);
@@ -106,6 +115,10 @@ void AppendCsvResultHeader(std::string& out, char delimiter) {
     out += f.name;
     out += delimiter;
   }
+  out += "utilisation";
+  out += delimiter;
+  out += "bars";
+  out += delimiter;
   out += "case";
   out += delimiter;
   out += "messages";
@@ -119,6 +132,12 @@ void AppendCsvResults(std::string& out, const CaseResult& r, char delimiter,
     if (!r.failed()) AppendNumberText(out, r.outcome.results.*f.value, sep);
     out += delimiter;
   }
+  if (!r.failed() && std::isfinite(r.utilisation)) {
+    AppendNumberText(out, r.utilisation, sep);
+  }
+  out += delimiter;
+  AppendCsvField(out, r.bars, delimiter);
+  out += delimiter;
   out += r.caseTag();
   out += delimiter;
   const std::size_t messagesStart = out.size();

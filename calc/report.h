@@ -39,7 +39,8 @@ nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r,
 inline constexpr const char* kMessageJoin = " | ";
 
 // The computed columns of the output table (after the table's own): the
-// twelve results, case, messages and error, and the end of the header.
+// twelve results, the utilisation and the bars of the section as provided,
+// case, messages and error, and the end of the header.
 void AppendCsvResultHeader(std::string& out, char delimiter);
 // The computed fields of one row and its end; a failed run leaves the
 // result columns and case empty and gives its message in error.

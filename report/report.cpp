@@ -503,7 +503,7 @@ ReportDiagram Diagram(const RunOutcome& out, const Text& t) {
   d.boundary = InteractionBoundary(m, rho);
   d.design = {s.NSd, s.MSd};
   d.MRd = MomentResistance(m, rho, s.NSd, s.MSd >= 0.0 ? 1.0 : -1.0);
-  d.utilisation = Utilisation(m, rho, s.NSd, s.MSd);
+  d.utilisation = ProvidedUtilisation(out);
   const double Sb = out.inputs.barCount;
   d.caption = "Section with As = " +
               FormatPattern(out.results.steelArea,
@@ -525,6 +525,14 @@ const char* CheckWord(CheckStatus status) {
       return "note";
   }
   return "";
+}
+
+double ProvidedUtilisation(const RunOutcome& outcome) {
+  if (!outcome.completed) return std::nan("");
+  const SectionRecord& s = outcome.record.section;
+  SectionModel m;
+  SetUpSectionModel(outcome.inputs, m);
+  return Utilisation(m, s.areas.rhoShown, s.NSd, s.MSd);
 }
 
 BarChoice SuggestBars(int count, double As, char sep) {

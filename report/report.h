@@ -34,6 +34,12 @@ struct BarChoice {
 };
 BarChoice SuggestBars(int count, double As, char sep);
 
+// The utilisation of the section as provided (the As shown) under NSd and
+// MSd, along the ray through the design point (1 on the boundary); without
+// the whole boundary, so cheap enough for every row of a table. NaN for a
+// run that did not complete.
+double ProvidedUtilisation(const RunOutcome& outcome);
+
 // A verdict of the summary.
 enum class CheckStatus {
   Pass,

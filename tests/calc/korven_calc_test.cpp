@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "report/report.h"
+
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -368,6 +370,12 @@ TEST_F(KorvenCalcTest, OneCaseAsJsonMatchesTheLibraryDigitForDigit) {
     EXPECT_EQ(j["display"]["stirrupArea"], c.sep == ',' ? "0,1198" : "0.1198");
     EXPECT_EQ(j["display"]["designMoment"], "9500");
     EXPECT_EQ(j["case"], "C");
+    // The section as provided: As,min governs, so the load lies inside.
+    EXPECT_EQ(j["xi"].get<double>(), lib.outcome.record.section.xi);
+    EXPECT_GT(j["utilisation"].get<double>(), 0.5);
+    EXPECT_LT(j["utilisation"].get<double>(), 1.0);
+    EXPECT_EQ(j["bars"], c.sep == ',' ? "8 Ø 10 mm = 6,28 cm² ≥ 5,65 cm²"
+                                      : "8 Ø 10 mm = 6.28 cm² ≥ 5.65 cm²");
     EXPECT_EQ(j["messages"], Json::array({kVerifyDelta}));
     EXPECT_TRUE(j["error"].is_null());
     EXPECT_TRUE(j["fileError"].is_null());
@@ -420,7 +428,7 @@ TEST_F(KorvenCalcTest, BatchGivesBadRowsTheirErrorAndComputesTheOthers) {
   ASSERT_EQ(rows.size(), 7u);
   // The table's own columns in its order, then the computed ones.
   const std::vector<std::string> header = rows[0];
-  ASSERT_EQ(header.size(), 24u);
+  ASSERT_EQ(header.size(), 26u);
   EXPECT_EQ(std::vector<std::string>(header.begin(), header.begin() + 9),
             (std::vector<std::string>{"barCount", "cover", "epsUd",
                                       "pileDiameter", "pileDepth", "axialLoad",
@@ -428,7 +436,8 @@ TEST_F(KorvenCalcTest, BatchGivesBadRowsTheirErrorAndComputesTheOthers) {
   EXPECT_EQ(header[9], "shaftArea");
   EXPECT_EQ(header[20], "designMoment");
   EXPECT_EQ(std::vector<std::string>(header.begin() + 21, header.end()),
-            (std::vector<std::string>{"case", "messages", "error"}));
+            (std::vector<std::string>{"utilisation", "bars", "case", "messages",
+                                      "error"}));
   auto column = [&](const std::vector<std::string>& row, const std::string& name) {
     for (std::size_t i = 0; i < header.size(); ++i) {
       if (header[i] == name) return row.at(i);
@@ -464,6 +473,9 @@ TEST_F(KorvenCalcTest, BatchGivesBadRowsTheirErrorAndComputesTheOthers) {
     EXPECT_EQ(column(row, "case"), g.caseTag);
     EXPECT_EQ(column(row, "messages"), g.messages);
     EXPECT_EQ(column(row, "error"), "");
+    EXPECT_EQ(ReadBack(column(row, "utilisation"), '.'),
+              korven::ProvidedUtilisation(lib.outcome));
+    EXPECT_TRUE(column(row, "bars").starts_with("8 Ø ")) << column(row, "bars");
   }
   EXPECT_EQ(column(rows[1], "capSide"), "1,20 \"x\"\nm");
   EXPECT_EQ(column(rows[1], "shaftArea"), "18.849558");
@@ -535,7 +547,7 @@ TEST_F(KorvenCalcTest, CommaSeparatorBatchUsesSemicolonsBetweenFields) {
   EXPECT_EQ(csv.err, "");
   const auto rows = SplitCsv(csv.out, ';');
   ASSERT_EQ(rows.size(), 3u);
-  ASSERT_EQ(rows[0].size(), 24u);
+  ASSERT_EQ(rows[0].size(), 26u);
   EXPECT_EQ(rows[1][0], "60,0");
   EXPECT_EQ(rows[1][8], "80;90");
   EXPECT_EQ(rows[1][9], "18,849558");
@@ -562,7 +574,8 @@ TEST_F(KorvenCalcTest, CommaSeparatorBatchUsesSemicolonsBetweenFields) {
                 lib.outcome.results.*f.value) << f.name;
       EXPECT_EQ(objects[i]["display"][f.name], lib.display.at(f.name)) << f.name;
     }
-    EXPECT_EQ(rows[i + 1][21], e.caseTag);
+    EXPECT_EQ(rows[i + 1][23], e.caseTag);
+    EXPECT_TRUE(rows[i + 1][22].starts_with("8 Ø ")) << rows[i + 1][22];
     EXPECT_EQ(objects[i]["case"], e.caseTag);
   }
   EXPECT_EQ(objects[1]["display"]["designMoment"], "1900") << "1000,5 reads as 1000";
@@ -640,6 +653,39 @@ TEST_F(KorvenCalcTest, AnOutputThatCannotBeWrittenHasStatusThree) {
     EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one message: " << r.err;
   }
+}
+
+TEST_F(KorvenCalcTest, ReportAndDiagramOfASingleCase) {
+  const fs::path html = dir_ / "report.html";
+  const fs::path svg = dir_ / "diagram.svg";
+  const Result r = Run(kWorkedExample + std::vector<std::string>{
+                           "--report", html.string(), "--diagram", svg.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string report = ReadFile(html);
+  for (const char* text : {"5.65", "9500", "0.1198", "8 Ø 10 mm = 6.28 cm²", "<svg"}) {
+    EXPECT_NE(report.find(text), std::string::npos) << text;
+  }
+  EXPECT_TRUE(ReadFile(svg).starts_with("<?xml")) << ReadFile(svg).substr(0, 80);
+  if (std::system("xmllint --version >/dev/null 2>&1") == 0) {
+    const std::string check = "xmllint --noout '" + html.string() + "' '" +
+                              svg.string() + "'";
+    EXPECT_EQ(std::system(check.c_str()), 0);
+  }
+
+  // Files of a single case: not with a table; a report that cannot be
+  // written names its file and fails the case.
+  EXPECT_EQ(Run({"--batch", "-", "--report", html.string()}, "").status, 2);
+  const fs::path missing = dir_ / "missing" / "report.html";
+  const Result failed = Run(kWorkedExample + std::vector<std::string>{
+                                "--report", missing.string()});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.err.find(missing.string()), std::string::npos) << failed.err;
+  // A case that cannot be computed writes no report.
+  std::vector<std::string> bad = kWorkedExample;
+  bad[1] = "6o";
+  fs::remove(html);
+  EXPECT_EQ(Run(bad + std::vector<std::string>{"--report", html.string()}).status, 1);
+  EXPECT_FALSE(fs::exists(html));
 }
 
 TEST_F(KorvenCalcTest, DrawingFileIsWrittenOnlyWhenAskedFor) {
@@ -750,7 +796,7 @@ TEST_F(KorvenCalcTest, ColumnsThatAreNotInputsAreCopiedInTheirPlace) {
   EXPECT_EQ(csv.status, 1);
   const auto rows = SplitCsv(csv.out, ',');
   ASSERT_EQ(rows.size(), 4u);
-  ASSERT_EQ(rows[0].size(), 10u + 15u);
+  ASSERT_EQ(rows[0].size(), 10u + 17u);
   EXPECT_EQ(rows[0][0], "id");
   EXPECT_EQ(rows[0][9], "notes");
   EXPECT_EQ(rows[0][10], "shaftArea");
