@@ -29,6 +29,16 @@
 
 #include <nlohmann/json.hpp>
 
+// AddressSanitizer reserves terabytes of address space and keeps freed
+// memory in quarantine: limits on a program's memory say nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVEN_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVEN_SANITIZED 1
+#endif
+#endif
+
 #include "analysis/design_records.h"
 #include "analysis/design_run.h"
 #include "support/recording_host.h"
@@ -891,7 +901,9 @@ TEST_F(KorvenCalcTest, RecordsPastTheBoundsEndTheTableInBoundedMemory) {
       EXPECT_EQ(r.ended.signal, 0);
       EXPECT_EQ(r.ended.status, 2);
       EXPECT_EQ(r.err, "korven-calc: standard input: " + std::string(c.says) + "\n");
+#ifndef KORVEN_SANITIZED
       EXPECT_LT(r.ended.maxRssKb, kMaxTableMemoryKb);
+#endif
       // The rows before the long one are written.
       EXPECT_EQ(r.outLines, c.start.empty() ? 0 : 2);
     }
@@ -913,6 +925,9 @@ std::function<void(int)> RecordsAtTheBounds(int rows) {
 }
 
 TEST_F(KorvenCalcTest, RecordsAtTheBoundsComputeInBoundedMemory) {
+#ifdef KORVEN_SANITIZED
+  GTEST_SKIP() << "peak memory is measured on the ordinary build";
+#endif
   constexpr int kRows = 12;  // more chunks than two jobs hold at once
   for (const bool json : {false, true}) {
     for (const char* jobs : {"1", "2"}) {
@@ -929,6 +944,9 @@ TEST_F(KorvenCalcTest, RecordsAtTheBoundsComputeInBoundedMemory) {
 }
 
 TEST_F(KorvenCalcTest, OutOfMemoryIsSaidNotCrashedInto) {
+#ifdef KORVEN_SANITIZED
+  GTEST_SKIP() << "a limit on the address space is tried on the ordinary build";
+#endif
   // Under a shrinking limit on its address space the program either
   // computes the table or says it ran out of memory; it never dies.
   const fs::path table = dir_ / "big.csv";
