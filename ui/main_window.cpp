@@ -120,6 +120,9 @@ constexpr const char* kHelpLines[] = {
     "Change data until Pa=>P",
     "Press File > Exit to close program",
     "Use the decimal separator of your OS",
+    "Press File > Print (Ctrl+I) for the calculation report",
+    "Press Run > Interaction diagram (Ctrl+D) for the N-M diagram",
+    "Press File > Copy results (Ctrl+Shift+C) for a spreadsheet",
 };
 
 constexpr const char* kAboutLines[] = {

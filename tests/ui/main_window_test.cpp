@@ -447,12 +447,16 @@ void MainWindowTest::helpBox() {
       "Change data until Pa=>P",
       "Press File > Exit to close program",
       "Use the decimal separator of your OS",
+      // The commands added to the program since, with their shortcuts.
+      "Press File > Print (Ctrl+I) for the calculation report",
+      "Press Run > Interaction diagram (Ctrl+D) for the N-M diagram",
+      "Press File > Copy results (Ctrl+Shift+C) for a spreadsheet",
   };
   window_->findChild<QAction*>(QStringLiteral("mnuContents"))->trigger();
   QCOMPARE(messages_.size(), std::size_t{1});
   QCOMPARE(messages_[0].title, QStringLiteral("Help"));
   QCOMPARE(messages_[0].icon, QMessageBox::NoIcon);
-  QCOMPARE(messages_[0].text.split(QLatin1Char('\n')).size(), 17);
+  QCOMPARE(messages_[0].text.split(QLatin1Char('\n')).size(), 20);
   QCOMPARE(messages_[0].text, lines.join(QLatin1Char('\n')));
 }
 
