@@ -39,9 +39,11 @@ namespace korven::testing {
 inline constexpr long kMaxRunEvaluations = 50000;
 
 // The editable fields, in the order a fuzz input or a case table gives them.
-inline constexpr std::array<const char*, 12> kEditableFields{
-    "txtH", "txtDp", "txtP", "txtM", "txtFh", "txtSb",
-    "txtdl", "txtEUD", "txtBc", "txtDc", "txta", "txtb"};
+inline constexpr auto kEditableFields = [] {
+  std::array<const char*, kTypedInputCount> fields{};
+  for (std::size_t i = 0; i < fields.size(); ++i) fields[i] = kInputFields[i].field;
+  return fields;
+}();
 
 // The labels that messages give the numeric editable fields.
 inline constexpr std::array<std::pair<const char*, const char*>, 8> kNumberLabels{{
