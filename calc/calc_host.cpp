@@ -20,17 +20,12 @@ constexpr auto kInputFieldNames = FieldNames(kInputFields);
 static_assert(kCaseFields.size() <= kInputFields.size());
 constexpr auto kResultFieldNames = FieldNames(kResultFields);
 
-// Where `name` stands in `names` (N when it is not there). The lengths and
-// last letters are compared first: they tell most field names apart.
+// Where `name` stands in `names` (N when it is not there).
 template <std::size_t N>
 std::size_t IndexOf(const std::array<std::string_view, N>& names,
                     std::string_view name) {
-  if (name.empty()) return N;
   for (std::size_t i = 0; i < N; ++i) {
-    const std::string_view n = names[i];
-    if (n.size() == name.size() && n.back() == name.back() && n == name) {
-      return i;
-    }
+    if (names[i] == name) return i;
   }
   return N;
 }

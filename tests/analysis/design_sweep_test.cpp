@@ -22,14 +22,7 @@
 #include "support/recording_host.h"
 #include "support/reference_section.h"
 #include "support/run_invariant.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KORVEN_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORVEN_SANITIZED 1
-#endif
-#endif
+#include "support/sanitizer.h"
 
 namespace korven {
 namespace {

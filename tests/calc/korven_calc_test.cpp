@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "report/report.h"
+#include "support/sanitizer.h"
 
 #include <charconv>
 #include <chrono>
@@ -28,16 +29,6 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
-
-// AddressSanitizer reserves terabytes of address space and keeps freed
-// memory in quarantine: limits on a program's memory say nothing there.
-#if defined(__SANITIZE_ADDRESS__)
-#define KORVEN_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORVEN_SANITIZED 1
-#endif
-#endif
 
 #include "analysis/design_records.h"
 #include "analysis/design_run.h"
