@@ -195,7 +195,7 @@ int RunOneCase(const CaseTexts& texts, char sep, bool json,
                                 nlohmann::json::error_handler_t::replace);
     PutOut(text + '\n');
   } else if (r.failed()) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, r.outcome.error.c_str());
+    std::fprintf(stderr, "%s: %s\n", kProgram, r.outcome.errorText.c_str());
   } else {
     PutOut(ResultListing(r));
   }

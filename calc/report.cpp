@@ -44,7 +44,7 @@ std::string ResultListing(const CaseResult& r) {
   std::size_t valueWidth = 0;
   for (std::size_t i = 0; i < kResultFields.size(); ++i) {
     symbolWidth = std::max(symbolWidth, Columns(kResultFields[i].symbol));
-    valueWidth = std::max(valueWidth, r.display[i].size());
+    valueWidth = std::max(valueWidth, r.display()[i].size());
   }
   std::string out;
   for (std::size_t i = 0; i < kResultFields.size(); ++i) {
@@ -52,8 +52,8 @@ std::string ResultListing(const CaseResult& r) {
     out += f.symbol;
     out.append(symbolWidth - Columns(f.symbol), ' ');
     out += " = ";
-    out.append(valueWidth - r.display[i].size(), ' ');
-    out += r.display[i];
+    out.append(valueWidth - r.display()[i].size(), ' ');
+    out += r.display()[i];
     out += ' ';
     out += f.unit;
     out += '\n';
@@ -79,7 +79,7 @@ nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r,
     for (std::size_t i = 0; i < kResultFields.size(); ++i) {
       results[kResultFields[i].name] =
           WithoutNegativeZero(r.outcome.results.*kResultFields[i].value);
-      display[kResultFields[i].name] = r.display[i];
+      display[kResultFields[i].name] = r.display()[i];
     }
   }
   auto textOrNull = [](const std::string& s) {
@@ -97,15 +97,15 @@ nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r,
   j["results"] = std::move(results);
   j["display"] = std::move(display);
   j["case"] = r.caseTag();
-  const bool state =
-      !r.failed() && r.outcome.record.section.basis == RatioBasis::StrainState;
-  j["xi"] = state ? nlohmann::ordered_json(r.outcome.record.section.xi) : nullptr;
-  j["utilisation"] = !r.failed() && std::isfinite(r.utilisation)
-                         ? nlohmann::ordered_json(r.utilisation)
+  const RatioResult& ratio = r.outcome.record.section.ratio;
+  const bool state = !r.failed() && HasStrainState(ratio.basis);
+  j["xi"] = state ? nlohmann::ordered_json(ratio.xi) : nullptr;
+  j["utilisation"] = !r.failed() && std::isfinite(r.utilisation())
+                         ? nlohmann::ordered_json(r.utilisation())
                          : nullptr;
-  j["bars"] = textOrNull(r.bars);
+  j["bars"] = textOrNull(r.bars());
   j["messages"] = r.messages;
-  j["error"] = r.failed() ? nlohmann::ordered_json(r.outcome.error) : nullptr;
+  j["error"] = r.failed() ? nlohmann::ordered_json(r.outcome.errorText) : nullptr;
   j["fileError"] = textOrNull(r.outcome.fileError);
   return j;
 }
@@ -132,11 +132,11 @@ void AppendCsvResults(std::string& out, const CaseResult& r, char delimiter,
     if (!r.failed()) AppendNumberText(out, r.outcome.results.*f.value, sep);
     out += delimiter;
   }
-  if (!r.failed() && std::isfinite(r.utilisation)) {
-    AppendNumberText(out, r.utilisation, sep);
+  if (!r.failed() && std::isfinite(r.utilisation())) {
+    AppendNumberText(out, r.utilisation(), sep);
   }
   out += delimiter;
-  AppendCsvField(out, r.bars, delimiter);
+  AppendCsvField(out, r.bars(), delimiter);
   out += delimiter;
   out += r.caseTag();
   out += delimiter;
@@ -147,7 +147,7 @@ void AppendCsvResults(std::string& out, const CaseResult& r, char delimiter,
   }
   QuoteCsvField(out, messagesStart, delimiter);
   out += delimiter;
-  if (r.failed()) AppendCsvField(out, r.outcome.error, delimiter);
+  if (r.failed()) AppendCsvField(out, r.outcome.errorText, delimiter);
   out += '\n';
 }
 
