@@ -12,6 +12,10 @@ Mixes:
   design  the same piles with every bar count (Sb 1-39), H 0-800 kN and
           d' 3-10 cm: the mix the instruction counts of the design run are
           measured over (it includes the one-bar loads no layout carries)
+  hostile the piles a hostile user types: D 20-200 cm, P -3000-12000 kN,
+          M +-60000 kN.cm, H -200-1000 kN, a lone bar in a quarter of the
+          rows and in another quarter the bars 0.1-1 cm from the centre
+          (d' close to D/2)
 """
 import argparse
 import csv
@@ -23,7 +27,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("count", type=int, help="number of cases")
     parser.add_argument("--seed", type=int, default=20240501)
-    parser.add_argument("--mix", choices=["batch", "design"], default="batch")
+    parser.add_argument("--mix", choices=["batch", "design", "hostile"],
+                        default="batch")
     args = parser.parse_args()
 
     rng = random.Random(args.seed)
@@ -31,6 +36,21 @@ def main():
     out.writerow(["pileDiameter", "pileDepth", "axialLoad", "moment",
                   "horizontalLoad", "barCount", "cover", "epsUd"])
     design = args.mix == "design"
+    if args.mix == "hostile":
+        for _ in range(args.count):
+            D = rng.randint(20, 200)
+            kind = rng.randint(0, 3)
+            cover = (round(D / 2 - rng.uniform(0.1, 1.0), 1) if kind == 1
+                     else round(rng.uniform(2, min(15, D / 4)), 1))
+            out.writerow([
+                D, rng.randint(300, 3000),
+                round(rng.uniform(-3000, 12000), 1),
+                rng.randint(-60000, 60000),
+                round(rng.uniform(-200, 1000), 1),
+                1 if kind == 0 else rng.randint(1, 39),
+                cover, round(rng.uniform(0.2, 2), 2),
+            ])
+        return
     for _ in range(args.count):
         out.writerow([
             rng.randint(30, 150),                                  # D, cm

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "analysis/drawing_file.h"
 #include "support/recording_host.h"
@@ -224,6 +226,85 @@ TEST_F(DesignRunTest, LoadNoReinforcementCanCarryIsRefusedWithItsForces) {
     EXPECT_EQ(out.errorField, "");  // about the loads and bars together
     EXPECT_TRUE(host.writes.empty());
     EXPECT_FALSE(fs::exists(file_));
+  }
+}
+
+TEST_F(DesignRunTest, HeadMomentAgainstTheHorizontalLoadIsStillCarried) {
+  // M and H in opposite senses: Broms' moment -16400 is smaller in
+  // magnitude than the head moment, which the section must carry.
+  RecordingHost host = WorkedExample();
+  host["txtM"] = "-20000";
+  host["txtFh"] = "40";
+  const RunOutcome out = DesignRun(host);
+  ASSERT_TRUE(out.completed) << out.errorText;
+  EXPECT_NEAR(out.record.lateral.M2, -16400.0, 1.0);
+  EXPECT_EQ(host["txtMm"], "-20000");
+  EXPECT_EQ(host["txtAs"], "34.08");
+  EXPECT_LE(out.record.check.utilisation, 1.0 + kDesignTolerance);
+}
+
+// A design whose own check fails it is refused, whatever found its steel;
+// one that neglected a small moment says so, up to its limit.
+TEST_F(DesignRunTest, EveryDesignShownCarriesItsLoadOrSaysWhyNot) {
+  struct Case {
+    const char* name;
+    // D, L, P, M, H, Sb, d', eps_ud
+    std::array<const char*, 8> texts;
+    RunError error;       // None: shown
+    bool neglectedSaid;   // the "Moment neglected" warning
+  };
+  const Case cases[] = {
+      // The scan accepted a sign change that is no root: As,min in one bar
+      // at a utilisation of 1.42.
+      {"OneBarCaseC", {"80", "300", "1562.3", "735", "367.1", "1", "4.7", "1.14"},
+       RunError::NoReinforcement, false},
+      // Pure tension in one bar 25 cm off the centre: 430 times too weak.
+      {"OneBarInTension", {"60", "1000", "-1000", "0", "0", "1", "5", "1"},
+       RunError::NoReinforcement, false},
+      // The bars 0.1 cm from the centre: 2464 cm² (the ratio warning says
+      // so) carry the axial force and leave the moment to the concrete,
+      // which carries it (0.999).
+      {"CoverNearHalfTheDiameter", {"60", "1000", "1000", "5000", "50", "8", "29.9", "1"},
+       RunError::None, false},
+      // Case "A", |mu| = 0.0034 neglected: 1.009 with 12 bars, said.
+      {"NeglectedMomentSaid", {"122", "2358", "7665", "-1103", "21.3", "12", "9.6", "0.45"},
+       RunError::None, true},
+      // The same rule with one bar: 2.10, refused.
+      {"NeglectedMomentOfOneBar", {"60", "1500", "3271.7", "-783", "7.6", "1", "6", "1.25"},
+       RunError::NoReinforcement, false},
+      // Case "A" with a neglected moment the minimum steel carries: nothing
+      // said.
+      {"NeglectedMomentCarried", {"60", "1000", "1700", "50", "0", "8", "5", "1"},
+       RunError::None, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(file_);
+    RecordingHost host = WorkedExample();
+    const auto& t = c.texts;
+    host.Type(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
+    const RunOutcome out = DesignRun(host);
+    EXPECT_EQ(out.error, c.error) << out.errorText;
+    if (c.error != RunError::None) {
+      EXPECT_EQ(host.MessageTexts(), std::vector<std::string>{out.errorText});
+      EXPECT_EQ(out.errorText.rfind("No reinforcement can carry this load with ", 0), 0u);
+      EXPECT_TRUE(host.writes.empty());
+      EXPECT_FALSE(fs::exists(file_));
+      continue;
+    }
+    ASSERT_TRUE(out.completed);
+    const double u = out.record.check.utilisation;
+    EXPECT_EQ(out.record.warnings.momentNeglected, c.neglectedSaid);
+    int said = 0;
+    for (const std::string& m : host.MessageTexts()) {
+      if (m.rfind(kMsgMomentNeglected, 0) == 0) {
+        ++said;
+        EXPECT_NE(m.find("utilisation of 1.009"), std::string::npos) << m;
+      }
+    }
+    EXPECT_EQ(said, c.neglectedSaid ? 1 : 0);
+    EXPECT_LE(u, 1.0 + (c.neglectedSaid ? kNeglectedMomentTolerance : kDesignTolerance));
+    EXPECT_EQ(c.neglectedSaid, u > 1.0);
   }
 }
 

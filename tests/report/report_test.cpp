@@ -191,6 +191,13 @@ TEST(Report, CommaSeparatorThroughout) {
   for (const ReportCheck& c : r.checks) {
     EXPECT_EQ(c.values.find('.'), std::string::npos) << c.values;
   }
+  // Between the arguments of a function a semicolon, never the comma the
+  // numbers use; sentences keep their full stops.
+  EXPECT_EQ(FindRow(r, "As,min")->formula, "max(0,1 · NSd / fyd; 0,002 · Ac)");
+  EXPECT_EQ(FindRow(r, "As,min")->numbers,
+            "max(0,1 · 1500,00 / 34,7826; 0,002 · 2827,43) = max(4,31; 5,65)");
+  EXPECT_EQ(FindRow(r, "Vd")->formula, "max(|Hd|; VRdc)");
+  EXPECT_TRUE(HasNote(r, "elastic-perfectly plastic. π = 3,141593"));
   const std::string svg = DiagramSvg(r);
   EXPECT_NE(svg.find("NSd = 1500,00 kN"), std::string::npos);
   if (HaveXmllint()) {
@@ -222,6 +229,42 @@ TEST(Report, NeglectedMomentOfCaseAIsSaid) {
 // Sb bars of d mm: Sb pi d^2 / 400 cm2, with the program's pi.
 double BarsArea(int count, int diameter) {
   return count * kPi * (diameter * diameter) / 400.0;
+}
+
+TEST(Report, UpliftIsCheckedAgainstTheShaftAlone) {
+  // P -800: the allowable capacity, 866 kN, counts the point, which does
+  // not work in tension; the shaft gives 1274 / 2 = 637 kN < 800 kN.
+  RecordingHost host;
+  host.Type("60", "1000", "-800", "5000", "50", "8", "5", "1");
+  const RunOutcome out = DesignRun(host);
+  ASSERT_TRUE(out.completed) << out.errorText;
+  const Report r = BuildReport(out, Options('.'));
+  const ReportCheck* uplift = FindCheck(r, "Psh / 2 ≥ |P|");
+  ASSERT_NE(uplift, nullptr);
+  EXPECT_EQ(uplift->status, CheckStatus::Fail);
+  EXPECT_EQ(uplift->values, "637 kN < 800.00 kN");
+  EXPECT_EQ(FindCheck(r, "Pa ≥ P"), nullptr);
+
+  // A tension the shaft carries passes; a compression keeps Pa >= P (the
+  // worked example's 1000 kN is more than its 866 kN).
+  host["txtP"] = "-600";
+  const RunOutcome light = DesignRun(host);
+  EXPECT_EQ(FindCheck(BuildReport(light, Options('.')), "Psh / 2 ≥ |P|")->status,
+            CheckStatus::Pass);
+  RecordingHost plain;
+  const Report worked = BuildReport(WorkedExample(plain), Options('.'));
+  EXPECT_EQ(FindCheck(worked, "Pa ≥ P")->status, CheckStatus::Fail);
+}
+
+TEST(Report, NeglectedMomentWarningIsAmongTheReportsWarnings) {
+  RecordingHost host;
+  host.Type("122", "2358", "7665", "-1103", "21.3", "12", "9.6", "0.45");
+  const RunOutcome out = DesignRun(host);
+  ASSERT_TRUE(out.completed) << out.errorText;
+  const Report r = BuildReport(out, Options('.'));
+  ASSERT_EQ(r.warnings.size(), out.messages.size());
+  EXPECT_EQ(r.warnings.back().rfind(kMsgMomentNeglected, 0), 0u);
+  EXPECT_EQ(FindCheck(r, "utilisation")->status, CheckStatus::Note);
 }
 
 TEST(SuggestBars, SmallestDiameterWhoseAreaIsEnough) {
