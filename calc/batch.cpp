@@ -42,14 +42,6 @@ std::optional<std::size_t> InputIndex(std::string_view name) {
   return std::nullopt;
 }
 
-// The names of the columns the output adds after the table's own.
-bool IsOutputColumn(std::string_view name) {
-  for (const ResultField& f : kResultFields) {
-    if (name == f.name) return true;
-  }
-  return name == "case" || name == "messages" || name == "error";
-}
-
 // The columns of a table: the input each holds, or none for a column
 // copied to the output as read.
 struct Layout {

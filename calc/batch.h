@@ -42,9 +42,9 @@ struct BatchSummary {
 // Reads the table from the file descriptor `in` and writes the results to
 // `out`. The header row names the columns in any order: every input but
 // capSide, capDepth, earthLevel and capPenetration is required; the other
-// columns (a pile mark, notes) are copied to the output as read. CSV out:
-// the table's columns in its order, then the twelve results, case,
-// messages and error. JSON out: one object a line, the copied columns in
+// columns (a pile mark, notes) are copied to the output as read; none may
+// be named like a column the output adds (kOutputColumns). CSV out: the
+// table's columns in its order, then those of kOutputColumns. JSON out: one object a line, the copied columns in
 // its "extra" member. A row that cannot be read or computed gets its error
 // and the rows after it still compute. Whenever the input has nothing more
 // buffered (the next read may wait), every row read so far is written and

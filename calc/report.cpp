@@ -31,6 +31,14 @@ void AppendNumberText(std::string& out, double value, char sep) {
   out.append(buf, res.ptr);
 }
 
+// The section as provided, as the run of a case gave it: the one place
+// that knows where the case holds its utilisation and its bars.
+struct ProvidedSection {
+  double utilisation;  // NaN when the run failed
+  const std::string& bars;
+};
+ProvidedSection Provided(const CaseResult& r) { return {r.utilisation, r.bars}; }
+
 }  // namespace
 
 std::string NumberText(double value, char sep) {
@@ -96,58 +104,68 @@ nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r,
   }
   j["results"] = std::move(results);
   j["display"] = std::move(display);
-  j["case"] = r.caseTag();
+  j[ColumnName(ColumnKind::Case)] = r.caseTag();
   const bool state =
       !r.failed() && r.outcome.record.section.basis == RatioBasis::StrainState;
   j["xi"] = state ? nlohmann::ordered_json(r.outcome.record.section.xi) : nullptr;
-  j["utilisation"] = !r.failed() && std::isfinite(r.utilisation)
-                         ? nlohmann::ordered_json(r.utilisation)
-                         : nullptr;
-  j["bars"] = textOrNull(r.bars);
-  j["messages"] = r.messages;
-  j["error"] = r.failed() ? nlohmann::ordered_json(r.outcome.error) : nullptr;
+  const ProvidedSection provided = Provided(r);
+  j[ColumnName(ColumnKind::Utilisation)] =
+      !r.failed() && std::isfinite(provided.utilisation)
+          ? nlohmann::ordered_json(provided.utilisation)
+          : nullptr;
+  j[ColumnName(ColumnKind::Bars)] = textOrNull(provided.bars);
+  j[ColumnName(ColumnKind::Messages)] = r.messages;
+  j[ColumnName(ColumnKind::Error)] =
+      r.failed() ? nlohmann::ordered_json(r.outcome.error) : nullptr;
   j["fileError"] = textOrNull(r.outcome.fileError);
   return j;
 }
 
 void AppendCsvResultHeader(std::string& out, char delimiter) {
-  for (const ResultField& f : kResultFields) {
-    out += f.name;
-    out += delimiter;
+  for (const OutputColumn& c : kOutputColumns) {
+    if (&c != &kOutputColumns.front()) out += delimiter;
+    out += c.name;
   }
-  out += "utilisation";
-  out += delimiter;
-  out += "bars";
-  out += delimiter;
-  out += "case";
-  out += delimiter;
-  out += "messages";
-  out += delimiter;
-  out += "error\n";
+  out += '\n';
 }
 
 void AppendCsvResults(std::string& out, const CaseResult& r, char delimiter,
                       char sep) {
-  for (const ResultField& f : kResultFields) {
-    if (!r.failed()) AppendNumberText(out, r.outcome.results.*f.value, sep);
-    out += delimiter;
+  const ProvidedSection provided = Provided(r);
+  for (const OutputColumn& c : kOutputColumns) {
+    if (&c != &kOutputColumns.front()) out += delimiter;
+    switch (c.kind) {
+      case ColumnKind::Result:
+        if (!r.failed()) {
+          AppendNumberText(out, r.outcome.results.*kResultFields[c.result].value,
+                           sep);
+        }
+        break;
+      case ColumnKind::Utilisation:
+        if (!r.failed() && std::isfinite(provided.utilisation)) {
+          AppendNumberText(out, provided.utilisation, sep);
+        }
+        break;
+      case ColumnKind::Bars:
+        AppendCsvField(out, provided.bars, delimiter);
+        break;
+      case ColumnKind::Case:
+        out += r.caseTag();
+        break;
+      case ColumnKind::Messages: {
+        const std::size_t start = out.size();
+        for (std::size_t i = 0; i < r.messages.size(); ++i) {
+          if (i > 0) out += kMessageJoin;
+          out += r.messages[i];
+        }
+        QuoteCsvField(out, start, delimiter);
+        break;
+      }
+      case ColumnKind::Error:
+        if (r.failed()) AppendCsvField(out, r.outcome.error, delimiter);
+        break;
+    }
   }
-  if (!r.failed() && std::isfinite(r.utilisation)) {
-    AppendNumberText(out, r.utilisation, sep);
-  }
-  out += delimiter;
-  AppendCsvField(out, r.bars, delimiter);
-  out += delimiter;
-  out += r.caseTag();
-  out += delimiter;
-  const std::size_t messagesStart = out.size();
-  for (std::size_t i = 0; i < r.messages.size(); ++i) {
-    if (i > 0) out += kMessageJoin;
-    out += r.messages[i];
-  }
-  QuoteCsvField(out, messagesStart, delimiter);
-  out += delimiter;
-  if (r.failed()) AppendCsvField(out, r.outcome.error, delimiter);
   out += '\n';
 }
 

@@ -14,6 +14,7 @@
 #include "report/report.h"
 #include "support/sanitizer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -784,6 +785,35 @@ TEST_F(KorvenCalcTest, UsageErrorsExitWithStatusTwo) {
     EXPECT_TRUE(r.err.starts_with("korven-calc: ")) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
+}
+
+TEST_F(KorvenCalcTest, NoColumnOfATableIsNamedLikeOneTheOutputAdds) {
+  // Every computed column of the output, whichever form it is written in;
+  // a table holding one would have it twice in its output.
+  std::vector<std::string> added;
+  for (const auto& f : kResultFields) added.emplace_back(f.name);
+  for (const char* name : {"utilisation", "bars", "case", "messages", "error"}) {
+    added.emplace_back(name);
+  }
+  for (const std::string& name : added) {
+    for (const bool json : {false, true}) {
+      SCOPED_TRACE(name + (json ? " json" : " csv"));
+      std::vector<std::string> args = {"--batch", "-"};
+      if (json) args.push_back("--json");
+      const Result r = Run(args, name + "," + kHeader + "x," + kGoodRow);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "korven-calc: standard input: the header names the column \"" +
+                           name + "\", which the output adds; rename it\n");
+    }
+  }
+  // A name that differs is a column of the table's own.
+  const Result other = Run({"--batch", "-"}, std::string("Bars,") + kHeader + "x," + kGoodRow);
+  EXPECT_EQ(other.status, 0) << other.err;
+  const auto rows = SplitCsv(other.out, ',');
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(std::count(rows[0].begin(), rows[0].end(), "bars"), 1);
+  EXPECT_EQ(rows[0].size(), 9u + added.size());
 }
 
 TEST_F(KorvenCalcTest, ColumnsThatAreNotInputsAreCopiedInTheirPlace) {
