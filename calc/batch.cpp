@@ -248,9 +248,7 @@ bool AppendResult(CalcHost& host, const Row& row, const Layout& layout,
   return result->failed();
 }
 
-std::string WriteError() {
-  return std::string("cannot write the results: ") + std::strerror(errno);
-}
+std::string WriteError() { return ResultsWriteError(errno); }
 
 // Output written in chunks; flushed whenever the input has nothing more
 // buffered, so rows piped in one by one come out one by one.
@@ -536,6 +534,10 @@ void RunRowsInParallel(RowReader& rows, CsvReader& reader, const Layout& layout,
 }
 
 }  // namespace
+
+std::string ResultsWriteError(int error) {
+  return std::string("cannot write the results: ") + std::strerror(error);
+}
 
 int AvailableCores() {
   int cores = 0;

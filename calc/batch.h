@@ -39,6 +39,10 @@ struct BatchSummary {
   std::string writeError;
 };
 
+// Why the results could not be written, given the system's error number:
+// "cannot write the results: <reason>", as BatchSummary::writeError says it.
+std::string ResultsWriteError(int error);
+
 // Reads the table from the file descriptor `in` and writes the results to
 // `out`. The header row names the columns in any order: every input but
 // capSide, capDepth, earthLevel and capPenetration is required; the other

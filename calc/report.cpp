@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "calc/csv.h"
+#include "calc/message.h"
 
 namespace korven::calc {
 namespace {
@@ -67,7 +68,8 @@ std::string ResultListing(const CaseResult& r) {
     out += '\n';
   }
   for (const std::string& m : r.messages) {
-    out += m;
+    // A message may name a file (the drawing file's), whatever it holds.
+    out += EscapedText(m);
     out += '\n';
   }
   return out;
