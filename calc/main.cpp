@@ -100,9 +100,9 @@ A table of cases (--batch FILE, or - for standard input):
   any order; capSide, capDepth, earthLevel and capPenetration may be left
   out. Other columns (a pile mark, notes) are copied to the output as
   they are; a column named twice, or named like a column the output adds,
-  is an error. Fields holding the delimiter, a quote or a line break are quoted,
-  a quote inside doubled. A record may hold at most 1048576 bytes, 1024
-  fields and 65536 bytes a field; a longer one ends the table with an
+  is an error. Fields holding the delimiter, a quote or a line break are
+  quoted, a quote inside doubled. A record may hold at most 1048576 bytes,
+  1024 fields and 65536 bytes a field; a longer one ends the table with an
   error naming its line. Writes CSV to standard output: the table's own
   columns in its order, then the twelve results at full precision
   (shortest exact text), utilisation, bars, case, messages (joined with
@@ -123,8 +123,9 @@ Decimal separator:
 
 Messages:
   A file name holding a control character (a line break, an escape) is
-  given in double quotes, the character escaped (\n, \x1b); control
-  characters of any other text in a message are escaped too.
+  given in double quotes, the character escaped (\n, \x1b); so are the
+  control characters of any other text of a message on standard error or
+  in the listing. JSON and CSV hold the texts as they are.
 
 Exit status:
   0 every case computed; 1 at least one case could not be computed (or the
@@ -471,14 +472,16 @@ int Main(int argc, char** argv) {
   CLI::Option* report =
       app.add_option("--report", reportPath,
                      "Also write the calculation report of the case (HTML, "
-                     "the N-M diagram inline) to FILE")
+                     "the N-M diagram inline) to FILE; - writes it to "
+                     "standard output in place of the listing")
           ->type_name("FILE")
           ->check(notAnOption);
   std::string diagramPath;
   CLI::Option* diagram =
       app.add_option("--diagram", diagramPath,
                      "Also write the N-M interaction diagram of the case "
-                     "(SVG) to FILE")
+                     "(SVG) to FILE; - writes it to standard output in place "
+                     "of the listing")
           ->type_name("FILE")
           ->check(notAnOption);
 
