@@ -53,9 +53,10 @@ std::string ResultsWriteError(int error);
 // cannot be read or computed gets its error and the rows after it still
 // compute. Whenever the input has nothing more buffered (the next read may
 // wait), every row read so far is written and `out` flushed as soon as it
-// is computed, so rows piped in one by one come out one by one. Memory stays bounded whatever the input: a record past
-// the reader's bounds (calc/csv.h) ends the table, and the text of the
-// rows in flight is bounded.
+// is computed, so rows piped in one by one come out one by one. Memory
+// stays bounded whatever the input: a record past the reader's bounds
+// (calc/csv.h) ends the table, and the text of the rows in flight is
+// bounded.
 BatchSummary RunBatch(int in, std::FILE* out, const BatchOptions& options);
 
 }  // namespace korven::calc
