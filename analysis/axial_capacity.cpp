@@ -1,5 +1,6 @@
 #include "analysis/axial_capacity.h"
 
+#include "analysis/soil_rules.h"
 #include "section/section_model.h"
 
 namespace korven {
@@ -11,14 +12,14 @@ AxialCapacity ComputeAxialCapacity(double D, double L, double Nsh, double Np,
   a.shaftArea = kPi * (D / 100.0) * (L / 100.0);
   a.pointArea = kPi * (D / 100.0) * (D / 100.0) / 4.0;
   // Undrained cohesion from the blow count (kPa).
-  a.shaftCohesion = 97.6 * Nsh / alpha_sh;
-  a.pointCohesion = 97.6 * Np / alpha_p;
+  a.shaftCohesion = kCohesionPerBlow * Nsh / alpha_sh;
+  a.pointCohesion = kCohesionPerBlow * Np / alpha_p;
   // Skempton, bored piles in clay: shaft adhesion 0.45 c, point 9 c, the
   // point reduced for diameters of a metre and more.
-  a.shaftCapacity = 0.45 * a.shaftCohesion * a.shaftArea;
-  a.pointFactor = D < 100.0 ? 0.8 : 0.74;
-  a.pointCapacity = 9.0 * a.pointFactor * a.pointCohesion * a.pointArea;
-  a.allowable = (a.pointCapacity + a.shaftCapacity) / 2.0;
+  a.shaftCapacity = kShaftAdhesion * a.shaftCohesion * a.shaftArea;
+  a.pointFactor = D < kLargeDiameter ? kPointFactorSmall : kPointFactorLarge;
+  a.pointCapacity = kBearingFactor * a.pointFactor * a.pointCohesion * a.pointArea;
+  a.allowable = (a.pointCapacity + a.shaftCapacity) / kAxialSafetyFactor;
   return a;
 }
 

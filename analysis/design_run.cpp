@@ -12,18 +12,30 @@
 #include "analysis/drawing_file.h"
 #include "analysis/lateral_response.h"
 #include "analysis/number_text.h"
+#include "analysis/soil_rules.h"
 
 namespace korven {
 namespace {
 
-// A step that cannot go on gives the one message the user sees.
-using Failure = std::optional<std::string>;
+// A step that cannot go on: why, the one message the user sees, and the
+// input it is about.
+struct Stop {
+  RunError error = RunError::None;
+  std::string text;
+  std::string field;  // "txtP", or empty
+};
+using Failure = std::optional<Stop>;
+
+Stop Refused(RunError error, std::string text, const InputField* field = nullptr) {
+  return Stop{error, std::move(text), field != nullptr ? field->field : ""};
+}
 
 // The texts of the input fields, in the order of kInputFields, read once
 // at the start of a run, straight into the outcome.
 using FieldTexts = InputTexts;
 
 void ReadFieldTexts(const RunHost& host, FieldTexts& t) {
+  t = FieldTexts{};
   for (std::size_t i = 0; i < kInputFields.size(); ++i) {
     if (kInputFields[i].kind != InputKind::FixedShown) {
       t[i] = host.fieldText(kInputFields[i].field);
@@ -52,11 +64,15 @@ constexpr auto kResultTexts = [] {
   return texts;
 }();
 
-Failure NotANumber(const std::string& caption, const std::string& text) {
+Stop NotANumber(const InputField& f, InputNaming naming,
+                const std::string& text) {
+  const std::string caption = InputCaption(f, naming);
   if (text.find_first_not_of(" \t") == std::string::npos) {
-    return caption + ": the field is empty; type a number";
+    return Refused(RunError::NotANumber,
+                   caption + ": the field is empty; type a number", &f);
   }
-  return caption + ": \"" + text + "\" is not a number";
+  return Refused(RunError::NotANumber,
+                 caption + ": \"" + text + "\" is not a number", &f);
 }
 
 // A moment is held as a whole number of kN.cm, halves to the even
@@ -73,15 +89,9 @@ std::string Fmt(double v, const char* pattern, char sep) {
   return FormatNumber(v, pattern, sep);
 }
 
-Failure OutOfRange(const std::string& caption, const std::string& text,
-                   const std::string& rule) {
-  return caption + ": \"" + text + "\" is outside the allowed range: " + rule;
-}
-
 // Reads every input into its record member, in the order of the table.
-// A text it cannot read names its field in `errorField`.
-Failure ReadInputs(const RunHost& host, const FieldTexts& t, char sep,
-                   DesignInputs& in, std::string& errorField) {
+Failure ReadInputs(const FieldTexts& t, char sep, InputNaming naming,
+                   DesignInputs& in) {
   for (std::size_t i = 0; i < kInputFields.size(); ++i) {
     const InputField& f = kInputFields[i];
     if (f.kind == InputKind::FixedShown) continue;
@@ -93,33 +103,33 @@ Failure ReadInputs(const RunHost& host, const FieldTexts& t, char sep,
     // A read-only field shows its fixed text with the host's separator, or
     // as written, with a comma: either reads in every locale.
     if (!v && f.kind == InputKind::FixedNumber) v = ParseNumber(t[i], ',');
-    if (!v) {
-      errorField = f.field;
-      return NotANumber(host.fieldCaption(f), t[i]);
-    }
+    if (!v) return NotANumber(f, naming, t[i]);
     if (f.whole == nullptr) {
       in.*f.number = *v;
       continue;
     }
     const auto whole = WholeNumber(*v);
     if (!whole) {
-      errorField = f.field;
-      return host.fieldCaption(f) + ": \"" + t[i] +
-             "\" is too large; it must lie between -2147483648 and "
-             "2147483647 " + f.unit;
+      return Refused(RunError::TooLarge,
+                     InputCaption(f, naming) + ": \"" + t[i] +
+                         "\" is too large; it must lie between -2147483648 "
+                         "and 2147483647 " + f.unit,
+                     &f);
     }
     in.*f.whole = *whole;
   }
   return std::nullopt;
 }
 
-// Inputs the analyses cannot compute with, refused before any step runs;
-// the refused input names its field in `errorField`.
-Failure CheckInputs(const RunHost& host, const DesignInputs& in,
-                    const FieldTexts& t, char sep, std::string& errorField) {
+// Inputs the analyses cannot compute with, refused before any step runs.
+Failure CheckInputs(const DesignInputs& in, const FieldTexts& t, char sep,
+                    InputNaming naming) {
   const auto refuse = [&](std::size_t i, const std::string& rule) -> Failure {
-    errorField = kInputFields[i].field;
-    return OutOfRange(host.fieldCaption(kInputFields[i]), t[i], rule);
+    const InputField& f = kInputFields[i];
+    return Refused(RunError::OutOfRange,
+                   InputCaption(f, naming) + ": \"" + t[i] +
+                       "\" is outside the allowed range: " + rule,
+                   &f);
   };
   const double D = in.pileDiameter;
   if (!(D > 0.0)) {
@@ -167,52 +177,35 @@ bool AllFinite(std::initializer_list<double> values) {
   return true;
 }
 
-const char* kOverflow =
-    "These inputs give numbers too large or too small to compute with "
-    "(a value left the range of the arithmetic); check the units and the "
-    "size of the loads and dimensions";
+Stop Overflow() {
+  return Refused(RunError::Overflow,
+                 "These inputs give numbers too large or too small to compute "
+                 "with (a value left the range of the arithmetic); check the "
+                 "units and the size of the loads and dimensions");
+}
 
-// What the ratio of a designed section rests on, and its final strain
-// state where one stands behind it.
-void RecordStrainState(SectionModel& m, const RatioResult& ratio,
-                       SectionRecord& rec) {
-  rec.byScan = ratio.fallback;
-  rec.momentNeglected = ratio.momentNeglected;
-  if (m.nu == 0.0 && m.mu == 0.0) {
-    rec.basis = RatioBasis::NoLoad;
-    return;
-  }
-  if (ratio.formula) {
-    // The closed formulas of the ratio search, in its order.
-    if (m.mu == 0.0 && m.nu > 1.0) {
-      rec.basis = RatioBasis::UniformCompression;
-    } else if (m.mu == 0.0 && m.nu < 0.0) {
-      rec.basis = RatioBasis::AllYielding;
-    } else if (m.designCase == DesignCase::NoSteelNeeded) {
-      rec.basis = RatioBasis::ConcreteAlone;
-    } else {
-      rec.basis = RatioBasis::UniformCompression;  // the moment neglected
-    }
-    return;
-  }
-  if (ratio.fallback) {
-    // The scan gives no steel where only negative steel would balance the
-    // load; otherwise it moved on from its best state: take that again
-    // (not a trial of the searches).
-    if (ratio.rho == 0.0) {
-      rec.basis = RatioBasis::ConcreteAlone;
-      return;
-    }
-    const long evaluations = m.evaluations;
-    StateFromXi(m, ratio.xi);
-    m.evaluations = evaluations;
-  }
-  // The stepped searches end on their final state. The strains do not
-  // depend on the bar levels, so a mirrored design reads the same.
-  rec.basis = RatioBasis::StrainState;
-  rec.xi = ratio.xi;
-  rec.epsC = m.eps_c;
-  rec.epsFar = m.eps_c - m.kappa * (1.0 - m.delta);
+std::string Bars(double count, char sep) {
+  return Fmt(count, "####0", sep) + (count == 1.0 ? " bar" : " bars");
+}
+
+// No reinforcement of the bars carries the load; `why` (may be empty) says
+// what the design found.
+Stop NoReinforcement(const DesignInputs& in, const SectionRecord& rec,
+                     char sep, const std::string& why) {
+  return Refused(RunError::NoReinforcement,
+                 "No reinforcement can carry this load with " +
+                     Bars(in.barCount, sep) +
+                     ": NSd = " + Fmt(rec.NSd, "#0.00", sep) +
+                     " kN with MSd = " + Fmt(rec.MSd, "####0", sep) +
+                     " kN.cm" + why +
+                     ". Use more bars (at least 2), or change the loads or "
+                     "the pile diameter");
+}
+
+// Utilisations in messages: three decimals.
+std::string UtilisationText(double u, char sep) {
+  if (std::isinf(u)) return "infinite";
+  return Fmt(u, "#0.000", sep);
 }
 
 // Reinforcement of the circular section for NSd and MSd.
@@ -231,30 +224,166 @@ Failure DesignSection(const DesignInputs& in, double Mm, char sep,
   m.mu = rec.MSd / (rec.Ac * m.fcd * D);
   rec.nu = m.nu;
   rec.mu = m.mu;
-  if (!AllFinite({rec.NSd, rec.MSd, rec.Ac, m.nu, m.mu})) {
-    return std::string(kOverflow);
-  }
+  if (!AllFinite({rec.NSd, rec.MSd, rec.Ac, m.nu, m.mu})) return Overflow();
 
   MidDepthConcreteForce(m);
-  const RatioResult ratio = DesignSectionRatio(m);
-  if (ratio.status == RatioStatus::NoRatio) {
-    return "No reinforcement can carry this load with " +
-           Fmt(in.barCount, "####0", sep) +
-           (in.barCount == 1.0 ? " bar" : " bars") +
-           ": NSd = " + Fmt(rec.NSd, "#0.00", sep) +
-           " kN with MSd = " + Fmt(rec.MSd, "####0", sep) +
-           " kN.cm. Use more bars (at least 2), or change the loads or the "
-           "pile diameter";
+  rec.ratio = DesignSectionRatio(m);
+  if (rec.ratio.status == RatioStatus::NoRatio) {
+    return NoReinforcement(in, rec, sep, "");
   }
-  if (!std::isfinite(ratio.rho)) return std::string(kOverflow);
-  rec.rho = ratio.rho;
-  RecordStrainState(m, ratio, rec);
-  rec.areas = ReinforcementAreas(ratio.rho, rec.Ac, D, rec.NSd, m.fcd, m.fyd,
+  if (!std::isfinite(rec.ratio.rho)) return Overflow();
+  rec.rho = rec.ratio.rho;
+  rec.areas = ReinforcementAreas(rec.rho, rec.Ac, D, rec.NSd, m.fcd, m.fyd,
                                  in.horizontalLoad, in.gammaF);
   return std::nullopt;
 }
 
+// The section as provided, with the As shown, under the loads it was
+// designed for. Every design is checked: one that fails its own check is
+// refused, whatever search or formula found its steel. The neglected
+// moment of case "A" is allowed a little more, and said.
+Failure CheckSection(const DesignInputs& in, const SectionRecord& rec,
+                     char sep, SectionModel& m, SectionCheck& check,
+                     RunWarnings& warn) {
+  const double rho = rec.areas.rhoShown;
+  check.utilisation = Utilisation(m, rho, rec.NSd, rec.MSd);
+  check.MRd = MomentResistance(m, rho, rec.NSd, rec.MSd >= 0.0 ? 1.0 : -1.0);
+  const double u = check.utilisation;
+  const bool neglected = rec.ratio.basis == RatioBasis::MomentNeglected;
+  const double limit =
+      1.0 + (neglected ? kNeglectedMomentTolerance : kDesignTolerance);
+  if (!(u <= limit)) {
+    return NoReinforcement(
+        in, rec, sep,
+        ": the steel the design finds, As = " +
+            Fmt(rec.areas.As, "#0.00", sep) +
+            " cm², leaves the section with a utilisation of " +
+            UtilisationText(u, sep) + (neglected ? " (the moment neglected)"
+                                                 : ""));
+  }
+  warn.momentNeglected = neglected && u > 1.0;
+  return std::nullopt;
+}
+
+// The warning of a neglected moment the section does not quite carry.
+std::string MomentNeglectedMessage(const SectionRecord& rec,
+                                   const SectionCheck& check, char sep) {
+  return std::string(kMsgMomentNeglected) + ": case \"A\" with |μ| = " +
+         Fmt(std::fabs(rec.mu), "#0.0000", sep) + " < " +
+         Fmt(kNeglectedMoment, "#0.000", sep) +
+         " is designed as pure compression; the section with As = " +
+         Fmt(rec.areas.As, "#0.00", sep) +
+         " cm² carries NSd and MSd with a utilisation of " +
+         UtilisationText(check.utilisation, sep);
+}
+
+// Every step of the run, computed before anything is shown.
+Failure Compute(const FieldTexts& texts, char sep, InputNaming naming,
+                RunOutcome& outcome) {
+  DesignInputs& in = outcome.inputs;
+  DesignResults& res = outcome.results;
+  RunRecord& rec = outcome.record;
+  RunWarnings& warn = rec.warnings;
+  if (auto f = ReadInputs(texts, sep, naming, in)) return f;
+  if (auto f = CheckInputs(in, texts, sep, naming)) return f;
+
+  const AxialCapacity& axial = rec.axial =
+      ComputeAxialCapacity(in.pileDiameter, in.pileDepth, in.blowsShaft,
+                           in.blowsPoint, in.alphaShaft, in.alphaPoint);
+  res.shaftArea = axial.shaftArea;
+  res.pointArea = axial.pointArea;
+  res.shaftCohesion = axial.shaftCohesion;
+  res.pointCohesion = axial.pointCohesion;
+  res.shaftCapacity = axial.shaftCapacity;
+  res.pointCapacity = axial.pointCapacity;
+  res.allowableCapacity = axial.allowable;
+
+  const LateralResponse& lateral = rec.lateral = ComputeLateralResponse(
+      in.pileDiameter, in.pileDepth, in.moment, in.horizontalLoad, in.gammaF,
+      in.blowsShaft, in.blowsPoint, axial.shaftCohesion, axial.pointCohesion);
+  if (!AllFinite({lateral.M2, lateral.betaL, lateral.topDeflection})) {
+    return Overflow();
+  }
+  if (!WholeNumber(lateral.designMoment)) {
+    return Refused(RunError::MomentTooLarge,
+                   "Mm(kN.cm): the design moment of the pile, " +
+                       Fmt(lateral.M2, "####0", sep) +
+                       " kN.cm, is too large; it must lie between "
+                       "-2147483648 and 2147483647 kN.cm. Reduce M or H");
+  }
+  res.designMoment = lateral.designMoment;
+  res.topDeflection = lateral.topDeflection;
+  warn.verifyDelta = lateral.betaL > kShortPileLimit;
+
+  SectionModel model;
+  SectionRecord& section = rec.section;
+  Failure f = DesignSection(in, lateral.designMoment, sep, model, section);
+  if (!f) f = CheckSection(in, section, sep, model, rec.check, warn);
+  outcome.evaluations = model.evaluations;
+  if (f) return f;
+  outcome.designCase = model.designCase;
+  res.steelArea = section.areas.As;
+  res.minSteelArea = section.areas.AsMin;
+  res.stirrupArea = section.areas.AswPerS;
+  warn.ratioAboveMax = section.areas.ratioAboveMax;
+  warn.shearAboveCrushing = section.areas.shearAboveCrushing;
+  for (const ResultField& r : kResultFields) {
+    if (!std::isfinite(res.*r.value)) return Overflow();
+  }
+  rec.check.bars = SuggestBars(static_cast<int>(in.barCount), res.steelArea,
+                               sep);
+  return std::nullopt;
+}
+
+// Puts `text` in the next message slot, reusing its capacity.
+void AddMessage(std::vector<std::string>& messages, std::size_t& used,
+                std::string_view text) {
+  if (used == messages.size()) messages.emplace_back();
+  messages[used++].assign(text);
+}
+
 }  // namespace
+
+const char* RunErrorName(RunError error) {
+  switch (error) {
+    case RunError::None:
+      return "None";
+    case RunError::NotANumber:
+      return "NotANumber";
+    case RunError::TooLarge:
+      return "TooLarge";
+    case RunError::OutOfRange:
+      return "OutOfRange";
+    case RunError::Overflow:
+      return "Overflow";
+    case RunError::MomentTooLarge:
+      return "MomentTooLarge";
+    case RunError::NoReinforcement:
+      return "NoReinforcement";
+  }
+  return "?";
+}
+
+void SetFixedTexts(InputTexts& texts) {
+  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
+    if (kInputFields[i].kind == InputKind::FixedNumber) {
+      texts[i] = kInputFields[i].fixedText;
+    }
+  }
+}
+
+std::string InputCaption(const InputField& field, InputNaming naming) {
+  if (!IsTyped(field)) return field.label;
+  switch (naming) {
+    case InputNaming::Label:
+      break;
+    case InputNaming::Option:
+      return std::string("--") + field.name;
+    case InputNaming::Column:
+      return field.name;
+  }
+  return field.label;
+}
 
 void SetUpSectionModel(const DesignInputs& in, SectionModel& m) {
   m.D = in.pileDiameter;
@@ -264,115 +393,114 @@ void SetUpSectionModel(const DesignInputs& in, SectionModel& m) {
   LayOutBars(m, in.barCount, in.cover / in.pileDiameter);
 }
 
-RunOutcome DesignRun(RunHost& host) {
-  RunOutcome outcome;
-  const char sep = host.decimalSeparator();
-  ReadFieldTexts(host, outcome.inputTexts);
-  const FieldTexts& texts = outcome.inputTexts;
-  DesignInputs& in = outcome.inputs;
-  DesignResults& res = outcome.results;
-  RunRecord& rec = outcome.record;
-  RunWarnings& warn = rec.warnings;
-  SectionModel model;
+void ComputeRun(const InputTexts& texts, char sep, InputNaming naming,
+                RunOutcome& outcome) {
+  // Strings keep their capacity; every other member starts afresh.
+  std::vector<std::string> messages = std::move(outcome.messages);
+  ResultTexts display = std::move(outcome.display);
+  std::string errorText = std::move(outcome.errorText);
+  InputTexts inputTexts = std::move(outcome.inputTexts);
+  outcome = RunOutcome{};
+  for (std::size_t i = 0; i < texts.size(); ++i) inputTexts[i].assign(texts[i]);
+  outcome.inputTexts = std::move(inputTexts);
 
-  // Every step computes before anything is shown, so a run that cannot
-  // complete shows its one message and changes no field and no file.
-  const Failure failure = [&]() -> Failure {
-    if (auto f = ReadInputs(host, texts, sep, in, outcome.errorField)) {
-      return f;
-    }
-    if (auto f = CheckInputs(host, in, texts, sep, outcome.errorField)) {
-      return f;
-    }
-
-    const AxialCapacity& axial = rec.axial =
-        ComputeAxialCapacity(in.pileDiameter, in.pileDepth, in.blowsShaft,
-                             in.blowsPoint, in.alphaShaft, in.alphaPoint);
-    res.shaftArea = axial.shaftArea;
-    res.pointArea = axial.pointArea;
-    res.shaftCohesion = axial.shaftCohesion;
-    res.pointCohesion = axial.pointCohesion;
-    res.shaftCapacity = axial.shaftCapacity;
-    res.pointCapacity = axial.pointCapacity;
-    res.allowableCapacity = axial.allowable;
-
-    const LateralResponse& lateral = rec.lateral = ComputeLateralResponse(
-        in.pileDiameter, in.pileDepth, in.moment, in.horizontalLoad, in.gammaF,
-        in.blowsShaft, in.blowsPoint, axial.shaftCohesion, axial.pointCohesion);
-    if (!AllFinite({lateral.M2, lateral.betaL, lateral.topDeflection})) {
-      return std::string(kOverflow);
-    }
-    if (!WholeNumber(lateral.designMoment)) {
-      return "Mm(kN.cm): the design moment of the pile, " +
-             Fmt(lateral.M2, "####0", sep) +
-             " kN.cm, is too large; it must lie between -2147483648 and "
-             "2147483647 kN.cm. Reduce M or H";
-    }
-    res.designMoment = lateral.designMoment;
-    res.topDeflection = lateral.topDeflection;
-    warn.verifyDelta = lateral.betaL > 2.0;
-
-    SectionRecord& section = rec.section;
-    if (auto f = DesignSection(in, lateral.designMoment, sep, model, section)) {
-      return f;
-    }
-    outcome.designCase = model.designCase;
-    res.steelArea = section.areas.As;
-    res.minSteelArea = section.areas.AsMin;
-    res.stirrupArea = section.areas.AswPerS;
-    warn.ratioAboveMax = section.areas.ratioAboveMax;
-    warn.shearAboveCrushing = section.areas.shearAboveCrushing;
-
-    for (const ResultField& f : kResultFields) {
-      if (!std::isfinite(res.*f.value)) return std::string(kOverflow);
-    }
-    return std::nullopt;
-  }();
-  outcome.evaluations = model.evaluations;
-
+  const Failure failure = Compute(outcome.inputTexts, sep, naming, outcome);
+  std::size_t used = 0;
   if (failure) {
-    outcome.error = *failure;
+    outcome.error = failure->error;
+    errorText.assign(failure->text);
+    outcome.errorText = std::move(errorText);
+    outcome.errorField = failure->field;
     outcome.designCase = DesignCase::None;
-    host.showMessage(outcome.error, MessageIcon::None);
+    for (std::string& d : display) d.clear();
+  } else {
+    outcome.completed = true;
+    const RunWarnings& warn = outcome.record.warnings;
+    if (warn.verifyDelta) AddMessage(messages, used, kMsgVerifyDelta);
+    if (warn.ratioAboveMax) AddMessage(messages, used, kMsgRatioAboveMax);
+    if (warn.shearAboveCrushing) {
+      AddMessage(messages, used, kMsgShearAboveCrushing);
+    }
+    if (warn.momentNeglected) {
+      AddMessage(messages, used,
+                 MomentNeglectedMessage(outcome.record.section,
+                                        outcome.record.check, sep));
+    }
+    for (std::size_t i = 0; i < kResultFields.size(); ++i) {
+      display[i] = FormatPattern(outcome.results.*kResultFields[i].value,
+                                 kResultTexts[i].pattern, sep);
+    }
+  }
+  messages.resize(used);
+  outcome.messages = std::move(messages);
+  outcome.display = std::move(display);
+}
+
+RunOutcome ComputeRun(const InputTexts& texts, char sep, InputNaming naming) {
+  RunOutcome outcome;
+  ComputeRun(texts, sep, naming, outcome);
+  return outcome;
+}
+
+std::string WriteRunDrawingFile(
+    const RunOutcome& outcome, const std::filesystem::path& path,
+    const std::function<std::string(const std::string&)>& encode,
+    bool& failed) {
+  const auto text = [&](std::size_t i) {
+    const std::string& typed = outcome.inputTexts[i];
+    return encode ? encode(typed) : typed;
+  };
+  const DrawingLines lines{text(Input("txtH")),  text(Input("txtDp")),
+                           text(Input("txtDc")), text(Input("txtBc")),
+                           text(Input("txta")),  text(Input("txtb"))};
+  const std::string reason = WriteDrawingFile(path, lines);
+  failed = !reason.empty();
+  if (failed) {
+    std::error_code ec;
+    const auto dir = std::filesystem::absolute(path, ec).parent_path();
+    return "The drawing file " + path.filename().string() +
+           " could not be written in the folder " + dir.string() + ": " +
+           reason + ". The results are shown, but the file was not written";
+  }
+  return path == kDrawingFileName ? std::string(kMsgFileWritten)
+                                  : FileWrittenMessage(path);
+}
+
+RunOutcome DesignRun(RunHost& host) {
+  FieldTexts texts;
+  ReadFieldTexts(host, texts);
+  RunOutcome outcome = ComputeRun(texts, host.decimalSeparator(),
+                                  host.inputNaming());
+  if (!outcome.completed) {
+    host.showMessage(outcome.errorText, MessageIcon::None);
     return outcome;
   }
-
-  if (warn.verifyDelta) host.showMessage(kMsgVerifyDelta, MessageIcon::None);
-  if (warn.ratioAboveMax) host.showMessage(kMsgRatioAboveMax, MessageIcon::None);
-  if (warn.shearAboveCrushing) {
-    host.showMessage(kMsgShearAboveCrushing, MessageIcon::None);
+  for (const std::string& message : outcome.messages) {
+    host.showMessage(message, MessageIcon::None);
   }
   for (std::size_t i = 0; i < kResultFields.size(); ++i) {
-    host.setFieldText(kResultTexts[i].field,
-                      FormatPattern(res.*kResultFields[i].value,
-                                    kResultTexts[i].pattern, sep));
+    host.setFieldText(kResultTexts[i].field, outcome.display[i]);
   }
-  outcome.completed = true;
-
   if (const auto path = host.drawingFilePath()) {
-    const DrawingLines lines{host.toFileEncoding(texts[Input("txtH")]),
-                             host.toFileEncoding(texts[Input("txtDp")]),
-                             host.toFileEncoding(texts[Input("txtDc")]),
-                             host.toFileEncoding(texts[Input("txtBc")]),
-                             host.toFileEncoding(texts[Input("txta")]),
-                             host.toFileEncoding(texts[Input("txtb")])};
-    const std::string reason = WriteDrawingFile(*path, lines);
-    if (!reason.empty()) {
-      std::error_code ec;
-      const auto dir = std::filesystem::absolute(*path, ec).parent_path();
-      outcome.fileError = "The drawing file " + path->filename().string() +
-                          " could not be written in the folder " +
-                          dir.string() + ": " + reason +
-                          ". The results are shown, but the file was not "
-                          "written";
-      host.showMessage(outcome.fileError, MessageIcon::None);
-      return outcome;
-    }
-    host.showMessage(*path == kDrawingFileName ? std::string(kMsgFileWritten)
-                                               : FileWrittenMessage(*path),
-                     MessageIcon::Information);
+    bool failed = false;
+    const std::string message = WriteRunDrawingFile(
+        outcome, *path,
+        [&host](const std::string& utf8) { return host.toFileEncoding(utf8); },
+        failed);
+    if (failed) outcome.fileError = message;
+    host.showMessage(message,
+                     failed ? MessageIcon::None : MessageIcon::Information);
   }
   return outcome;
+}
+
+std::vector<NMPoint> ProvidedBoundary(const RunOutcome& outcome,
+                                      int minPoints) {
+  if (!outcome.completed) return {};
+  SectionModel m;
+  SetUpSectionModel(outcome.inputs, m);
+  return InteractionBoundary(m, outcome.record.section.areas.rhoShown,
+                             minPoints);
 }
 
 std::string FileWrittenMessage(const std::filesystem::path& path) {

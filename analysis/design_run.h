@@ -2,23 +2,36 @@
 // The design run: from the texts of the window's fields to the twelve
 // results, the warnings, the drawing-data file and the closing message.
 
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <array>
+#include <vector>
 
 #include "analysis/axial_capacity.h"
 #include "analysis/design_records.h"
 #include "analysis/drawing_file.h"
 #include "analysis/input_fields.h"
 #include "analysis/lateral_response.h"
+#include "analysis/section_check.h"
+#include "section/interaction_diagram.h"
 #include "section/section_model.h"
 
 namespace korven {
 
 enum class MessageIcon { None, Information };
+
+// How a host names the inputs in its messages.
+enum class InputNaming {
+  Label,   // the window's label: "Bp(cm)"
+  Option,  // korven-calc's option: "--pileDiameter"
+  Column,  // a column of a table: "pileDiameter"
+};
+// The name of an input as `naming` gives it; the read-only fields always
+// go by their label.
+std::string InputCaption(const InputField& field, InputNaming naming);
 
 // What the run needs of its host (the window, a test, the command line).
 // Strings are UTF-8.
@@ -37,11 +50,8 @@ class RunHost {
   virtual std::optional<std::filesystem::path> drawingFilePath() const {
     return std::filesystem::path(kDrawingFileName);
   }
-  // How this host's user knows an input in messages: the window's label
-  // ("Bp(cm)") unless the host names its inputs otherwise.
-  virtual std::string fieldCaption(const InputField& field) const {
-    return field.label;
-  }
+  // How this host's user knows an input in messages.
+  virtual InputNaming inputNaming() const { return InputNaming::Label; }
   // Converts a field text to the system's 8-bit encoding for the file.
   virtual std::string toFileEncoding(const std::string& utf8) const {
     return utf8;
@@ -57,6 +67,9 @@ inline constexpr std::string_view kMsgShearAboveCrushing =
     "Horizontal force Hd > VRdmax, start again";
 inline constexpr std::string_view kMsgFileWritten =
     "The file KORVEN.TXT was wrote in the program folder";
+// The warning of a design that neglected its moment and does not quite
+// carry it starts with this.
+inline constexpr std::string_view kMsgMomentNeglected = "Moment neglected";
 // The closing message when the host put the drawing file elsewhere.
 std::string FileWrittenMessage(const std::filesystem::path& path);
 
@@ -65,16 +78,25 @@ struct RunWarnings {
   bool verifyDelta = false;         // beta L > 2: Broms' deflection unsure
   bool ratioAboveMax = false;       // rho > 0.04
   bool shearAboveCrushing = false;  // Hd > VRdmax
+  bool momentNeglected = false;     // the neglected moment leaves the
+                                    // section with a utilisation above 1
 };
 
-// What the ratio of the section rests on.
-enum class RatioBasis {
-  StrainState,         // a balanced strain state: xi, eps_c, eps_far
-  UniformCompression,  // pure compression formula: all at 2 per mille
-  AllYielding,         // pure tension formula: every bar yielding
-  ConcreteAlone,       // the concrete alone carries the load: no steel
-  NoLoad,              // NSd = MSd = 0
+// Why a run could not complete. Each has its one message, in the outcome.
+enum class RunError {
+  None,
+  NotANumber,       // a field is empty or does not read as a number
+  TooLarge,         // a whole-number input outside 32 bits
+  OutOfRange,       // an input the analyses cannot compute with
+  Overflow,         // a value left the range of the arithmetic
+  MomentTooLarge,   // the design moment Mm outside 32 bits
+  NoReinforcement,  // no reinforcement of the bars carries the load: no
+                    // ratio balances it, or the section with the steel
+                    // found fails its own check
 };
+
+// The enumerator's name, "NoReinforcement", for logs and test output.
+const char* RunErrorName(RunError error);
 
 // The section design behind the results, in the order it is computed.
 struct SectionRecord {
@@ -87,17 +109,23 @@ struct SectionRecord {
   double coverRatio = 0.0;  // d'/D
   double nu = 0.0;          // NSd / (Ac fcd)
   double mu = 0.0;          // MSd / (Ac fcd D)
-  RatioBasis basis = RatioBasis::NoLoad;
-  bool byScan = false;           // the ratio came from the sign-change scan
-  bool momentNeglected = false;  // case "A", 0 < |mu| < kNeglectedMoment
-  // The final strain state (basis StrainState), measured from the edge the
-  // moment compresses: neutral-axis depth over D, strain of that edge and
-  // of the far bars (depth 1 - d'/D), per mille, compression positive.
-  double xi = 0.0;
-  double epsC = 0.0;
-  double epsFar = 0.0;
+  // How the ratio was obtained, and the final strain state where one
+  // stands behind it (xi, eps_c, eps_far of the ratio search).
+  RatioResult ratio;
   double rho = 0.0;  // the ratio the load asks for, before As,min
   ReinforcementResult areas;  // As, As,min, rho shown, shear
+};
+
+// The section as provided, with the As shown, checked against the design
+// loads it was designed for.
+struct SectionCheck {
+  // Along the ray from the origin through (NSd, MSd): 1 on the boundary of
+  // the section with As; +infinity where it resists nothing that way.
+  double utilisation = 0.0;
+  // MRd at NSd, kN.cm, on the side of MSd's sign; none when NSd lies
+  // outside the axial forces the section can carry.
+  std::optional<double> MRd;
+  BarChoice bars;  // the bars suggested for As
 };
 
 // The intermediate values of a completed run: what the report shows.
@@ -105,20 +133,31 @@ struct RunRecord {
   AxialCapacity axial;
   LateralResponse lateral;
   SectionRecord section;
+  SectionCheck check;
   RunWarnings warnings;
 };
 
 // The texts of the input fields as the run read them, in the order of
 // kInputFields; the fixed design data the run holds itself stay empty.
 using InputTexts = std::array<std::string, kInputFields.size()>;
+// Puts in `texts` the fixed texts of the read-only fields the run reads, as
+// the window shows them, for a caller that has the typed texts only.
+void SetFixedTexts(InputTexts& texts);
+// The display texts of the twelve results, in the order of kResultFields.
+using ResultTexts = std::array<std::string, kResultFields.size()>;
 
+// Everything a design run gives, computed once: a host only presents it.
 struct RunOutcome {
-  bool completed = false;   // results were shown
-  std::string error;        // the one message of a run that could not finish
+  bool completed = false;   // the results stand
+  RunError error = RunError::None;
+  std::string errorText;    // the one message of a run that could not finish
   // The field of the input the error is about ("txtP"), for the host to
   // put the cursor in; empty when the error is about no one input.
   std::string errorField;
-  std::string fileError;    // the message shown when the file failed
+  // The warnings of a completed run, texts in the order they are shown.
+  std::vector<std::string> messages;
+  ResultTexts display;      // the twelve results as the window shows them
+  std::string fileError;    // set by a host whose drawing file failed
   InputTexts inputTexts;
   DesignInputs inputs;
   DesignResults results;
@@ -128,12 +167,39 @@ struct RunOutcome {
 };
 
 // The section of a run's inputs before any load: design values of the
-// materials, eps_ud and the bar levels. The run designs on it; the report
-// builds the same one for the interaction diagram.
+// materials, eps_ud and the bar levels.
 void SetUpSectionModel(const DesignInputs& in, SectionModel& m);
 
-// The whole run. A run that cannot complete shows exactly one message,
-// changes no field and writes no file.
+// The whole design from the texts of the input fields, with no host and no
+// file: the inputs read and checked, the analyses, the section design and
+// the check of the section as provided. Numbers are read and written with
+// `sep`; messages name the inputs as `naming` does.
+RunOutcome ComputeRun(const InputTexts& texts, char sep,
+                      InputNaming naming = InputNaming::Label);
+// The same into an outcome whose strings keep their capacity from run to
+// run (a table of cases reuses one).
+void ComputeRun(const InputTexts& texts, char sep, InputNaming naming,
+                RunOutcome& outcome);
+
+// Writes the drawing-data file of a completed run to `path`: the texts of
+// D, L, Dc, Bc, a and b as typed, each converted by `encode` (none: as
+// they are). Returns the message to show: the closing message, or, with
+// `failed` set, why the file could not be written.
+std::string WriteRunDrawingFile(
+    const RunOutcome& outcome, const std::filesystem::path& path,
+    const std::function<std::string(const std::string&)>& encode,
+    bool& failed);
+
+// The run in a host: reads the fields, computes, and presents the outcome.
+// A run that cannot complete shows exactly one message, changes no field
+// and writes no file; a completed one shows its warnings, writes its
+// results and the drawing-data file, and closes with the file's message.
 RunOutcome DesignRun(RunHost& host);
+
+// The boundary of the section as provided (the As shown) on the N-M plane:
+// the closed polygon of InteractionBoundary, N kN, M kN.cm. Empty for a
+// run that did not complete.
+std::vector<NMPoint> ProvidedBoundary(const RunOutcome& outcome,
+                                      int minPoints = 240);
 
 }  // namespace korven

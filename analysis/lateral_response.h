@@ -12,7 +12,8 @@ struct LateralResponse {
   double f = 0.0;           // Hr / (9 cu D), the depth term
   double M1 = 0.0;          // kN.cm, H (f/2 + 1.5 D)
   double M2 = 0.0;          // Broms moment, kN.cm (before rounding)
-  double designMoment = 0.0;  // Mm: M2 rounded half-even if M2 > M, else M
+  double designMoment = 0.0;  // Mm: M2 rounded half-even if |M2| > |M|,
+                              // else M
   double k = 0.0;           // kN/m3, modulus of subgrade reaction 360 cp
   double Ip = 0.0;          // m4, 0.05 D^4
   double S = 0.0;           // kN/m2, 480 Np

@@ -297,3 +297,21 @@ double RoundHalfEven(double value) {
 }
 
 }  // namespace korven
+
+namespace korven {
+
+void AppendShortestNumber(std::string& out, double value, char sep) {
+  if (value == 0.0) value = 0.0;  // either zero as +0
+  char buf[32];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value);
+  if (sep != '.') std::replace(buf, res.ptr, '.', sep);
+  out.append(buf, res.ptr);
+}
+
+std::string ShortestNumber(double value, char sep) {
+  std::string text;
+  AppendShortestNumber(text, value, sep);
+  return text;
+}
+
+}  // namespace korven

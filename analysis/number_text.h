@@ -25,6 +25,13 @@ std::string FormatPattern(double value, std::string_view pattern, char sep);
 // significant digits with an exponent ("9E+303", "1,23457E+15").
 std::string FormatNumber(double value, std::string_view pattern, char sep);
 
+// The shortest text that reads back as exactly `value`, with `sep` as the
+// decimal separator: 18.849558, 9500, 1.5e-07, 0.002; 0 for a zero of
+// either sign. For full-precision output and for the constants of formulas.
+std::string ShortestNumber(double value, char sep);
+// The same appended to `out`.
+void AppendShortestNumber(std::string& out, double value, char sep);
+
 // Rounds to the nearest whole number, halves to the even neighbour.
 double RoundHalfEven(double value);
 

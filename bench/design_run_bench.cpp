@@ -67,7 +67,7 @@ void BM_DesignRun(benchmark::State& state, CaseTexts texts, char expectedCase) {
   const auto& r = host.Run(texts);
   if (r.failed() || korven::CaseLetter(r.outcome.designCase) != expectedCase) {
     state.SkipWithError(("the case is not " + std::string(1, expectedCase) +
-                         ": " + r.outcome.error)
+                         ": " + r.outcome.errorText)
                             .c_str());
     return;
   }

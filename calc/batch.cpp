@@ -211,13 +211,13 @@ bool AppendResult(CalcHost& host, const Row& row, const Layout& layout,
     if (result->failed()) {
       // The run names the column; the table's user also needs the line.
       unread.emplace(*result);
-      unread->outcome.error =
-          "line " + std::to_string(row.line) + ": " + result->outcome.error;
+      unread->outcome.errorText =
+          "line " + std::to_string(row.line) + ": " + result->outcome.errorText;
       result = &*unread;
     }
   } else {
     unread.emplace();
-    unread->outcome.error = row.unreadable;
+    unread->outcome.errorText = row.unreadable;
     result = &*unread;
   }
   if (options.json) {

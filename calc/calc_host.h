@@ -27,35 +27,30 @@ inline constexpr auto kCaseFields = [] {
 // The input texts of one case, in the order of kCaseFields.
 using CaseTexts = std::array<std::string, kCaseFields.size()>;
 
-// How the messages of a case name its inputs.
-enum class InputNaming {
-  Option,  // --pileDiameter: a case given on the command line
-  Column,  // pileDiameter: a row of a table
-};
-
 // What one run gave.
 struct CaseResult {
   RunOutcome outcome;
-  // The texts the run wrote into the result fields, in the order of
-  // kResultFields; empty when the run failed.
-  std::array<std::string, kResultFields.size()> display;
-  // Every message the run showed, in order, except the error of a run that
-  // could not complete (that one is outcome.error).
+  // Every message the run showed, in order: its warnings, then the
+  // drawing file's message where one was written. The error of a run that
+  // could not complete is outcome.errorText.
   std::vector<std::string> messages;
+
+  bool failed() const { return !outcome.completed; }
+  // The texts the run gives the result fields, in the order of
+  // kResultFields; empty when the run failed.
+  const ResultTexts& display() const { return outcome.display; }
   // The section as provided (the As shown): its utilisation under the
   // design loads and the bars suggested for it; NaN and empty when the run
   // failed.
-  double utilisation = 0.0;
-  std::string bars;
-
-  bool failed() const { return !outcome.completed; }
+  double utilisation() const;
+  const std::string& bars() const { return outcome.record.check.bars.text; }
   // The tag of the design case as text, empty when the run failed.
   std::string caseTag() const;
 };
 
-// A RunHost answering from the texts of one case. The read-only fields
-// answer their fixed texts, as the window shows them.
-class CalcHost final : public RunHost {
+// Runs the cases of korven-calc: the design computation of each, and the
+// drawing-data file where one was asked for.
+class CalcHost final {
  public:
   // sep: the decimal separator of the texts in and out. drawingFile: where
   // the drawing-data file goes; none writes no file and shows no closing
@@ -67,22 +62,12 @@ class CalcHost final : public RunHost {
   // Runs the case. The result stays valid until the next call.
   const CaseResult& Run(const CaseTexts& texts);
 
-  std::string fieldText(std::string_view name) const override;
-  std::string fieldCaption(const InputField& field) const override;
-  void setFieldText(std::string_view name, const std::string& text) override;
-  void showMessage(std::string_view text, MessageIcon icon) override;
-  char decimalSeparator() const override { return sep_; }
-  std::optional<std::filesystem::path> drawingFilePath() const override {
-    return drawingFile_;
-  }
-
  private:
   char sep_;
   std::optional<std::filesystem::path> drawingFile_;
   InputNaming naming_;
-  const CaseTexts* texts_ = nullptr;
+  InputTexts texts_;  // the case's texts with the read-only fields'
   CaseResult result_;
-  std::vector<std::string> spareMessages_;  // reused from case to case
 };
 
 }  // namespace korven::calc

@@ -227,7 +227,7 @@ int RunOneCase(const CaseTexts& texts, char sep, bool json,
                                 nlohmann::json::error_handler_t::replace);
     PutOut(text + '\n');
   } else if (r.failed()) {
-    Tell(r.outcome.error);
+    Tell(r.outcome.errorText);
   } else if (!files.toStandardOutput()) {
     PutOut(ResultListing(r));
   }

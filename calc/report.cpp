@@ -38,7 +38,9 @@ struct ProvidedSection {
   double utilisation;  // NaN when the run failed
   const std::string& bars;
 };
-ProvidedSection Provided(const CaseResult& r) { return {r.utilisation, r.bars}; }
+ProvidedSection Provided(const CaseResult& r) {
+  return {r.utilisation(), r.bars()};
+}
 
 }  // namespace
 
@@ -53,7 +55,7 @@ std::string ResultListing(const CaseResult& r) {
   std::size_t valueWidth = 0;
   for (std::size_t i = 0; i < kResultFields.size(); ++i) {
     symbolWidth = std::max(symbolWidth, Columns(kResultFields[i].symbol));
-    valueWidth = std::max(valueWidth, r.display[i].size());
+    valueWidth = std::max(valueWidth, r.display()[i].size());
   }
   std::string out;
   for (std::size_t i = 0; i < kResultFields.size(); ++i) {
@@ -61,8 +63,8 @@ std::string ResultListing(const CaseResult& r) {
     out += f.symbol;
     out.append(symbolWidth - Columns(f.symbol), ' ');
     out += " = ";
-    out.append(valueWidth - r.display[i].size(), ' ');
-    out += r.display[i];
+    out.append(valueWidth - r.display()[i].size(), ' ');
+    out += r.display()[i];
     out += ' ';
     out += f.unit;
     out += '\n';
@@ -89,7 +91,7 @@ nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r,
     for (std::size_t i = 0; i < kResultFields.size(); ++i) {
       results[kResultFields[i].name] =
           WithoutNegativeZero(r.outcome.results.*kResultFields[i].value);
-      display[kResultFields[i].name] = r.display[i];
+      display[kResultFields[i].name] = r.display()[i];
     }
   }
   auto textOrNull = [](const std::string& s) {
@@ -107,9 +109,9 @@ nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r,
   j["results"] = std::move(results);
   j["display"] = std::move(display);
   j[ColumnName(ColumnKind::Case)] = r.caseTag();
-  const bool state =
-      !r.failed() && r.outcome.record.section.basis == RatioBasis::StrainState;
-  j["xi"] = state ? nlohmann::ordered_json(r.outcome.record.section.xi) : nullptr;
+  const RatioResult& ratio = r.outcome.record.section.ratio;
+  const bool state = !r.failed() && HasStrainState(ratio.basis);
+  j["xi"] = state ? nlohmann::ordered_json(ratio.xi) : nullptr;
   const ProvidedSection provided = Provided(r);
   j[ColumnName(ColumnKind::Utilisation)] =
       !r.failed() && std::isfinite(provided.utilisation)
@@ -118,7 +120,7 @@ nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r,
   j[ColumnName(ColumnKind::Bars)] = textOrNull(provided.bars);
   j[ColumnName(ColumnKind::Messages)] = r.messages;
   j[ColumnName(ColumnKind::Error)] =
-      r.failed() ? nlohmann::ordered_json(r.outcome.error) : nullptr;
+      r.failed() ? nlohmann::ordered_json(r.outcome.errorText) : nullptr;
   j["fileError"] = textOrNull(r.outcome.fileError);
   return j;
 }
@@ -164,7 +166,7 @@ void AppendCsvResults(std::string& out, const CaseResult& r, char delimiter,
         break;
       }
       case ColumnKind::Error:
-        if (r.failed()) AppendCsvField(out, r.outcome.error, delimiter);
+        if (r.failed()) AppendCsvField(out, r.outcome.errorText, delimiter);
         break;
     }
   }

@@ -8,6 +8,8 @@
 
 #include "analysis/input_fields.h"
 #include "analysis/number_text.h"
+#include "analysis/soil_rules.h"
+#include "section/design_code.h"
 
 namespace korven {
 namespace {
@@ -18,15 +20,10 @@ constexpr const char* kTwo = "#0.00";
 constexpr const char* kFour = "#0.0000";
 constexpr const char* kSix = "#0.000000";
 
-// A utilisation is judged as it is printed, to two decimals: the ratio
-// searches stop within their tolerance, so the section designed for the
-// load lies on its boundary to within a few ten-thousandths.
-constexpr const char* kUtilisationPattern = kTwo;
+// Utilisations to three decimals.
+constexpr const char* kUtilisationPattern = "#0.000";
 
-// The limit of the longitudinal steel ratio.
-constexpr double kMaxSteelRatio = 0.04;
-// Broms' rigid-pile analysis holds for a short pile: beta L at most 2.
-constexpr double kShortPileLimit = 2.0;
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The numbers and the fixed decimals of a report in its separator.
 class Text {
@@ -36,13 +33,33 @@ class Text {
   std::string operator()(double v, const char* pattern) const {
     return FormatNumber(v, pattern, sep_);
   }
-  // A formula or a constant written with '.' for its decimals.
+  // A formula or a sentence written with '.' for its decimals and ',' between
+  // the arguments of a function: a point between digits becomes the
+  // separator, and where that is the comma, a comma inside parentheses
+  // becomes a semicolon ("max(4,31; 5,65)").
   std::string operator()(std::string_view written) const {
     std::string s(written);
-    for (char& c : s) {
-      if (c == '.') c = sep_;
+    int depth = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      char& c = s[i];
+      if (c == '(') ++depth;
+      if (c == ')' && depth > 0) --depth;
+      const bool digits = i > 0 && i + 1 < s.size() && IsDigit(s[i - 1]) &&
+                          IsDigit(s[i + 1]);
+      if (c == '.' && digits) {
+        c = sep_;
+      } else if (c == ',' && depth > 0 && sep_ == ',') {
+        c = ';';
+      }
     }
     return s;
+  }
+  // Between the arguments of a function: "; " where the comma is the
+  // decimal separator.
+  const char* Arg() const { return sep_ == ',' ? "; " : ", "; }
+  // A coefficient of the program's rules, as short as it reads back.
+  std::string C(double coefficient) const {
+    return ShortestNumber(coefficient, sep_);
   }
 
  private:
@@ -128,6 +145,7 @@ struct Builder {
   std::string Pi() const { return t(kPi, kSix); }
 
   void Checks();
+  ReportCheck AxialCheck() const;
   void Results();
   void Inputs();
   void DesignData();
@@ -142,7 +160,8 @@ struct Builder {
 void Builder::Checks() {
   const SectionRecord& s = sec();
   const ReinforcementResult& a = s.areas;
-  r.checks.push_back({"Longitudinal steel ratio", "ρ = As / Ac ≤ " + t("0.04"),
+  r.checks.push_back({"Longitudinal steel ratio",
+                      "ρ = As / Ac ≤ " + t.C(kMaxSteelRatio),
                       "ρ = " + t(a.rhoShown, kFour),
                       a.ratioAboveMax ? CheckStatus::Fail : CheckStatus::Pass,
                       ""});
@@ -153,34 +172,60 @@ void Builder::Checks() {
            t(a.VRdmax, kTwo) + " kN",
        a.shearAboveCrushing ? CheckStatus::Fail : CheckStatus::Pass, ""});
 
-  const double u = r.diagram.utilisation;
-  const std::string shown = UtilisationText(u, t);
-  const auto printed =
-      ParseNumber(FormatNumber(u, kUtilisationPattern, '.'), '.');
-  const bool carries = printed && *printed <= 1.0;
+  // The run refuses a design above its tolerance, so a shown one is at most
+  // a search's own unbalance above 1, or a neglected moment it said.
+  const double u = out.record.check.utilisation;
+  const bool neglected = s.ratio.basis == RatioBasis::MomentNeglected;
   ReportCheck section{"Section carries the load (As provided)",
-                      "utilisation ≤ 1", "utilisation = " + shown,
-                      carries ? CheckStatus::Pass : CheckStatus::Fail, ""};
-  if (!carries && s.momentNeglected) {
-    section.remark = "the design neglected the moment: case \"A\" with |μ| = " +
-                     t(std::fabs(s.mu), kFour) + " < " +
-                     t(kNeglectedMoment, kFour) +
-                     " is designed as pure compression";
+                      "utilisation ≤ 1", "utilisation = " +
+                                             UtilisationText(u, t),
+                      CheckStatus::Pass, ""};
+  if (!(u <= 1.0)) {
+    if (neglected) {
+      section.status = CheckStatus::Note;
+      section.remark =
+          "the design neglected the moment: case \"A\" with |μ| = " +
+          t(std::fabs(s.mu), kFour) + " < " + t.C(kNeglectedMoment) +
+          " is designed as pure compression";
+    } else if (u <= 1.0 + kDesignTolerance) {
+      section.remark = "within the design's tolerance (" +
+                       t.C(1.0 + kDesignTolerance) + ")";
+    } else {
+      section.status = CheckStatus::Fail;
+    }
   }
   r.checks.push_back(std::move(section));
 
   const double betaL = out.record.lateral.betaL;
   const bool shortPile = betaL <= kShortPileLimit;
-  r.checks.push_back({"Broms' lateral analysis applies", "βL ≤ 2",
+  r.checks.push_back({"Broms' lateral analysis applies",
+                      "βL ≤ " + t.C(kShortPileLimit),
                       "βL = " + t(betaL, kTwo),
                       shortPile ? CheckStatus::Pass : CheckStatus::Note,
                       shortPile ? "" : "Broms' deflection needs verifying"});
+  r.checks.push_back(AxialCheck());
+}
 
-  const bool bearing = res().allowableCapacity >= in().axialLoad;
-  r.checks.push_back({"Axial capacity", "Pa ≥ P",
-                      Result(&DesignResults::allowableCapacity) + " kN " +
-                          (bearing ? "≥" : "<") + " " + In("txtP") + " kN",
-                      bearing ? CheckStatus::Pass : CheckStatus::Fail, ""});
+// Compression against the allowable capacity; a tension (uplift) against
+// the shaft alone, with the same factor of safety.
+ReportCheck Builder::AxialCheck() const {
+  const AxialCapacity& a = out.record.axial;
+  if (in().axialLoad >= 0.0) {
+    const bool bearing = res().allowableCapacity >= in().axialLoad;
+    return {"Axial capacity", "Pa ≥ P",
+            Result(&DesignResults::allowableCapacity) + " kN " +
+                (bearing ? "≥" : "<") + " " + In("txtP") + " kN",
+            bearing ? CheckStatus::Pass : CheckStatus::Fail, ""};
+  }
+  const double shaft = a.shaftCapacity / kAxialSafetyFactor;
+  const double tension = -in().axialLoad;
+  const bool holds = shaft >= tension;
+  return {"Axial capacity in tension (uplift)",
+          "Psh / " + t.C(kAxialSafetyFactor) + " ≥ |P|",
+          t(shaft, kWhole) + " kN " + (holds ? "≥" : "<") + " " +
+              t(tension, kTwo) + " kN",
+          holds ? CheckStatus::Pass : CheckStatus::Fail,
+          "in tension only the shaft works"};
 }
 
 void Builder::Results() {
@@ -232,33 +277,35 @@ void Builder::Axial() {
        Result(&DesignResults::shaftArea), "m²"},
       {"Ap", "point area", "π · D² / 4 / 10⁴", Pi() + " · " + D + "² / 4 / 10⁴",
        Result(&DesignResults::pointArea), "m²"},
-      {"csh", "undrained cohesion along the shaft", t("97.6 · Nsh / αsh"),
-       t("97.6") + " · " + In("txtNsh") + " / " + In("txtAlfash"),
+      {"csh", "undrained cohesion along the shaft",
+       t.C(kCohesionPerBlow) + " · Nsh / αsh",
+       t.C(kCohesionPerBlow) + " · " + In("txtNsh") + " / " + In("txtAlfash"),
        Result(&DesignResults::shaftCohesion), "kPa"},
-      {"cp", "undrained cohesion at the point", t("97.6 · Np / αp"),
-       t("97.6") + " · " + In("txtNp") + " / " + In("txtAlfap"),
+      {"cp", "undrained cohesion at the point",
+       t.C(kCohesionPerBlow) + " · Np / αp",
+       t.C(kCohesionPerBlow) + " · " + In("txtNp") + " / " + In("txtAlfap"),
        Result(&DesignResults::pointCohesion), "kPa"},
-      {"Psh", "ultimate shaft capacity", t("0.45 · csh · Ash"),
-       t("0.45") + " · " + t(a.shaftCohesion, kTwo) + " · " +
+      {"Psh", "ultimate shaft capacity", t.C(kShaftAdhesion) + " · csh · Ash",
+       t.C(kShaftAdhesion) + " · " + t(a.shaftCohesion, kTwo) + " · " +
            t(a.shaftArea, kFour),
        Result(&DesignResults::shaftCapacity), "kN"},
       {"ω", "reduction of the point capacity",
-       t("0.8 for D < 100 cm, else 0.74"), "D = " + D + " cm",
-       t(a.pointFactor, kTwo), ""},
-      {"Pp", "ultimate point capacity", "9 · ω · cp · Ap",
-       "9 · " + t(a.pointFactor, kTwo) + " · " + t(a.pointCohesion, kTwo) +
-           " · " + t(a.pointArea, kFour),
+       t.C(kPointFactorSmall) + " for D < " + t.C(kLargeDiameter) +
+           " cm, else " + t.C(kPointFactorLarge),
+       "D = " + D + " cm", t(a.pointFactor, kTwo), ""},
+      {"Pp", "ultimate point capacity", t.C(kBearingFactor) + " · ω · cp · Ap",
+       t.C(kBearingFactor) + " · " + t(a.pointFactor, kTwo) + " · " +
+           t(a.pointCohesion, kTwo) + " · " + t(a.pointArea, kFour),
        Result(&DesignResults::pointCapacity), "kN"},
-      {"Pa", "allowable capacity", "(Pp + Psh) / 2",
+      {"Pa", "allowable capacity", "(Pp + Psh) / " + t.C(kAxialSafetyFactor),
        "(" + t(a.pointCapacity, kTwo) + " + " + t(a.shaftCapacity, kTwo) +
-           ") / 2",
+           ") / " + t.C(kAxialSafetyFactor),
        Result(&DesignResults::allowableCapacity), "kN"},
   };
-  const bool bearing = res().allowableCapacity >= in().axialLoad;
-  s.notes.push_back(
-      "Pa = " + Result(&DesignResults::allowableCapacity) + " kN " +
-      (bearing ? "≥" : "<") + " P = " + In("txtP") + " kN: " +
-      CheckWord(bearing ? CheckStatus::Pass : CheckStatus::Fail) + ".");
+  const ReportCheck axial = AxialCheck();
+  s.notes.push_back(axial.values + ": " + CheckWord(axial.status) +
+                    (axial.remark.empty() ? "" : " (" + axial.remark + ")") +
+                    ".");
   r.sections.push_back(std::move(s));
 }
 
@@ -268,37 +315,50 @@ void Builder::Lateral() {
   const std::string L = In("txtDp");
   const std::string H = In("txtFh");
   const std::string gf = In("txtGamaf");
-  const bool soft = in().blowsShaft <= 10.0;
+  const bool soft = in().blowsShaft <= kSoftClayBlows;
+  const std::string reaction = t.C(kSoilReaction);
   ReportSection s{"Lateral response (Broms, free head in clay)", {}, {}};
   s.rows = {
-      {"cu", "undrained cohesion for the lateral load", t("0.75 · csh"),
-       t("0.75") + " · " + t(res().shaftCohesion, kTwo), t(l.cu, kTwo), "kPa"},
+      {"cu", "undrained cohesion for the lateral load",
+       t.C(kLateralCohesion) + " · csh",
+       t.C(kLateralCohesion) + " · " + t(res().shaftCohesion, kTwo),
+       t(l.cu, kTwo), "kPa"},
       {"φ", "factor on H",
-       soft ? t("1.33 · γf (Nsh ≤ 10)") : std::string("γf (Nsh > 10)"),
-       soft ? t("1.33") + " · " + gf : gf, t(l.phi, kTwo), ""},
+       soft ? t.C(kSoftClayFactor) + " · γf (Nsh ≤ " + t.C(kSoftClayBlows) + ")"
+            : "γf (Nsh > " + t.C(kSoftClayBlows) + ")",
+       soft ? t.C(kSoftClayFactor) + " · " + gf : gf, t(l.phi, kTwo), ""},
       {"Hr", "factored horizontal load", "H · φ", H + " · " + t(l.phi, kTwo),
        t(l.Hr, kTwo), "kN"},
-      {"f", "depth term (cu in kPa, D in cm)", "Hr / (9 · cu · D)",
-       t(l.Hr, kTwo) + " / (9 · " + t(l.cu, kTwo) + " · " + D + ")",
+      {"f", "depth term (cu in kPa, D in cm)",
+       "Hr / (" + reaction + " · cu · D)",
+       t(l.Hr, kTwo) + " / (" + reaction + " · " + t(l.cu, kTwo) + " · " + D +
+           ")",
        t(l.f, kSix), ""},
-      {"M1", "moment of H", t("H · (f / 2 + 1.5 · D)"),
-       H + " · (" + t(l.f, kSix) + " / 2 + " + t("1.5") + " · " + D + ")",
+      {"M1", "moment of H", "H · (f / 2 + " + t.C(kFreeDepth) + " · D)",
+       H + " · (" + t(l.f, kSix) + " / 2 + " + t.C(kFreeDepth) + " · " + D +
+           ")",
        t(l.M1, kTwo), "kN.cm"},
-      {"M2", "Broms' maximum moment", "M + M1 − 9 · cu · D · f² / 2",
-       t(in().moment, kWhole) + " + " + t(l.M1, kTwo) + " − 9 · " +
-           t(l.cu, kTwo) + " · " + D + " · " + t(l.f, kSix) + "² / 2",
+      {"M2", "Broms' maximum moment",
+       "M + M1 − " + reaction + " · cu · D · f² / 2",
+       t(in().moment, kWhole) + " + " + t(l.M1, kTwo) + " − " + reaction +
+           " · " + t(l.cu, kTwo) + " · " + D + " · " + t(l.f, kSix) + "² / 2",
        t(l.M2, kTwo), "kN.cm"},
       {"Mm", "design moment of the pile",
-       "M2 to a whole number where M2 > M, else M",
-       t(l.M2, kTwo) + (l.M2 > in().moment ? " > " : " ≤ ") +
-           t(in().moment, kWhole),
+       "M2 to a whole number where |M2| > |M|, else M",
+       "|" + t(l.M2, kTwo) + "|" +
+           (std::fabs(l.M2) > std::fabs(static_cast<double>(in().moment))
+                ? " > "
+                : " ≤ ") +
+           "|" + t(in().moment, kWhole) + "|",
        Result(&DesignResults::designMoment), "kN.cm"},
-      {"k", "modulus of subgrade reaction", "360 · cp",
-       "360 · " + t(res().pointCohesion, kTwo), t(l.k, kWhole), "kN/m³"},
-      {"Ip", "moment of inertia of the pile", t("0.05 · (D / 100)⁴"),
-       t("0.05") + " · (" + D + " / 100)⁴", t(l.Ip, kSix), "m⁴"},
-      {"S", "stiffness term, in place of 4 E", "480 · Np",
-       "480 · " + In("txtNp"), t(l.S, kWhole), "kN/m²"},
+      {"k", "modulus of subgrade reaction", t.C(kSubgradeModulus) + " · cp",
+       t.C(kSubgradeModulus) + " · " + t(res().pointCohesion, kTwo),
+       t(l.k, kWhole), "kN/m³"},
+      {"Ip", "moment of inertia of the pile",
+       t.C(kInertiaFactor) + " · (D / 100)⁴",
+       t.C(kInertiaFactor) + " · (" + D + " / 100)⁴", t(l.Ip, kSix), "m⁴"},
+      {"S", "stiffness term, in place of 4 E", t.C(kStiffnessPerBlow) + " · Np",
+       t.C(kStiffnessPerBlow) + " · " + In("txtNp"), t(l.S, kWhole), "kN/m²"},
       {"β", "relative stiffness", "(k · (D / 100) / (S · Ip))^¼",
        "(" + t(l.k, kWhole) + " · (" + D + " / 100) / (" + t(l.S, kWhole) +
            " · " + t(l.Ip, kSix) + "))^¼",
@@ -313,10 +373,12 @@ void Builder::Lateral() {
   };
   if (l.betaL <= kShortPileLimit) {
     s.notes.push_back("βL = " + t(l.betaL, kTwo) +
-                      " ≤ 2: a short pile, Broms' analysis applies.");
+                      " ≤ " + t.C(kShortPileLimit) +
+                      ": a short pile, Broms' analysis applies.");
   } else {
     s.notes.push_back("βL = " + t(l.betaL, kTwo) +
-                      " > 2: not a short pile; Broms' deflection needs "
+                      " > " + t.C(kShortPileLimit) +
+                      ": not a short pile; Broms' deflection needs "
                       "verifying by another method.");
   }
   r.sections.push_back(std::move(s));
@@ -357,19 +419,29 @@ void Builder::Section() {
       {"case", CaseMeaning(out.designCase), "", "",
        std::string(1, CaseLetter(out.designCase)), ""},
   };
-  switch (s.basis) {
-    case RatioBasis::StrainState:
+  const RatioResult& ratio = s.ratio;
+  switch (ratio.basis) {
+    case RatioBasis::Steps:
+    case RatioBasis::Scan:
       x.rows.push_back(
-          {"ξ", "neutral-axis depth over D", "", "", t(s.xi, kFour), ""});
+          {"ξ", "neutral-axis depth over D", "", "", t(ratio.xi, kFour), ""});
       x.rows.push_back({"εc", "strain of the compressed edge", "", "",
-                        t(s.epsC, kTwo), "‰"});
-      x.rows.push_back(
-          {"εs", "strain of the far bars", "", "", t(s.epsFar, kTwo), "‰"});
+                        t(ratio.eps_c, kTwo), "‰"});
+      x.rows.push_back({"εs", "strain of the far bars", "", "",
+                        t(ratio.eps_far, kTwo), "‰"});
       x.notes.push_back(
           std::string("Final strain state, compression positive, measured "
                       "from the edge the moment compresses") +
-          (s.byScan ? "; found by the scan of the strain states." : "."));
+          (ratio.basis == RatioBasis::Scan
+               ? "; found by the scan of the strain states."
+               : "."));
       break;
+    case RatioBasis::MomentNeglected:
+      x.notes.push_back("Case \"A\" with |μ| = " + t(std::fabs(s.mu), kFour) +
+                        " < " + t.C(kNeglectedMoment) +
+                        ": designed as pure compression, the moment "
+                        "neglected.");
+      [[fallthrough]];
     case RatioBasis::UniformCompression:
       x.notes.push_back(
           t("Final strain state: the whole section at 2 ‰ "
@@ -389,11 +461,6 @@ void Builder::Section() {
       x.notes.push_back("No load: no steel is needed beyond the minimum.");
       break;
   }
-  if (s.momentNeglected) {
-    x.notes.push_back("Case \"A\" with |μ| = " + t(std::fabs(s.mu), kFour) +
-                      " < " + t(kNeglectedMoment, kFour) +
-                      ": designed as pure compression, the moment neglected.");
-  }
   const bool minGoverns = a.AsRequired < a.AsMin;
   const bool byForce = a.AsMinByForce > a.AsMinByArea;
   x.rows.push_back(
@@ -401,35 +468,39 @@ void Builder::Section() {
   x.rows.push_back({"As,req", "steel area the load asks for", "ρreq · Ac",
                     t(s.rho, kFour) + " · " + t(s.Ac, kTwo),
                     t(a.AsRequired, kTwo), "cm²"});
+  const std::string byForceTerm = t.C(kMinSteelByForce) + " · NSd / fyd";
+  const std::string byAreaTerm = t.C(kMinSteelByArea) + " · Ac";
   x.rows.push_back({"As,min",
-                    byForce ? "minimum steel: 0.10 NSd / fyd governs"
-                            : "minimum steel: 0.002 Ac governs",
-                    t("max(0.10 · NSd / fyd, 0.002 · Ac)"),
-                    t("max(0.10 · ") + t(s.NSd, kTwo) + " / " +
-                        t(s.fyd, kFour) + ", " + t("0.002 · ") + t(s.Ac, kTwo) +
-                        ") = max(" + t(a.AsMinByForce, kTwo) + ", " +
+                    "minimum steel: " + (byForce ? byForceTerm : byAreaTerm) +
+                        " governs",
+                    "max(" + byForceTerm + t.Arg() + byAreaTerm + ")",
+                    "max(" + t.C(kMinSteelByForce) + " · " + t(s.NSd, kTwo) +
+                        " / " + t(s.fyd, kFour) + t.Arg() +
+                        t.C(kMinSteelByArea) + " · " + t(s.Ac, kTwo) +
+                        ") = max(" + t(a.AsMinByForce, kTwo) + t.Arg() +
                         t(a.AsMinByArea, kTwo) + ")",
                     Result(&DesignResults::minSteelArea), "cm²"});
   x.rows.push_back({"As",
                     minGoverns ? "longitudinal steel: As,min governs"
                                : "longitudinal steel: As,req governs",
-                    "max(As,req, As,min)",
-                    "max(" + t(a.AsRequired, kTwo) + ", " +
+                    std::string("max(As,req") + t.Arg() + "As,min)",
+                    "max(" + t(a.AsRequired, kTwo) + t.Arg() +
                         Result(&DesignResults::minSteelArea) + ")",
                     As, "cm²"});
   x.rows.push_back({"ρ", "steel ratio provided", "As / Ac",
                     As + " / " + t(s.Ac, kTwo), t(a.rhoShown, kFour), ""});
-  const ReportDiagram& d = r.diagram;
+  const SectionCheck& check = out.record.check;
   x.rows.push_back({"MRd", "resisting moment at NSd, section with As", "", "",
-                    d.MRd ? t(*d.MRd, kTwo) : std::string("none"), "kN.cm"});
+                    check.MRd ? t(*check.MRd, kTwo) : std::string("none"),
+                    "kN.cm"});
   x.rows.push_back({"η", "utilisation of the section with As",
                     "|(ν, μ)| over the boundary along the same ray", "",
-                    UtilisationText(d.utilisation, t), ""});
+                    UtilisationText(check.utilisation, t), ""});
   x.notes.push_back(
       "ρ = " + t(a.rhoShown, kFour) + (a.ratioAboveMax ? " > " : " ≤ ") +
-      t("0.04") + ": " +
+      t.C(kMaxSteelRatio) + ": " +
       CheckWord(a.ratioAboveMax ? CheckStatus::Fail : CheckStatus::Pass) + ".");
-  if (!d.MRd) {
+  if (!check.MRd) {
     x.notes.push_back(
         "NSd lies outside the axial forces the section with As "
         "can carry: no resisting moment.");
@@ -456,23 +527,31 @@ void Builder::Shear() {
       {"Hd", "design horizontal force", "γf · H",
        In("txtGamaf") + " · " + In("txtFh"), t(a.Hd, kTwo), "kN"},
       {"VRdmax", "crushing of the compression struts",
-       t("0.8 · Ac · 0.6 · fcd"),
-       t("0.8 · ") + t(s.Ac, kTwo) + t(" · 0.6 · ") + t(s.fcd, kFour),
+       t.C(kShearAreaFactor) + " · Ac · " + t.C(kStrutStrength) + " · fcd",
+       t.C(kShearAreaFactor) + " · " + t(s.Ac, kTwo) + " · " +
+           t.C(kStrutStrength) + " · " + t(s.fcd, kFour),
        t(a.VRdmax, kTwo), "kN"},
-      {"σcp", "mean axial stress, at most 2 fcd", "min(NSd / Ac, 2 · fcd)",
-       "min(" + t(s.NSd, kTwo) + " / " + t(s.Ac, kTwo) + ", 2 · " +
-           t(s.fcd, kFour) + ")",
+      {"σcp", "mean axial stress, at most " + t.C(kMaxMeanStress) + " fcd",
+       "min(NSd / Ac" + std::string(t.Arg()) + t.C(kMaxMeanStress) + " · fcd)",
+       "min(" + t(s.NSd, kTwo) + " / " + t(s.Ac, kTwo) + t.Arg() +
+           t.C(kMaxMeanStress) + " · " + t(s.fcd, kFour) + ")",
        t(a.sigmaCp, kFour), "kN/cm²"},
-      {"VRdc", "shear carried by the concrete", t("0.8 · Ac · 0.15 · σcp"),
-       t("0.8 · ") + t(s.Ac, kTwo) + t(" · 0.15 · ") + t(a.sigmaCp, kFour),
+      {"VRdc", "shear carried by the concrete",
+       t.C(kShearAreaFactor) + " · Ac · " + t.C(kAxialShearFactor) + " · σcp",
+       t.C(kShearAreaFactor) + " · " + t(s.Ac, kTwo) + " · " +
+           t.C(kAxialShearFactor) + " · " + t(a.sigmaCp, kFour),
        t(a.VRdc, kTwo), "kN"},
-      {"Vd", "shear the stirrups take", "max(|Hd|, VRdc)",
-       "max(" + t(std::fabs(a.Hd), kTwo) + ", " + t(a.VRdc, kTwo) + ")",
+      {"Vd", "shear the stirrups take",
+       "max(|Hd|" + std::string(t.Arg()) + "VRdc)",
+       "max(" + t(std::fabs(a.Hd), kTwo) + t.Arg() + t(a.VRdc, kTwo) + ")",
        t(a.Vd, kTwo), "kN"},
-      {"Asw/s", "stirrups per cm of pile, z = 0.9 · 0.8 D, cot θ = 1",
-       t("Vd / (0.9 · 0.8 · D · fyd)"),
-       t(a.Vd, kTwo) + t(" / (0.9 · 0.8 · ") + D + " · " + t(s.fyd, kFour) +
-           ")",
+      {"Asw/s",
+       "stirrups per cm of pile, z = " + t.C(kLeverArm) + " · " +
+           t.C(kEffectiveDepth) + " D, cot θ = 1",
+       "Vd / (" + t.C(kLeverArm) + " · " + t.C(kEffectiveDepth) +
+           " · D · fyd)",
+       t(a.Vd, kTwo) + " / (" + t.C(kLeverArm) + " · " +
+           t.C(kEffectiveDepth) + " · " + D + " · " + t(s.fyd, kFour) + ")",
        Result(&DesignResults::stirrupArea), "cm²/cm"},
   };
   x.notes.push_back(
@@ -485,31 +564,26 @@ void Builder::Shear() {
 }
 
 void Builder::Warnings() {
-  const RunWarnings& w = out.record.warnings;
-  if (w.verifyDelta) r.warnings.emplace_back(kMsgVerifyDelta);
-  if (w.ratioAboveMax) r.warnings.emplace_back(kMsgRatioAboveMax);
-  if (w.shearAboveCrushing) r.warnings.emplace_back(kMsgShearAboveCrushing);
+  r.warnings = out.messages;
   if (!out.fileError.empty()) r.warnings.push_back(out.fileError);
 }
 
 // The boundary of the section with the steel shown and the design point
-// measured against it.
+// the run measured against it.
 ReportDiagram Diagram(const RunOutcome& out, const Text& t) {
   const SectionRecord& s = out.record.section;
+  const SectionCheck& check = out.record.check;
   ReportDiagram d;
-  SectionModel m;
-  SetUpSectionModel(out.inputs, m);
-  const double rho = s.areas.rhoShown;
-  d.boundary = InteractionBoundary(m, rho);
+  d.boundary = ProvidedBoundary(out);
   d.design = {s.NSd, s.MSd};
-  d.MRd = MomentResistance(m, rho, s.NSd, s.MSd >= 0.0 ? 1.0 : -1.0);
-  d.utilisation = ProvidedUtilisation(out);
+  d.MRd = check.MRd;
+  d.utilisation = check.utilisation;
   const double Sb = out.inputs.barCount;
   d.caption = "Section with As = " +
               FormatPattern(out.results.steelArea,
                             ResultPattern(&DesignResults::steelArea), t.sep()) +
               " cm² in " + t(Sb, kWhole) + (Sb == 1.0 ? " bar" : " bars") +
-              " (ρ = " + t(rho, kFour) + ")";
+              " (ρ = " + t(s.areas.rhoShown, kFour) + ")";
   return d;
 }
 
@@ -527,55 +601,6 @@ const char* CheckWord(CheckStatus status) {
   return "";
 }
 
-double ProvidedUtilisation(const RunOutcome& outcome) {
-  if (!outcome.completed) return std::nan("");
-  const SectionRecord& s = outcome.record.section;
-  SectionModel m;
-  SetUpSectionModel(outcome.inputs, m);
-  return Utilisation(m, s.areas.rhoShown, s.NSd, s.MSd);
-}
-
-BarChoice SuggestBars(int count, double As, char sep) {
-  BarChoice b;
-  b.count = count;
-  const Text t(sep);
-  const std::string need =
-      FormatPattern(As, ResultPattern(&DesignResults::steelArea), sep);
-  if (count < 1) {
-    b.text = "No bars to choose: the number of bars is " +
-             std::to_string(count) + ".";
-    return b;
-  }
-  if (!std::isfinite(As)) {
-    b.text = "No bars to choose: the steel area is not a number.";
-    return b;
-  }
-  // cm2 of count bars of a diameter in mm: the square of a whole number
-  // of mm is exact, and one division brings it to cm2.
-  const auto areaOf = [count](int diameter) {
-    return count * kPi * (diameter * diameter) / 400.0;
-  };
-  const std::string n = std::to_string(count);
-  for (const int diameter : kBarDiameters) {
-    const double area = areaOf(diameter);
-    if (area >= As) {
-      b.diameter = diameter;
-      b.area = area;
-      b.enough = true;
-      b.text = n + " Ø " + std::to_string(diameter) + " mm = " + t(area, kTwo) +
-               " cm² ≥ " + need + " cm²";
-      return b;
-    }
-  }
-  const int largest = kBarDiameters[std::size(kBarDiameters) - 1];
-  b.area = areaOf(largest);
-  b.text = n + " Ø " + std::to_string(largest) + " mm = " + t(b.area, kTwo) +
-           " cm² < " + need +
-           " cm²: even the largest bars are not enough; use more bars or a "
-           "larger pile";
-  return b;
-}
-
 Report BuildReport(const RunOutcome& outcome, const ReportOptions& options) {
   Report r;
   r.version = options.version;
@@ -584,14 +609,14 @@ Report BuildReport(const RunOutcome& outcome, const ReportOptions& options) {
   r.sep = options.sep;
   r.completed = outcome.completed;
   if (!outcome.completed) {
-    r.error = outcome.error.empty() ? std::string("The run did not complete.")
-                                    : outcome.error;
+    r.error = outcome.errorText.empty()
+                  ? std::string("The run did not complete.")
+                  : outcome.errorText;
     return r;
   }
   const Text t(options.sep);
   r.diagram = Diagram(outcome, t);
-  r.bars = SuggestBars(static_cast<int>(outcome.inputs.barCount),
-                       outcome.results.steelArea, options.sep);
+  r.bars = outcome.record.check.bars;
   Builder b{outcome, t, r};
   b.Checks();
   b.Results();

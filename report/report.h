@@ -1,8 +1,9 @@
 #pragma once
 // The calculation report of a completed design run: one model, rendered as
 // self-contained HTML (the N-M diagram inline as SVG) and the diagram alone
-// as SVG. Standard library only: the window, korven-calc and the tests all
-// render the same report.
+// as SVG. It renders what the run computed and computes no design of its
+// own (the boundary of the diagram aside). Standard library only: the
+// window, korven-calc and the tests all render the same report.
 
 #include <optional>
 #include <string>
@@ -19,26 +20,6 @@ struct ReportOptions {
   std::string dateTime;  // as printed, e.g. "2026-12-13 14:20"
   char sep = '.';        // decimal separator of the numbers (the run's)
 };
-
-// The bars suggested for As: Sb bars of the smallest diameter of the
-// series 10 ... 40 mm whose total area is at least As.
-inline constexpr int kBarDiameters[] = {10, 12, 14, 16, 18, 20,
-                                        22, 25, 28, 32, 36, 40};  // mm
-struct BarChoice {
-  int count = 0;        // Sb
-  int diameter = 0;     // mm; 0 when even 40 mm is not enough
-  double area = 0.0;    // cm2 of count bars of that diameter (of 40 mm
-                        // when none is enough), with the program's pi
-  bool enough = false;  // area >= As
-  std::string text;     // "8 Ø 10 mm = 6.28 cm² ≥ 5.65 cm²", or the note
-};
-BarChoice SuggestBars(int count, double As, char sep);
-
-// The utilisation of the section as provided (the As shown) under NSd and
-// MSd, along the ray through the design point (1 on the boundary); without
-// the whole boundary, so cheap enough for every row of a table. NaN for a
-// run that did not complete.
-double ProvidedUtilisation(const RunOutcome& outcome);
 
 // A verdict of the summary.
 enum class CheckStatus {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "section/design_code.h"
+
 namespace korven {
 
 void SetSteelDesignValues(SectionModel& m, double fyk, double gamma_s,
@@ -9,7 +11,7 @@ void SetSteelDesignValues(SectionModel& m, double fyk, double gamma_s,
   m.Es = Es;
   m.fyd = fyk / gamma_s / 10.0;  // MPa to kN/cm2
   m.eps_yd = 1000.0 * m.fyd / m.Es;
-  m.sigma_s2 = SteelStress(m, 2.0);
+  m.sigma_s2 = SteelStress(m, kEpsC2);
 }
 
 double SteelStress(const SectionModel& m, double eps) {

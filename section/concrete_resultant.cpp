@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "section/design_code.h"
+
 namespace korven {
 
 namespace {
@@ -82,14 +84,17 @@ inline SegmentIntegrals SegmentOf(double c) {
 ConcreteForce ConcreteResultant(double eps_c, double kappa, double& xi) {
   ConcreteForce force;
   // No strain state of the domains crushes the edge beyond 3.5 per mille.
-  if (eps_c > 3.5001) return force;
+  if (eps_c > kEpsCu + kTolerance) return force;
   // Uniform strain has no neutral axis; not a state of the domains.
   if (kappa == 0.0) return force;
 
   xi = eps_c / kappa;
   if (xi <= 0.0) return force;
   // Past the domain-5 pivot: more than 2 per mille at 3/7 of the depth.
-  if (xi > 1.0 && eps_c * (xi - 3.0 / 7.0) / xi > 2.0001) return force;
+  if (xi > 1.0 &&
+      eps_c * (xi - kPivotDepthNum / kPivotDepthDen) / xi > kEpsC2 + kTolerance) {
+    return force;
+  }
 
   // The compressed segment: the whole circle past the far edge, else the
   // segment of the chord at cos alpha = 1 - 2 xi.

@@ -1,4 +1,5 @@
 #include "section/interaction_diagram.h"
+#include "section/design_code.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,7 +126,7 @@ double ConcreteArea(const SectionModel& m) {
 class Side {
  public:
   Side(SectionModel& m, double rho) : m_(m), rho_(rho) {
-    const double limit = 10.0 * m.eps_ud;  // per mille at the far bars
+    const double limit = kPercentToPerMille * m.eps_ud;  // per mille at the far bars
     // Edge strain where the domain-2 line starts: every bar yields in
     // tension from there on outwards, all those states are one. Where the
     // far bars never reach the yield strain, the limit of uniform tension.
@@ -136,7 +137,7 @@ class Side {
       edgeStart_ = -limit;
     }
     const double xiLim = XiLim(m);
-    farStrainAtXiLim_ = 3.5 * (xiLim - 1.0) / xiLim;
+    farStrainAtXiLim_ = kEpsCu * (xiLim - 1.0) / xiLim;
     tension_ = UniformState(m, rho, 0.0, 0.0, SteelStress(m, -limit));
     compression_ = UniformState(m, rho, 1.0, 0.5, m.sigma_s2);
   }
@@ -146,21 +147,21 @@ class Side {
 
   // Parameter of the domain-2 state with the edge at eps_edge (per mille).
   double AtEdgeStrain(double eps_edge) const {
-    return (eps_edge - edgeStart_) / (3.5 - edgeStart_);
+    return (eps_edge - edgeStart_) / (kEpsCu - edgeStart_);
   }
 
   Reduced At(double s) {
     if (s <= 0.0) return tension_;
     if (s >= kSideEnd) return compression_;
     if (s < 1.0) {
-      const double eps_edge = edgeStart_ + s * (3.5 - edgeStart_);
+      const double eps_edge = edgeStart_ + s * (kEpsCu - edgeStart_);
       const double xi = eps_edge * (1.0 - m_.delta) /
-                        (eps_edge + 10.0 * m_.eps_ud);
+                        (eps_edge + kPercentToPerMille * m_.eps_ud);
       StateFromXi(m_, xi);
     } else if (s < 2.0) {
       StateFromFarStrain(m_, farStrainAtXiLim_ * (2.0 - s));
     } else {
-      StateFromFarStrain(m_, 2.0 * (s - 2.0));
+      StateFromFarStrain(m_, kEpsC2 * (s - 2.0));
     }
     SectionResponse(m_);
     // Equilibrium of the state: the force, and the moment about the edge

@@ -1,4 +1,5 @@
 #include "section/section_model.h"
+#include "section/design_code.h"
 
 #include <optional>
 
@@ -65,7 +66,7 @@ double PlainConcreteMoment(SectionModel& m, double nu) {
       r = PlainResidual(m, nu, XiFromFarStrain(eps_far));
       return std::nullopt;
     };
-    SteppedSearch(0.0, 0.5, byFarStrain, [](double e) { return e >= 2.0; },
+    SteppedSearch(0.0, 0.5, byFarStrain, [](double e) { return e >= kEpsC2; },
                   trials);
   }
   return 0.5 * m.nu_c - m.mu_c;

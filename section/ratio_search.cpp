@@ -1,4 +1,5 @@
 #include "section/section_model.h"
+#include "section/design_code.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,7 +137,7 @@ SearchEnd FarStrainSearch(SectionModel& m, double eps_far, double h,
     ReportTrial(m, TrialSearch::FarStrain, p, r);
     return std::nullopt;
   };
-  return SteppedSearch(eps_far, h, evaluate, [](double p) { return p >= 2.0; },
+  return SteppedSearch(eps_far, h, evaluate, [](double p) { return p >= kEpsC2; },
                        trials);
 }
 
@@ -151,22 +152,23 @@ RatioResult RatioSearch(SectionModel& m) {
   SearchEnd end = SearchEnd::Tolerance;
   double rho = 0.0;
 
-  bool formula = false;  // a closed formula, no strain state behind it
+  // A closed formula, no strain state behind it, or the stepped searches.
+  RatioBasis basis = RatioBasis::Steps;
   if (mu == 0.0 && nu > 1.0) {
-    formula = true;
+    basis = RatioBasis::UniformCompression;
     // Pure compression: concrete at the plateau, every bar at 2 per mille.
     rho = m.fcd * (nu - 1.0) / m.sigma_s2;
   } else if (mu == 0.0 && nu < 0.0) {
-    formula = true;
+    basis = RatioBasis::AllYielding;
     // Pure tension: every bar yielding.
     rho = m.fcd * nu / (-m.fyd);
   } else if (m.designCase == DesignCase::NoSteelNeeded) {
-    formula = true;
+    basis = RatioBasis::ConcreteAlone;
     rho = 0.0;
   } else if (m.designCase == DesignCase::AllCompressed) {
     if (mu < kNeglectedMoment) {
-      formula = true;
-      result.momentNeglected = mu != 0.0;
+      basis = mu != 0.0 ? RatioBasis::MomentNeglected
+                        : RatioBasis::UniformCompression;
       rho = m.fcd * (nu - 1.0) / m.sigma_s2;
     } else {
       end = FarStrainSearch(m, FarStrainStart(m), kFarStrainStep, trials);
@@ -199,16 +201,23 @@ RatioResult RatioSearch(SectionModel& m) {
                                     trials);
     rho = RhoByMoment(m);
   }
-  result.xi = m.xi;
-
   // A search that met its tolerance in a state whose equilibrium is still
   // off (the moment residual amplified by a short steel lever) has not
   // found a solution either.
-  const bool solved = formula || (end == SearchEnd::Tolerance &&
-                                  EquilibriumError(m, rho) <= kEquilibriumTolerance);
-  if (!solved) return RatioByScan(m);
+  const bool steps = basis == RatioBasis::Steps;
+  if (steps && !(end == SearchEnd::Tolerance &&
+                 EquilibriumError(m, rho) <= kEquilibriumTolerance)) {
+    return RatioByScan(m);
+  }
+  result.basis = basis;
   result.rho = rho > 0.0 ? rho : 0.0;
-  result.formula = formula;
+  if (steps) {
+    // The searches end on their final state. The strains do not depend on
+    // the bar levels, so a mirrored design reads the same.
+    result.xi = m.xi;
+    result.eps_c = m.eps_c;
+    result.eps_far = m.eps_c - m.kappa * (1.0 - m.delta);
+  }
   return result;
 }
 

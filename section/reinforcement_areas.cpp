@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "section/design_code.h"
+
 namespace korven {
 
 ReinforcementResult ReinforcementAreas(double rho, double Ac, double D,
@@ -11,15 +13,15 @@ ReinforcementResult ReinforcementAreas(double rho, double Ac, double D,
   r.AsRequired = Ac * rho;
   r.As = r.AsRequired;
   // Minimum longitudinal steel: 0.10 NSd/fyd, not below 0.002 Ac.
-  r.AsMinByForce = 0.1 * NSd / fyd;
-  r.AsMinByArea = 0.002 * Ac;
+  r.AsMinByForce = kMinSteelByForce * NSd / fyd;
+  r.AsMinByArea = kMinSteelByArea * Ac;
   r.AsMin = r.AsMinByForce > r.AsMinByArea ? r.AsMinByForce : r.AsMinByArea;
   if (r.As < r.AsMin) r.As = r.AsMin;
   r.rhoShown = r.As / Ac;
-  r.ratioAboveMax = r.rhoShown > 0.04;
+  r.ratioAboveMax = r.rhoShown > kMaxSteelRatio;
 
   // Crushing of the compression struts: 0.8 Ac 0.6 fcd.
-  r.VRdmax = 0.8 * (Ac * (0.6 * fcd));
+  r.VRdmax = kShearAreaFactor * (Ac * (kStrutStrength * fcd));
   r.Hd = H * gamma_f;
   // A horizontal load in the other direction shears the pile just the same:
   // the check and the stirrups take its magnitude.
@@ -29,12 +31,12 @@ ReinforcementResult ReinforcementAreas(double rho, double Ac, double D,
   // Concrete shear term from the mean axial stress, capped at 2 fcd from
   // above only (a tension force keeps its negative stress).
   r.sigmaCp = NSd / Ac;
-  if (r.sigmaCp > 2.0 * fcd) r.sigmaCp = 2.0 * fcd;
-  r.VRdc = 0.8 * Ac * 0.15 * r.sigmaCp;
+  if (r.sigmaCp > kMaxMeanStress * fcd) r.sigmaCp = kMaxMeanStress * fcd;
+  r.VRdc = kShearAreaFactor * Ac * kAxialShearFactor * r.sigmaCp;
   r.Vd = shear;
   if (r.Vd < r.VRdc) r.Vd = r.VRdc;
   // Stirrups: V / (z fyd cot theta), z = 0.9 d, d = 0.8 D, cot theta = 1.
-  r.AswPerS = r.Vd / (0.9 * D * 0.8 * fyd);
+  r.AswPerS = r.Vd / (kLeverArm * D * kEffectiveDepth * fyd);
   return r;
 }
 

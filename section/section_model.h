@@ -210,15 +210,32 @@ enum class RatioStatus {
   Found,    // rho >= 0 satisfies both equilibrium equations (or no steel)
   NoRatio,  // no strain state of the case gives a ratio >= 0
 };
+// How a designed ratio was obtained: what it rests on.
+enum class RatioBasis {
+  NoLoad,              // nu = mu = 0: no search, no steel asked for
+  Steps,               // a balanced strain state found by the stepped searches
+  Scan,                // a balanced strain state found by the sign-change
+                       // scan (or its extreme state of the force's sign)
+  UniformCompression,  // pure compression: the whole section at 2 per mille
+  MomentNeglected,     // case "A" with 0 < |mu| < kNeglectedMoment, designed
+                       // as pure compression
+  AllYielding,         // pure tension: every bar yielding
+  ConcreteAlone,       // the concrete alone carries the load: no steel
+};
+// A strain state stands behind the ratio: xi, eps_c and eps_far are set.
+inline bool HasStrainState(RatioBasis basis) {
+  return basis == RatioBasis::Steps || basis == RatioBasis::Scan;
+}
 struct RatioResult {
   RatioStatus status = RatioStatus::Found;
+  RatioBasis basis = RatioBasis::NoLoad;
   double rho = 0.0;
-  double xi = 0.0;            // neutral axis of the final strain state
-  bool fallback = false;      // found by the sign-change scan, not the steps
-  bool formula = false;       // closed formula (pure compression or tension,
-                              // tiny moment in case "A", case "O"): no state
-  bool momentNeglected = false;  // case "A" with 0 < |mu| below the limit
-                                 // designed as pure compression
+  // The final strain state where one stands behind the ratio, measured from
+  // the edge the moment compresses: neutral-axis depth over D, strain of
+  // that edge and of the far bars (depth 1 - delta), per mille.
+  double xi = 0.0;
+  double eps_c = 0.0;
+  double eps_far = 0.0;
 };
 // Reverses the depth ratios of the level table and negates m.mu.
 void MirrorSection(SectionModel& m);

@@ -1,4 +1,5 @@
 #include "section/sign_change_scan.h"
+#include "section/design_code.h"
 
 #include <cfloat>
 #include <cmath>
@@ -144,24 +145,46 @@ void ScanSegment(SectionModel& m, const Segment& s, Root& best,
   }
 }
 
+// The result of a ratio the scan found at the neutral axis xi, with the
+// strains of that state. The scan has moved on from its best state: it is
+// formed again, not counted as a trial of the searches. No steel at all
+// rests on the concrete alone.
+RatioResult ScanResult(SectionModel& m, double rho, double xi) {
+  RatioResult result;
+  result.rho = rho;
+  if (rho == 0.0) {
+    result.basis = RatioBasis::ConcreteAlone;
+    return result;
+  }
+  result.basis = RatioBasis::Scan;
+  const long evaluations = m.evaluations;
+  StateFromXi(m, xi);
+  m.evaluations = evaluations;
+  result.xi = xi;
+  result.eps_c = m.eps_c;
+  result.eps_far = m.eps_c - m.kappa * (1.0 - m.delta);
+  return result;
+}
+
 }  // namespace
 
 double TensionStart(const SectionModel& m) {
   const double d = m.delta;
-  const double xi = (10.0 * m.eps_ud * d - m.eps_yd * (1.0 - d)) /
-                    (10.0 * m.eps_ud - m.eps_yd);
+  const double xi =
+      (kPercentToPerMille * m.eps_ud * d - m.eps_yd * (1.0 - d)) /
+      (kPercentToPerMille * m.eps_ud - m.eps_yd);
   return xi < 0.0 ? xi : 0.0;
 }
 
 double FarStrainStart(const SectionModel& m) {
-  return -3.5 * m.delta / (1.0 - m.delta);
+  return -kEpsCu * m.delta / (1.0 - m.delta);
 }
 
 RatioResult RatioByScan(SectionModel& m) {
   const double d = m.delta;
   const Segment tension{false, TensionStart(m) - kYieldedStretch, d};
   const Segment between{false, d, 1.0 - d};
-  const Segment compressed{true, FarStrainStart(m), 2.0 - kShortOfUniform};
+  const Segment compressed{true, FarStrainStart(m), kEpsC2 - kShortOfUniform};
   const Segment* order[3] = {&between, &tension, &compressed};
   if (m.designCase == DesignCase::AllInTension) {
     order[0] = &tension;
@@ -177,15 +200,13 @@ RatioResult RatioByScan(SectionModel& m) {
     if (best.found) break;
   }
   RatioResult result;
-  result.fallback = true;
   if (best.found) {
-    result.rho = best.rho;
-    result.xi = best.xi;
-    return result;
+    return ScanResult(m, best.rho, best.xi);
   }
   if (anyRoot && m.nu >= 0.0 && m.nu <= 1.0) {
     // Only negative steel balances the load: the concrete, which can carry
     // this axial force alone, needs no bars.
+    result.basis = RatioBasis::ConcreteAlone;
     result.rho = 0.0;
     return result;
   }
@@ -203,9 +224,7 @@ RatioResult RatioByScan(SectionModel& m) {
     SectionResponse(m);
     const double rho = m.fcd * (m.nu - m.nu_c) / m.sigma_m_raw;
     if (rho >= 0.0 && EquilibriumError(m, rho) <= EquilibriumTolerance(m.nu)) {
-      result.rho = rho;
-      result.xi = m.xi;
-      return result;
+      return ScanResult(m, rho, m.xi);
     }
   }
   result.status = RatioStatus::NoRatio;

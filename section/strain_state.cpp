@@ -1,4 +1,5 @@
 #include "section/section_model.h"
+#include "section/design_code.h"
 #include "section/level_states.h"
 
 #include <cmath>
@@ -24,7 +25,7 @@ void TakeConcreteResultant(SectionModel& m) {
 double XiLim(const SectionModel& m) {
   // Edge at 3.5 per mille and the extreme bar (depth 1 - delta) at the steel
   // limit 10 * eps_ud per mille (eps_ud is typed in percent).
-  return 3.5 * (1.0 - m.delta) / (10.0 * m.eps_ud + 3.5);
+  return kEpsCu * (1.0 - m.delta) / (kPercentToPerMille * m.eps_ud + kEpsCu);
 }
 
 void BarStrains(SectionModel& m, double xi) {
@@ -35,19 +36,21 @@ void StateFromXi(SectionModel& m, double xi) {
   ++m.evaluations;
   m.xi = xi;
   if (xi >= XiLim(m)) {
-    m.eps_c = xi > 1.0 ? 14.0 * xi / (7.0 * xi - 3.0) : 3.5;
+    m.eps_c = xi > 1.0 ? kEpsC2 * kPivotDepthDen * xi /
+                                 (kPivotDepthDen * xi - kPivotDepthNum)
+                           : kEpsCu;
     m.kappa = m.eps_c / xi;
     TakeConcreteResultant(m);
     return;
   }
-  m.eps_c = 10.0 * m.eps_ud * xi / ((1.0 - m.delta) - xi);
+  m.eps_c = kPercentToPerMille * m.eps_ud * xi / ((1.0 - m.delta) - xi);
   if (xi > 0.0) {
     m.kappa = m.eps_c / xi;
     TakeConcreteResultant(m);
   } else {
     // All in tension: the gradient runs from the edge to the extreme bar at
     // the steel limit, and no concrete carries load.
-    m.kappa = (m.eps_c + 10.0 * m.eps_ud) / (1.0 - m.delta);
+    m.kappa = (m.eps_c + kPercentToPerMille * m.eps_ud) / (1.0 - m.delta);
     m.nu_c = 0.0;
     m.mu_c = 0.0;
   }
@@ -57,22 +60,23 @@ void StateFromFarStrain(SectionModel& m, double eps_far) {
   ++m.evaluations;
   if (eps_far <= 0.0) {
     // Concrete pivot whatever xi results: edge at 3.5, far edge at eps_far.
-    m.xi = 3.5 / (std::fabs(eps_far) + 3.5);
-    m.eps_c = 3.5;
+    m.xi = kEpsCu / (std::fabs(eps_far) + kEpsCu);
+    m.eps_c = kEpsCu;
   } else {
     m.xi = XiFromFarStrain(eps_far);
-    m.eps_c = 14.0 * m.xi / (7.0 * m.xi - 3.0);
+    m.eps_c = kEpsC2 * kPivotDepthDen * m.xi /
+              (kPivotDepthDen * m.xi - kPivotDepthNum);
   }
   m.kappa = m.eps_c / m.xi;
   TakeConcreteResultant(m);
 }
 
 double XiFromFarStrain(double eps_far) {
-  const double divisor = 7.0 * eps_far - 14.0;
+  const double divisor = kPivotDepthDen * eps_far - kEpsC2 * kPivotDepthDen;
   // eps_far = 2 is uniform compression: the line through 2 per mille at 3/7
   // of the depth never reaches zero strain.
   if (divisor == 0.0) return kUniformCompressionXi;
-  return (3.0 * eps_far - 14.0) / divisor;
+  return (kPivotDepthNum * eps_far - kEpsC2 * kPivotDepthDen) / divisor;
 }
 
 }  // namespace korven

@@ -52,7 +52,7 @@ class DesignRunTest : public ::testing::Test {
 TEST_F(DesignRunTest, WorkedExampleShowsTwelveResultsMessagesAndFile) {
   RecordingHost host = WorkedExample(',');
   const RunOutcome out = DesignRun(host);
-  ASSERT_TRUE(out.completed) << out.error;
+  ASSERT_TRUE(out.completed) << out.errorText;
 
   const std::map<std::string, std::string> expected{
       {"txtAsh", "18,85"}, {"txtAp", "0,28"},    {"txtcsh", "150"},
@@ -100,7 +100,7 @@ TEST_F(DesignRunTest, WarningsComeInOrderBeforeTheClosingMessage) {
   host["txtM"] = "60000";
   host["txtFh"] = "1000";
   const RunOutcome out = DesignRun(host);
-  ASSERT_TRUE(out.completed) << out.error;
+  ASSERT_TRUE(out.completed) << out.errorText;
   EXPECT_EQ(host.MessageTexts(),
             (std::vector<std::string>{std::string(kMsgVerifyDelta),
                                       std::string(kMsgRatioAboveMax),
@@ -120,7 +120,11 @@ TEST_F(DesignRunTest, NoLoadGivesTheMinimumSteelWithoutASearch) {
   EXPECT_EQ(host["txtAs"], "5.65");
   EXPECT_EQ(host["txtAsm"], "5.65");
   EXPECT_EQ(host["txtAswps"], "0.0000");
-  EXPECT_EQ(out.evaluations, 3) << "mid-depth and the two limit states, no search";
+  EXPECT_EQ(out.record.section.ratio.basis, RatioBasis::NoLoad);
+  EXPECT_EQ(out.record.check.utilisation, 0.0);
+  // Mid-depth and the two limit states, no search; then the resisting
+  // moment of the section at NSd = 0, a search of its own.
+  EXPECT_LE(out.evaluations, 3 + 30);
 }
 
 TEST_F(DesignRunTest, MomentRoundsHalvesToEven) {
@@ -180,7 +184,7 @@ TEST_F(DesignRunTest, InputThatCannotBeComputedLeavesFieldsAndFileAlone) {
     EXPECT_EQ(host.messages[0].icon, MessageIcon::None);
     EXPECT_TRUE(host.writes.empty());
     EXPECT_EQ(ReadFile(file_), "old");
-    EXPECT_EQ(out.error, host.messages[0].text);
+    EXPECT_EQ(out.errorText, host.messages[0].text);
     EXPECT_EQ(out.errorField, c.errorField) << c.field << " = " << c.text;
   }
 }

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "analysis/design_run.h"
+#include "section/design_code.h"
 #include "section/section_model.h"
 #include "support/recording_host.h"
 #include "support/reference_section.h"
@@ -84,6 +85,11 @@ Load DrawLoad(Sample& s) {
   l.H = std::round(s.Uniform(-100.0, 800.0) * 10.0) / 10.0;
   l.Sb = static_cast<double>(s.Whole(1, 39));
   l.cover = std::round(s.Uniform(2.5, std::min(10.0, l.D / 4.0)) * 10.0) / 10.0;
+  // One pile in ten a hostile one: a lone bar, or the bars a cover's tenth
+  // of a centimetre or so from the centre.
+  const long hostile = s.Whole(0, 19);
+  if (hostile == 0) l.Sb = 1.0;
+  if (hostile == 1) l.cover = l.D / 2.0 - std::round(s.Uniform(0.1, 1.0) * 10.0) / 10.0;
   l.epsUd = std::round(s.Uniform(0.2, 2.0) * 100.0) / 100.0;
   return l;
 }
@@ -97,7 +103,7 @@ struct Balance {
   double xi = 0.0;
   double rho = 0.0;
   double As = 0.0;       // as the run shows it, from this rho
-  bool fallback = false;
+  bool scan = false;  // the ratio came from the sign-change scan
 };
 
 Balance CheckBalance(const RunOutcome& out) {
@@ -120,11 +126,11 @@ Balance CheckBalance(const RunOutcome& out) {
   Balance b;
   b.rho = r.rho;
   b.xi = r.xi;
-  b.fallback = r.fallback;
+  b.scan = r.basis == RatioBasis::Scan;
   b.As = ReinforcementAreas(r.rho, Ac, D, NSd, m.fcd, m.fyd, in.horizontalLoad,
                             in.gammaF)
              .As;
-  if (r.formula || r.rho == 0.0) return b;
+  if (!HasStrainState(r.basis) || r.rho == 0.0) return b;
   b.checked = true;
   b.error = testing::FinalUnbalance(m, mu, r);
   b.tolerance = EquilibriumTolerance(nu);
@@ -143,24 +149,27 @@ std::string RecordViolation(const RunOutcome& out, const Balance& b) {
       s.areas.AswPerS != out.results.stirrupArea) {
     return "the record's areas are not the results";
   }
-  if (s.basis != RatioBasis::StrainState || !b.checked) return "";
-  if (s.rho != b.rho || s.xi != b.xi) {
+  if (!HasStrainState(s.ratio.basis) || !b.checked) return "";
+  if (s.rho != b.rho || s.ratio.xi != b.xi) {
     return "the record's ratio or xi is not the design's";
   }
+  const struct {
+    double xi, epsC, epsFar;
+  } st{s.ratio.xi, s.ratio.eps_c, s.ratio.eps_far};
   const double depth = 1.0 - s.coverRatio;
-  const double tol = 1e-9 * std::max(1.0, std::fabs(s.epsC));
-  if (s.xi != 0.0 && s.xi < 1e30 &&
-      std::fabs(s.epsC * (s.xi - depth) / s.xi - s.epsFar) >
-          1e-7 * std::max(1.0, std::fabs(s.epsFar))) {
+  const double tol = 1e-9 * std::max(1.0, std::fabs(st.epsC));
+  if (st.xi != 0.0 && st.xi < 1e30 &&
+      std::fabs(st.epsC * (st.xi - depth) / st.xi - st.epsFar) >
+          1e-7 * std::max(1.0, std::fabs(st.epsFar))) {
     return "the recorded strains are not a straight line through zero at xi";
   }
   const double atThreeSevenths =
-      s.epsC - (s.epsC - s.epsFar) * (3.0 / 7.0) / depth;
-  const bool steelPivot = std::fabs(s.epsFar + 10.0 * out.inputs.epsUd) <=
-                          1e-9 * 10.0 * out.inputs.epsUd;
-  const bool concretePivot = std::fabs(s.epsC - 3.5) <= tol;
+      st.epsC - (st.epsC - st.epsFar) * (kPivotDepthNum / kPivotDepthDen) / depth;
+  const bool steelPivot = std::fabs(st.epsFar + kPercentToPerMille * out.inputs.epsUd) <=
+                          1e-9 * kPercentToPerMille * out.inputs.epsUd;
+  const bool concretePivot = std::fabs(st.epsC - kEpsCu) <= tol;
   const bool domainFive =
-      s.xi > 1.0 && std::fabs(atThreeSevenths - 2.0) <= 1e-6;
+      st.xi > 1.0 && std::fabs(atThreeSevenths - kEpsC2) <= 1e-6;
   if (!steelPivot && !concretePivot && !domainFive) {
     return "the recorded strain state sits on no pivot";
   }
@@ -175,18 +184,13 @@ std::string RecordViolation(const RunOutcome& out, const Balance& b) {
 constexpr long kMaxSweepRunEvaluations = 2000;
 
 // Why a run stopped, for the counts.
-std::string StopKind(const std::string& error) {
-  if (error.rfind("No reinforcement can carry", 0) == 0) return "no ratio exists";
-  if (error.rfind("These inputs give numbers too large", 0) == 0) return "arithmetic overflow";
+std::string StopKind(RunError error) {
+  if (error == RunError::NoReinforcement) return "no reinforcement carries it";
+  if (error == RunError::Overflow) return "arithmetic overflow";
   return "refused input";
 }
 
 TEST(DesignSweep, EveryRealisticRunEndsAndEveryRatioBalancesItsState) {
-  const fs::path dir = fs::temp_directory_path() /
-                       ("korven_sweep_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const fs::path file = dir / "KORVEN.TXT";
-  const std::string oldContent = "old\r\n";
 
   const long runs = SweepRuns();
   Sample sample(20240611);
@@ -194,12 +198,15 @@ TEST(DesignSweep, EveryRealisticRunEndsAndEveryRatioBalancesItsState) {
   std::map<std::string, long> counts{
       {"completed", 0}, {"warning: verify delta (betaL > 2)", 0},
       {"warning: ratio > 0.04", 0}, {"warning: Hd > VRdmax", 0},
-      {"no ratio exists (Sb = 1)", 0}, {"no ratio exists", 0},
+      {"no reinforcement carries it (Sb = 1)", 0},
+      {"no reinforcement carries it", 0}, {"warning: moment neglected", 0},
       {"arithmetic overflow", 0}, {"refused input", 0}};
   long failures = 0;
   long maxEvaluations = 0;
   std::string maxEvaluationsInputs;
   double maxError = 0.0;
+  double maxUtilisation = 0.0;  // of a design shown without the warning
+  std::string maxUtilisationInputs;
   for (long i = 0; i < runs; ++i) {
     const Load l = DrawLoad(sample);
     const char sep = i % 2 == 0 ? '.' : ',';
@@ -213,7 +220,9 @@ TEST(DesignSweep, EveryRealisticRunEndsAndEveryRatioBalancesItsState) {
     host["txtb"] = "10";
 
     RunOutcome out;
-    const std::string why = testing::RunAndCheck(host, file, oldContent, &out);
+    // No drawing file: the file's own tests cover it, and a sample of this
+    // size would spend its time on the file's flushes to disk.
+    const std::string why = testing::RunAndCheck(host, &out);
     if (out.evaluations > maxEvaluations) {
       maxEvaluations = out.evaluations;
       maxEvaluationsInputs = testing::DescribeInputs(host);
@@ -224,8 +233,10 @@ TEST(DesignSweep, EveryRealisticRunEndsAndEveryRatioBalancesItsState) {
     }
     if (!out.completed) {
       const std::string kind = StopKind(out.error);
-      ++counts[kind == "no ratio exists" && l.Sb == 1.0 ? kind + " (Sb = 1)" : kind];
-      if (kind == "refused input") std::printf("refused: %s\n", out.error.c_str());
+      ++counts[out.error == RunError::NoReinforcement && l.Sb == 1.0
+                   ? kind + " (Sb = 1)"
+                   : kind];
+      if (kind == "refused input") std::printf("refused: %s\n", out.errorText.c_str());
       continue;
     }
     ++counts["completed"];
@@ -234,10 +245,18 @@ TEST(DesignSweep, EveryRealisticRunEndsAndEveryRatioBalancesItsState) {
       if (msg.text == kMsgVerifyDelta) ++counts["warning: verify delta (betaL > 2)"];
       if (msg.text == kMsgRatioAboveMax) ++counts["warning: ratio > 0.04"];
       if (msg.text == kMsgShearAboveCrushing) ++counts["warning: Hd > VRdmax"];
+      if (msg.text.rfind(kMsgMomentNeglected, 0) == 0) {
+        ++counts["warning: moment neglected"];
+      }
+    }
+    if (!out.record.warnings.momentNeglected &&
+        out.record.check.utilisation > maxUtilisation) {
+      maxUtilisation = out.record.check.utilisation;
+      maxUtilisationInputs = testing::DescribeInputs(host);
     }
 
     const Balance b = CheckBalance(out);
-    if (b.fallback) ++counts["completed, ratio from the sign-change scan"];
+    if (b.scan) ++counts["completed, ratio from the sign-change scan"];
     // The ratio searched again is the run's: same As.
     if (std::fabs(b.As - out.results.steelArea) > 1e-9 * std::max(1.0, b.As)) {
       if (++failures <= 10) {
@@ -263,13 +282,14 @@ TEST(DesignSweep, EveryRealisticRunEndsAndEveryRatioBalancesItsState) {
       }
     }
   }
-  fs::remove_all(dir);
 
   std::printf("design sweep: %ld runs, %ld broken\n", runs, failures);
   for (const auto& [kind, n] : counts) std::printf("  %-45s %6ld\n", kind.c_str(), n);
   std::printf("  largest unbalance %.3g (allowed %.3g), most evaluations in a run %ld\n",
               maxError, kEquilibriumTolerance, maxEvaluations);
   std::printf("  (most evaluations: %s)\n", maxEvaluationsInputs.c_str());
+  std::printf("  largest utilisation shown without a warning %.6f (%s)\n",
+              maxUtilisation, maxUtilisationInputs.c_str());
   EXPECT_EQ(failures, 0);
   EXPECT_LE(maxEvaluations, kMaxSweepRunEvaluations) << maxEvaluationsInputs;
 }

@@ -24,8 +24,10 @@ struct FuzzCase {
   char sep;
   // D, L, P, M, H, Sb, d', eps_ud, Bc, Dc, a, b as typed.
   std::array<std::string, 12> texts;
-  // nullptr: the run completes; else the start of its one message.
-  const char* stop;
+  // None: the run completes; else why it stops, and the field it names
+  // ("" for none).
+  RunError stop;
+  const char* field;
 };
 
 // Failures name the case, not its bytes.
@@ -36,45 +38,46 @@ const std::string kZeroPaddedTiny = std::string(330, '0') + "1e-330";
 const FuzzCase kCases[] = {
     {"WorkedExampleWithComma", ',',
      {"60", "1000", "1000", "5000", "50", "8", "5", "1", "120", "80", "20", "10"},
-     nullptr},
+     RunError::None, ""},
     // An exponent past the range of a long must not wrap round to 0.
     {"HugeExponentIsNoNumber", '.',
      {"60", "1000", "1e99999999999999999999", "5000", "50", "8", "5", "1", "", "", "", ""},
-     "P(kN): "},
+     RunError::NotANumber, "txtP"},
     {"HugeNegativeExponentReadsAsZero", '.',
      {"60", "1000", "5e-99999999999999999999", "5000", "50", "8", "5", "1", "", "", "", ""},
-     nullptr},
+     RunError::None, ""},
     // Leading zeros do not make a tiny number too large.
     {"ZeroPaddedTinyNumberReadsAsZero", '.',
      {"60", "1000", kZeroPaddedTiny, "5000", "50", "8", "5", "1", "", "", "", ""},
-     nullptr},
+     RunError::None, ""},
     // The message repeats a text that holds quotes and "inf".
     {"TextWithQuotesAndInf", '.',
      {"150", "3000", "5", "1", "12\xff\xff\"15inf0\"5", "8", "5", "1", "", "", "", ""},
-     "H(kN): "},
-    {"EveryFieldEmpty", '.', {"", "", "", "", "", "", "", "", "", "", "", ""}, "Bp(cm): "},
+     RunError::NotANumber, "txtFh"},
+    {"EveryFieldEmpty", '.', {"", "", "", "", "", "", "", "", "", "", "", ""},
+     RunError::NotANumber, "txtH"},
     {"DepthOfTabsAndZero", ',',
      {"60", "\t\t0", "\t129", "1", "00", "8", "5", "1", "7", "150", "5", "7"},
-     "Dp(cm): "},
+     RunError::OutOfRange, "txtDp"},
     {"DiameterAtTheTopOfTheRange", ',',
      {"1e308", "6,5", "2", "3", "150", "02", "1,5", "2", "300", "150", "11nan", ""},
-     "These inputs give numbers too large"},
+     RunError::Overflow, ""},
     {"DesignMomentBeyond32Bits", ',',
      {"15e9", "7,5", "2", "300", "150", "04", "11", "39", "7,+4", "\xd8" "2", "31\x01", ""},
-     "Mm(kN.cm): "},
+     RunError::MomentTooLarge, ""},
     {"MomentBeyond32Bits", ',',
      {"60", "300", "150050", "-5000e50", "7", "7", "1", "120", "", "", "", ""},
-     "M(kN.cm): "},
+     RunError::TooLarge, "txtM"},
     {"StrainLimitBelowTheYieldStrain", '.',
      {"150.030", "6", "7620644", "9", "5", "1", "11", "1e-32", "", "", "", ""},
-     "εud(%): "},
+     RunError::OutOfRange, "txtEUD"},
     // The longest run: every search and the scan, then no ratio at all.
     {"SingleBarUnderAHugeAxialLoad", '.',
      {"61", "1500", "8000", "50", "1", "1", "1", "20", "0", "", "", ""},
-     "No reinforcement can carry"},
+     RunError::NoReinforcement, ""},
     {"TensionWithOddBarsAndNegativeMoment", ',',
      {"30", "300", "-1500", "-30000", "-100", "3", "2,5", "0,2", "a\nb", "\r", "", "\xe9"},
-     nullptr},
+     RunError::None, ""},
 };
 
 class FuzzRegression : public ::testing::TestWithParam<FuzzCase> {};
@@ -93,12 +96,9 @@ TEST_P(FuzzRegression, RunKeepsItsPromise) {
   fs::remove_all(dir);
 
   EXPECT_EQ(why, "");
-  if (c.stop == nullptr) {
-    EXPECT_TRUE(out.completed) << out.error;
-  } else {
-    EXPECT_FALSE(out.completed);
-    EXPECT_EQ(out.error.rfind(c.stop, 0), 0u) << out.error;
-  }
+  EXPECT_EQ(out.error, c.stop) << out.errorText;
+  EXPECT_EQ(out.completed, c.stop == RunError::None) << out.errorText;
+  EXPECT_EQ(out.errorField, c.field) << out.errorText;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FuzzRegression, ::testing::ValuesIn(kCases),

@@ -46,7 +46,7 @@ std::vector<std::vector<std::string>> Cells(const std::string& text) {
 TEST(ResultsTextTest, WorkedExamplePastesAsThreeColumns) {
   RecordingHost host = WorkedExample(',');
   const RunOutcome out = DesignRun(host);
-  ASSERT_TRUE(out.completed) << out.error;
+  ASSERT_TRUE(out.completed) << out.errorText;
 
   EXPECT_EQ(ResultsText(out, ','),
             "Input\tValue\tUnit\n"
@@ -93,7 +93,7 @@ TEST(ResultsTextTest, ResultsReadAsTheRunShowedThemInEitherLocale) {
     host["txtP"] = "-250";  // a tension pile: negative values too
     host["txtM"] = "123456";
     const RunOutcome out = DesignRun(host);
-    ASSERT_TRUE(out.completed) << out.error;
+    ASSERT_TRUE(out.completed) << out.errorText;
     const auto lines = Cells(ResultsText(out, sep));
     ASSERT_EQ(lines.size(), 1 + kInputFields.size() + 1 + 1 +
                                 kResultFields.size());
@@ -122,7 +122,7 @@ TEST(ResultsTextTest, TypedBlanksTabsAndLineBreaksKeepOneCell) {
   host["txtBc"] = "1\t20";
   host["txtDc"] = "80\r\ncm";
   const RunOutcome out = DesignRun(host);
-  ASSERT_TRUE(out.completed) << out.error;
+  ASSERT_TRUE(out.completed) << out.errorText;
   const auto lines = Cells(ResultsText(out, '.'));
   EXPECT_EQ(lines[1], (std::vector<std::string>{"Bp", "60", "cm"}));
   EXPECT_EQ(lines[9], (std::vector<std::string>{"Bc", "1 20", "cm"}));

@@ -59,8 +59,11 @@ TEST(LateralResponse, DesignMomentIsTheLargerOfHeadAndBromsMoment) {
       {32000, 30, 34700},
       {5000, 50, 9500},     // the worked example
       {1000, 0, 1000},      // no horizontal load: M itself
-      {1000, -30, 1000},    // a negative H lowers M2 below M: M wins
+      {1000, -30, -1700},   // H against M: Broms' moment is the larger one
+      {1000, -10, 1000},    // M2 = 100, smaller in magnitude: M wins
       {-5000, 0, -5000},
+      {-20000, 40, -20000},  // M2 = -16400 would design for less than M
+      {-5000, 50, -5000},    // M2 = -500
   };
   for (const MomentCase& c : cases) {
     const LateralResponse r = ComputeLateralResponse(

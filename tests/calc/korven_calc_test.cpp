@@ -374,7 +374,7 @@ TEST_F(KorvenCalcTest, OneCaseAsJsonMatchesTheLibraryDigitForDigit) {
     EXPECT_EQ(j["display"]["designMoment"], "9500");
     EXPECT_EQ(j["case"], "C");
     // The section as provided: As,min governs, so the load lies inside.
-    EXPECT_EQ(j["xi"].get<double>(), lib.outcome.record.section.xi);
+    EXPECT_EQ(j["xi"].get<double>(), lib.outcome.record.section.ratio.xi);
     EXPECT_GT(j["utilisation"].get<double>(), 0.5);
     EXPECT_LT(j["utilisation"].get<double>(), 1.0);
     EXPECT_EQ(j["bars"], c.sep == ',' ? "8 Ø 10 mm = 6,28 cm² ≥ 5,65 cm²"
@@ -477,7 +477,7 @@ TEST_F(KorvenCalcTest, BatchGivesBadRowsTheirErrorAndComputesTheOthers) {
     EXPECT_EQ(column(row, "messages"), g.messages);
     EXPECT_EQ(column(row, "error"), "");
     EXPECT_EQ(ReadBack(column(row, "utilisation"), '.'),
-              korven::ProvidedUtilisation(lib.outcome));
+              lib.outcome.record.check.utilisation);
     EXPECT_TRUE(column(row, "bars").starts_with("8 Ø ")) << column(row, "bars");
   }
   EXPECT_EQ(column(rows[1], "capSide"), "1,20 \"x\"\nm");

@@ -83,7 +83,7 @@ bool HaveXmllint() {
 TEST(Report, WorkedExampleShowsTheResultsTheCaseAndTheChecks) {
   RecordingHost host;
   const RunOutcome out = WorkedExample(host);
-  ASSERT_TRUE(out.completed) << out.error;
+  ASSERT_TRUE(out.completed) << out.errorText;
   const Report r = BuildReport(out, Options('.'));
 
   // The twelve results exactly as the window shows them.
@@ -139,7 +139,7 @@ TEST(Report, HtmlAndSvgAreWellFormedXml) {
   RecordingHost host;
   host["txtBc"] = "<b>&\"cap\"\x01\xff";  // a control byte, a stray byte
   const RunOutcome out = WorkedExample(host);
-  ASSERT_TRUE(out.completed) << out.error;
+  ASSERT_TRUE(out.completed) << out.errorText;
   const Report r = BuildReport(out, Options('.'));
   const std::string inlined = ReportHtml(r);
   const std::string referenced =
@@ -156,7 +156,7 @@ TEST(Report, HtmlAndSvgAreWellFormedXml) {
   ASSERT_FALSE(failed.completed);
   const Report none = BuildReport(failed, Options('.'));
   EXPECT_FALSE(none.completed);
-  EXPECT_EQ(none.error, failed.error);
+  EXPECT_EQ(none.error, failed.errorText);
 
   if (!HaveXmllint()) GTEST_SKIP() << "xmllint is not installed";
   EXPECT_EQ(XmlErrors(inlined, "report.html"), "");
@@ -169,7 +169,7 @@ TEST(Report, HtmlAndSvgAreWellFormedXml) {
 TEST(Report, CommaSeparatorThroughout) {
   RecordingHost host(',');
   const RunOutcome out = WorkedExample(host);
-  ASSERT_TRUE(out.completed) << out.error;
+  ASSERT_TRUE(out.completed) << out.errorText;
   const Report r = BuildReport(out, Options(','));
   for (std::size_t i = 0; i < kResultFields.size(); ++i) {
     EXPECT_EQ(r.results[i].value, host[kResultFields[i].field]);
@@ -203,19 +203,20 @@ TEST(Report, NeglectedMomentOfCaseAIsSaid) {
   RecordingHost host;
   host.Type("60", "1000", "3000", "300", "1", "8", "5", "1");
   const RunOutcome out = DesignRun(host);
-  ASSERT_TRUE(out.completed) << out.error;
+  ASSERT_TRUE(out.completed) << out.errorText;
   ASSERT_EQ(out.designCase, DesignCase::AllCompressed);
-  EXPECT_TRUE(out.record.section.momentNeglected);
+  EXPECT_EQ(out.record.section.ratio.basis, RatioBasis::MomentNeglected);
   const Report r = BuildReport(out, Options('.'));
   EXPECT_TRUE(HasNote(r, "the moment neglected"));
   const ReportCheck* section = FindCheck(r, "utilisation");
-  if (section->status == CheckStatus::Fail) {
+  if (section->status != CheckStatus::Pass) {
     EXPECT_NE(section->remark.find("neglected the moment"), std::string::npos);
   }
 
   RecordingHost plain;
   WorkedExample(plain);
-  EXPECT_FALSE(DesignRun(plain).record.section.momentNeglected);
+  EXPECT_NE(DesignRun(plain).record.section.ratio.basis,
+            RatioBasis::MomentNeglected);
 }
 
 // Sb bars of d mm: Sb pi d^2 / 400 cm2, with the program's pi.

@@ -74,7 +74,7 @@ TEST(InteractionDiagram, EveryDesignedRatioPutsItsLoadOnTheBoundary) {
         const double nu = -1.0 + 3.5 * unit(gen);
         const double mu = -0.5 + unit(gen);
         const RatioResult r = DesignRatio(m, nu, mu);
-        if (r.status != RatioStatus::Found || r.formula || r.rho == 0.0) continue;
+        if (r.status != RatioStatus::Found || !HasStrainState(r.basis) || r.rho == 0.0) continue;
         SCOPED_TRACE(::testing::Message() << "Sb " << Sb << " eps_ud " << epsUd
                                           << " nu " << nu << " mu " << mu
                                           << " rho " << r.rho);
@@ -97,7 +97,7 @@ TEST(InteractionDiagram, EveryDesignedRatioPutsItsLoadOnTheBoundary) {
         const long used = m.evaluations - before;
         maxStates = std::max(maxStates, used);
         states += used;
-        if (r.fallback) {
+        if (r.basis == RatioBasis::Scan) {
           // The scan solves both equations to the precision of the numbers.
           ++scanned;
           EXPECT_LE(gap, 1e-6);

@@ -48,7 +48,7 @@ TEST(RatioSearch, ReferenceSectionRatios) {
       EXPECT_EQ(CaseLetter(m.designCase), row.tag) << row.nu << " " << row.mu;
     }
     EXPECT_EQ(r.status, RatioStatus::Found);
-    EXPECT_FALSE(r.fallback) << row.nu << " " << row.mu;
+    EXPECT_NE(r.basis, RatioBasis::Scan) << row.nu << " " << row.mu;
     EXPECT_NEAR(r.rho, row.rho, 0.6e-7) << row.nu << " " << row.mu;
     if (!std::isnan(row.xi_end)) {
       EXPECT_NEAR(r.xi, row.xi_end, 0.6e-7) << row.nu << " " << row.mu;
@@ -176,11 +176,11 @@ TEST(RatioSearch, LoadsTheSteppedSearchCannotEndStillGetTheirRatio) {
   SectionModel even = ReferenceSection(8);
   const double nu = even.nu_c_mid + 0.00011;
   const RatioResult r = DesignRatio(even, nu, 0.2);
-  EXPECT_TRUE(r.fallback);
+  EXPECT_EQ(r.basis, RatioBasis::Scan);
   EXPECT_LE(FinalUnbalance(even, 0.2, r), 1e-9);
   SectionModel inside = ReferenceSection(8);
   const RatioResult band = DesignRatio(inside, even.nu_c_mid, 0.2);
-  EXPECT_FALSE(band.fallback);
+  EXPECT_NE(band.basis, RatioBasis::Scan);
   EXPECT_NEAR(r.rho, band.rho, 1e-5) << "continuous across the band's edge";
 
   // Odd layouts: the moment search meets a zero mean bar stress.
@@ -189,7 +189,7 @@ TEST(RatioSearch, LoadsTheSteppedSearchCannotEndStillGetTheirRatio) {
     SectionModel m = ReferenceSection(7);
     const RatioResult s = DesignRatio(m, 0.3 + 0.01 * i, 0.15);
     ASSERT_EQ(s.status, RatioStatus::Found);
-    scans += s.fallback;
+    scans += s.basis == RatioBasis::Scan;
     EXPECT_LE(FinalUnbalance(m, 0.15, s), kEquilibriumTolerance) << 0.3 + 0.01 * i;
   }
   EXPECT_GT(scans, 0);
@@ -201,7 +201,7 @@ TEST(RatioSearch, LoadsTheSteppedSearchCannotEndStillGetTheirRatio) {
   SectionModel stuck = ReferenceSection(33, 0.36, 40.0, 8.4);
   const RatioResult s = DesignRatio(stuck, 1.6, 0.79);
   ASSERT_EQ(s.status, RatioStatus::Found);
-  EXPECT_TRUE(s.fallback);
+  EXPECT_EQ(s.basis, RatioBasis::Scan);
   EXPECT_LE(FinalUnbalance(stuck, 0.79, s), kEquilibriumTolerance);
   EXPECT_LT(stuck.evaluations, 1000);
 }
@@ -254,9 +254,9 @@ TEST(RatioSearch, EveryDesignedRatioBalancesItsFinalState) {
           const RatioResult r = DesignRatio(m, nu, mu);
           ASSERT_EQ(r.status, RatioStatus::Found) << Sb << " " << nu << " " << mu;
           EXPECT_LT(m.evaluations - before, 5000);
-          if (r.formula || r.rho == 0.0) continue;
+          if (!HasStrainState(r.basis) || r.rho == 0.0) continue;
           ++designs;
-          scans += r.fallback;
+          scans += r.basis == RatioBasis::Scan;
           EXPECT_LE(FinalUnbalance(m, mu, r), kEquilibriumTolerance)
               << "Sb " << Sb << " eps_ud " << eps_ud << " nu " << nu << " mu " << mu
               << " case " << CaseLetter(m.designCase);
@@ -319,7 +319,7 @@ TEST(RatioSearch, AxialForceDecidesWhereEveryStateOverCoversTheMoment) {
       const RatioResult r = DesignRatio(m, nu, 0.05);
       ASSERT_EQ(r.status, RatioStatus::Found) << Sb << " " << nu;
       EXPECT_NEAR(r.rho / (m.fcd * nu / -m.fyd), 1.0, 1e-12) << Sb << " " << nu;
-      EXPECT_FALSE(r.formula) << "a strain state whose balance can be checked";
+      EXPECT_TRUE(HasStrainState(r.basis)) << "a strain state whose balance can be checked";
       EXPECT_LE(FinalUnbalance(m, 0.05, r), EquilibriumTolerance(nu)) << Sb << " " << nu;
     }
   }

@@ -5,11 +5,17 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "analysis/design_run.h"
+
+namespace korven {
+// Test output names a run's error.
+inline void PrintTo(RunError error, std::ostream* os) { *os << RunErrorName(error); }
+}  // namespace korven
 
 namespace korven::testing {
 

@@ -245,19 +245,22 @@ inline std::string RunInvariantViolation(const RunOutcome& out,
       return "a run that stops showed " + std::to_string(host.messages.size()) +
              " messages";
     }
-    if (host.messages[0].text != out.error) {
+    if (out.error == RunError::None) {
+      return "a run that stops names no error";
+    }
+    if (host.messages[0].text != out.errorText) {
       return "the message shown is not the run's error: " + Quoted(host.messages[0].text);
     }
     if (host.messages[0].icon != MessageIcon::None) {
       return "the error message carries the information icon";
     }
-    if (const std::string why = UnclearMessage(out.error, host); !why.empty()) {
-      return why + ": " + Quoted(out.error);
+    if (const std::string why = UnclearMessage(out.errorText, host); !why.empty()) {
+      return why + ": " + Quoted(out.errorText);
     }
     // A number that holds a double is never refused as no number.
     for (const auto& [label, field] : kNumberLabels) {
       const std::string text = host.fieldText(field);
-      if (out.error != std::string(label) + ": \"" + text + "\" is not a number") continue;
+      if (out.error != RunError::NotANumber || out.errorField != field) continue;
       const auto ref = ReferenceNumber(text, sep);
       if (IsNumberText(text, sep) && ref && std::isfinite(*ref)) {
         return std::string(field) + " " + Quoted(text) + " was refused, but it is a number";
@@ -273,7 +276,20 @@ inline std::string RunInvariantViolation(const RunOutcome& out,
     return {};
   }
 
-  if (!out.error.empty()) return "a completed run has an error: " + Quoted(out.error);
+  if (out.error != RunError::None || !out.errorText.empty()) {
+    return "a completed run has an error: " + Quoted(out.errorText);
+  }
+  // Every design shown carries its load: within the design's tolerance, or
+  // with its neglected moment said and within that rule's limit.
+  const double u = out.record.check.utilisation;
+  const bool neglectedSaid = out.record.warnings.momentNeglected;
+  if (!(u <= 1.0 + (neglectedSaid ? kNeglectedMomentTolerance : kDesignTolerance))) {
+    return "a design is shown whose section has a utilisation of " + std::to_string(u);
+  }
+  if (neglectedSaid != (out.record.section.ratio.basis == RatioBasis::MomentNeglected &&
+                        u > 1.0)) {
+    return "the neglected moment is said where it should not be, or not where it should";
+  }
   // Each number as typed, the moment to a whole number, halves to even.
   const DesignInputs& in = out.inputs;
   const struct {
@@ -314,27 +330,36 @@ inline std::string RunInvariantViolation(const RunOutcome& out,
     }
   }
 
-  // Warnings in their order, each at most once, then the closing message.
-  const std::string closing =
-      host.drawingFile && *host.drawingFile != kDrawingFileName
-          ? FileWrittenMessage(*host.drawingFile)
-          : std::string(kMsgFileWritten);
-  if (host.messages.empty() || host.messages.back().text != closing ||
-      host.messages.back().icon != MessageIcon::Information) {
-    return "a completed run does not end with the closing message";
+  // Warnings in their order, each at most once, then the closing message
+  // where the run wrote a file.
+  std::size_t shown = host.messages.size();
+  if (host.drawingFile) {
+    const std::string closing = *host.drawingFile != kDrawingFileName
+                                    ? FileWrittenMessage(*host.drawingFile)
+                                    : std::string(kMsgFileWritten);
+    if (host.messages.empty() || host.messages.back().text != closing ||
+        host.messages.back().icon != MessageIcon::Information) {
+      return "a completed run does not end with the closing message";
+    }
+    --shown;
   }
-  const std::array<std::string_view, 3> warnings{kMsgVerifyDelta, kMsgRatioAboveMax,
-                                                 kMsgShearAboveCrushing};
+  const std::array<std::string_view, 4> warnings{kMsgVerifyDelta, kMsgRatioAboveMax,
+                                                 kMsgShearAboveCrushing,
+                                                 kMsgMomentNeglected};
   std::size_t next = 0;
-  for (std::size_t i = 0; i + 1 < host.messages.size(); ++i) {
+  for (std::size_t i = 0; i < shown; ++i) {
     const auto& msg = host.messages[i];
-    while (next < warnings.size() && warnings[next] != msg.text) ++next;
+    const auto same = [&msg](std::string_view w) {
+      return w == kMsgMomentNeglected ? msg.text.rfind(w, 0) == 0 : msg.text == w;
+    };
+    while (next < warnings.size() && !same(warnings[next])) ++next;
     if (next == warnings.size() || msg.icon != MessageIcon::None) {
       return "unexpected or out-of-order message " + Quoted(msg.text);
     }
     ++next;
   }
 
+  if (!host.drawingFile) return {};
   const std::string expected = DrawingFileContent(
       {host.fieldText("txtH"), host.fieldText("txtDp"), host.fieldText("txtDc"),
        host.fieldText("txtBc"), host.fieldText("txta"), host.fieldText("txtb")});
@@ -358,6 +383,18 @@ inline std::string RunAndCheck(RecordingHost& host,
   const RunOutcome out = DesignRun(host);
   const std::string why =
       RunInvariantViolation(out, host, fileBefore, ReadWholeFile(file));
+  if (outcome != nullptr) *outcome = out;
+  if (why.empty()) return why;
+  return why + "\n  inputs: " + DescribeInputs(host);
+}
+
+// The same for a run that writes no drawing file.
+inline std::string RunAndCheck(RecordingHost& host, RunOutcome* outcome = nullptr) {
+  host.drawingFile.reset();
+  host.messages.clear();
+  host.writes.clear();
+  const RunOutcome out = DesignRun(host);
+  const std::string why = RunInvariantViolation(out, host, "", "");
   if (outcome != nullptr) *outcome = out;
   if (why.empty()) return why;
   return why + "\n  inputs: " + DescribeInputs(host);
