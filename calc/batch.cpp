@@ -42,14 +42,6 @@ std::optional<std::size_t> InputIndex(std::string_view name) {
   return std::nullopt;
 }
 
-// The names of the columns the output adds after the table's own.
-bool IsOutputColumn(std::string_view name) {
-  for (const ResultField& f : kResultFields) {
-    if (name == f.name) return true;
-  }
-  return name == "case" || name == "messages" || name == "error";
-}
-
 // The columns of a table: the input each holds, or none for a column
 // copied to the output as read.
 struct Layout {
@@ -256,9 +248,7 @@ bool AppendResult(CalcHost& host, const Row& row, const Layout& layout,
   return result->failed();
 }
 
-std::string WriteError() {
-  return std::string("cannot write the results: ") + std::strerror(errno);
-}
+std::string WriteError() { return ResultsWriteError(errno); }
 
 // Output written in chunks; flushed whenever the input has nothing more
 // buffered, so rows piped in one by one come out one by one.
@@ -544,6 +534,10 @@ void RunRowsInParallel(RowReader& rows, CsvReader& reader, const Layout& layout,
 }
 
 }  // namespace
+
+std::string ResultsWriteError(int error) {
+  return std::string("cannot write the results: ") + std::strerror(error);
+}
 
 int AvailableCores() {
   int cores = 0;

@@ -39,19 +39,24 @@ struct BatchSummary {
   std::string writeError;
 };
 
+// Why the results could not be written, given the system's error number:
+// "cannot write the results: <reason>", as BatchSummary::writeError says it.
+std::string ResultsWriteError(int error);
+
 // Reads the table from the file descriptor `in` and writes the results to
 // `out`. The header row names the columns in any order: every input but
 // capSide, capDepth, earthLevel and capPenetration is required; the other
-// columns (a pile mark, notes) are copied to the output as read. CSV out:
-// the table's columns in its order, then the twelve results, case,
-// messages and error. JSON out: one object a line, the copied columns in
-// its "extra" member. A row that cannot be read or computed gets its error
-// and the rows after it still compute. Whenever the input has nothing more
-// buffered (the next read may wait), every row read so far is written and
-// `out` flushed as soon as it is computed, so rows piped in one by one come
-// out one by one. Memory stays bounded whatever the input: a record past
-// the reader's bounds (calc/csv.h) ends the table, and the text of the
-// rows in flight is bounded.
+// columns (a pile mark, notes) are copied to the output as read; none may
+// be named like a column the output adds (kOutputColumns). CSV out: the
+// table's columns in its order, then those of kOutputColumns. JSON out:
+// one object a line, the copied columns in its "extra" member. A row that
+// cannot be read or computed gets its error and the rows after it still
+// compute. Whenever the input has nothing more buffered (the next read may
+// wait), every row read so far is written and `out` flushed as soon as it
+// is computed, so rows piped in one by one come out one by one. Memory
+// stays bounded whatever the input: a record past the reader's bounds
+// (calc/csv.h) ends the table, and the text of the rows in flight is
+// bounded.
 BatchSummary RunBatch(int in, std::FILE* out, const BatchOptions& options);
 
 }  // namespace korven::calc

@@ -25,6 +25,7 @@
 
 #include "calc/batch.h"
 #include "calc/calc_host.h"
+#include "calc/message.h"
 #include "calc/report.h"
 #include "report/report.h"
 
@@ -50,11 +51,22 @@ constexpr int kExitSystem = 4;
 
 constexpr const char* kProgram = "korven-calc";
 
+// Writes "korven-calc: <message>" on standard error, a line. Whatever text
+// the message was made of, no control character of it reaches the
+// terminal (EscapedText); a file name in it is given by QuotedName.
+void Tell(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", kProgram, EscapedText(message).c_str());
+}
+
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n",
-               kProgram, message.c_str(), kProgram);
+  Tell(message);
+  std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
   return kExitUsage;
 }
+
+// The file name that stands for standard input (--batch) or standard
+// output (--report, --diagram).
+constexpr std::string_view kStandardStream = "-";
 
 constexpr const char* kDescription =
     "korven-calc: the design of one bored pile of circular section in clay, "
@@ -76,16 +88,21 @@ constexpr const char* kFooter = R"(One case:
   error (null, or why the run failed) and fileError (null, or why the
   drawing file could not be written). --report FILE writes the
   calculation report (HTML with the N-M diagram inline), --diagram FILE
-  the N-M interaction diagram alone (SVG).
+  the N-M interaction diagram alone (SVG); - for FILE writes it to
+  standard output in place of the listing (not with --json, and not both
+  of them). --drawing-file takes a file, not - (./- is a file named -).
+  No two outputs may be the same file: the drawing file, the report, the
+  diagram and the file standard output goes to are each a file of their
+  own.
 
 A table of cases (--batch FILE, or - for standard input):
   CSV with a header row naming the inputs above (without the dashes) in
   any order; capSide, capDepth, earthLevel and capPenetration may be left
   out. Other columns (a pile mark, notes) are copied to the output as
-  they are; a column named twice, or named like a result column, is an
-  error. Fields holding the delimiter, a quote or a line break are quoted,
-  a quote inside doubled. A record may hold at most 1048576 bytes, 1024
-  fields and 65536 bytes a field; a longer one ends the table with an
+  they are; a column named twice, or named like a column the output adds,
+  is an error. Fields holding the delimiter, a quote or a line break are
+  quoted, a quote inside doubled. A record may hold at most 1048576 bytes,
+  1024 fields and 65536 bytes a field; a longer one ends the table with an
   error naming its line. Writes CSV to standard output: the table's own
   columns in its order, then the twelve results at full precision
   (shortest exact text), utilisation, bars, case, messages (joined with
@@ -103,6 +120,12 @@ Decimal separator:
   With --decimal-separator , numbers are read and written with a comma and
   the CSV fields are separated by semicolons (as spreadsheets do where the
   comma is the decimal separator). JSON numbers always use a point.
+
+Messages:
+  A file name holding a control character (a line break, an escape) is
+  given in double quotes, the character escaped (\n, \x1b); so are the
+  control characters of any other text of a message on standard error or
+  in the listing. JSON and CSV hold the texts as they are.
 
 Exit status:
   0 every case computed; 1 at least one case could not be computed (or the
@@ -129,8 +152,8 @@ bool OutputWritten() {
   const bool flushed = std::fflush(stdout) == 0;
   const int error = firstOutputError != 0 ? firstOutputError : errno;
   if (flushed && !std::ferror(stdout)) return true;
-  std::fprintf(stderr, "%s: cannot write the output: %s\n", kProgram,
-               error != 0 ? std::strerror(error) : "write error");
+  Tell(std::string("cannot write the output: ") +
+       (error != 0 ? std::strerror(error) : "write error"));
   return false;
 }
 
@@ -141,10 +164,16 @@ std::string OptionHelp(const korven::InputField& f) {
   return help;
 }
 
-// The report and the diagram of a single case, written where asked.
+// The report and the diagram of a single case, written where asked: a
+// file, or standard output for kStandardStream.
 struct CaseFiles {
   std::optional<std::filesystem::path> report;   // HTML
   std::optional<std::filesystem::path> diagram;  // SVG
+
+  // True when one of them goes to standard output, in place of the listing.
+  bool toStandardOutput() const {
+    return report == kStandardStream || diagram == kStandardStream;
+  }
 };
 
 // Date and time of a report, local: "2026-12-13 14:20".
@@ -159,12 +188,12 @@ std::string Now() {
 }
 
 // Writes the asked files of a completed case. False, with a message on
-// standard error naming the file, when one could not be written.
+// standard error naming the file, when one could not be written (one
+// asked on standard output fails the output, reported at its end).
 bool WriteCaseFiles(const CaseResult& r, char sep, const CaseFiles& files) {
   if (!files.report && !files.diagram) return true;
   if (r.failed()) {
-    std::fprintf(stderr, "%s: no report or diagram: the case could not be computed\n",
-                 kProgram);
+    Tell("no report or diagram: the case could not be computed");
     return false;
   }
   const korven::Report report =
@@ -172,10 +201,13 @@ bool WriteCaseFiles(const CaseResult& r, char sep, const CaseFiles& files) {
   bool written = true;
   const auto write = [&](const std::filesystem::path& path,
                          const std::string& content) {
+    if (path == kStandardStream) {
+      PutOut(content);
+      return;
+    }
     const std::string reason = korven::ReplaceFile(path, content);
     if (reason.empty()) return;
-    std::fprintf(stderr, "%s: cannot write %s: %s\n", kProgram,
-                 path.string().c_str(), reason.c_str());
+    Tell("cannot write " + QuotedName(path.string()) + ": " + reason);
     written = false;
   };
   if (files.report) write(*files.report, korven::ReportHtml(report));
@@ -195,16 +227,38 @@ int RunOneCase(const CaseTexts& texts, char sep, bool json,
                                 nlohmann::json::error_handler_t::replace);
     PutOut(text + '\n');
   } else if (r.failed()) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, r.outcome.errorText.c_str());
-  } else {
+    Tell(r.outcome.errorText);
+  } else if (!files.toStandardOutput()) {
     PutOut(ResultListing(r));
   }
-  if (!r.outcome.fileError.empty()) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, r.outcome.fileError.c_str());
-  }
+  if (!r.outcome.fileError.empty()) Tell(r.outcome.fileError);
   return r.failed() || !r.outcome.fileError.empty() || !filesWritten
              ? kExitCaseFailed
              : kExitComputed;
+}
+
+// True when standard output was closed when the program started (it is
+// held on the null device since, written to as if closed).
+bool standardOutputClosed = false;
+
+// Holds each of standard input, output and error that is closed open on
+// the null device the wrong way round, so it fails to be read (input) or
+// written (output, error) as a closed one would, and no file the program
+// opens takes its number: a table opened as descriptor 1 would be taken
+// for the file the results go to.
+void HoldClosedStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (fd == 1) standardOutputClosed = true;
+    // The lowest free number: fd, those below it being open.
+    ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+  }
+}
+
+// True when `a` and `b` are the same ordinary file.
+bool SameOrdinaryFile(const struct stat& a, const struct stat& b) {
+  return S_ISREG(a.st_mode) && S_ISREG(b.st_mode) && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
 }
 
 // True when `fd` and standard output are the same ordinary file: the rows
@@ -213,45 +267,118 @@ bool IsStandardOutput(int fd) {
   struct stat in {};
   struct stat out {};
   return ::fstat(fd, &in) == 0 && ::fstat(1, &out) == 0 &&
-         S_ISREG(in.st_mode) && in.st_dev == out.st_dev &&
-         in.st_ino == out.st_ino;
+         SameOrdinaryFile(in, out);
 }
 
 int RunTable(const std::string& path, char sep, bool json, int jobs) {
-  const char* name = path == "-" ? "standard input" : path.c_str();
+  if (standardOutputClosed) {
+    // Nothing computed could be written: said before the table is opened.
+    Tell(ResultsWriteError(EBADF));
+    return kExitOutput;
+  }
+  const std::string name =
+      path == kStandardStream ? "standard input" : QuotedName(path);
   int fd = 0;
-  if (path != "-") {
+  if (path != kStandardStream) {
     fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0) {
-      std::fprintf(stderr, "%s: cannot open %s: %s\n", kProgram, path.c_str(),
-                   std::strerror(errno));
+      Tell("cannot open " + name + ": " + std::strerror(errno));
       return kExitUsage;
     }
   }
   if (IsStandardOutput(fd)) {
     if (fd != 0) ::close(fd);
-    std::fprintf(stderr, "%s: %s: input file is output file\n", kProgram, name);
+    Tell(name + ": input file is output file");
     return kExitUsage;
   }
   const BatchSummary summary = RunBatch(fd, stdout, {sep, json, jobs});
   if (fd != 0) ::close(fd);
   if (!summary.writeError.empty()) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, summary.writeError.c_str());
+    Tell(summary.writeError);
     return kExitOutput;
   }
   if (!summary.tableError.empty()) {
-    std::fprintf(stderr, "%s: %s: %s\n", kProgram, name,
-                 summary.tableError.c_str());
+    Tell(name + ": " + summary.tableError);
     return kExitUsage;
   }
   if (summary.failed > 0) {
-    std::fprintf(stderr, "%s: %s: %ld of %ld %s could not be computed; see %s\n",
-                 kProgram, name, summary.failed, summary.rows,
-                 summary.rows == 1 ? "case" : "cases",
-                 json ? "their \"error\" member" : "their error column");
+    Tell(name + ": " + std::to_string(summary.failed) + " of " +
+         std::to_string(summary.rows) +
+         (summary.rows == 1 ? " case" : " cases") +
+         " could not be computed; see " +
+         (json ? "their \"error\" member" : "their error column"));
     return kExitCaseFailed;
   }
   return kExitComputed;
+}
+
+// The file `path` names once the links it ends in are followed, as the
+// writer of the files follows them (to a target that may not exist yet),
+// absolute and without . or .. (the links of the folders on its way that
+// exist followed too).
+std::filesystem::path Resolved(std::filesystem::path path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (int links = 0; links < 40 && fs::is_symlink(fs::symlink_status(path, ec));
+       ++links) {
+    const fs::path target = fs::read_symlink(path, ec);
+    if (ec) break;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  const fs::path absolute = fs::absolute(path, ec);
+  if (ec) return path.lexically_normal();
+  const fs::path canonical = fs::weakly_canonical(absolute, ec);
+  return ec ? absolute.lexically_normal() : canonical;
+}
+
+// True when the outputs `a` and `b` would be written to one file, the
+// later replacing the earlier: the same ordinary file where both exist
+// (a second hard link counts as the same file), the same path once
+// resolved where neither does.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  struct stat sa {};
+  struct stat sb {};
+  const bool aExists = ::stat(a.c_str(), &sa) == 0;
+  const bool bExists = ::stat(b.c_str(), &sb) == 0;
+  if (aExists || bExists) return aExists && bExists && SameOrdinaryFile(sa, sb);
+  return Resolved(a) == Resolved(b);
+}
+
+// True when `path` is the ordinary file standard output writes to.
+bool IsStandardOutputFile(const std::filesystem::path& path) {
+  struct stat file {};
+  struct stat out {};
+  return ::stat(path.c_str(), &file) == 0 && ::fstat(1, &out) == 0 &&
+         SameOrdinaryFile(file, out);
+}
+
+// One output of a single case: what asks for it and the file it goes to
+// (none: standard output).
+struct CaseOutput {
+  std::string name;  // "--report", "--report -", "--json", "standard output"
+  std::optional<std::filesystem::path> file;
+};
+
+// Why two of the outputs would be written to one file, one replacing or
+// mixing with the other; empty when each has its own.
+std::string SharedOutput(const std::vector<CaseOutput>& outputs) {
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (std::size_t k = i + 1; k < outputs.size(); ++k) {
+      const CaseOutput& a = outputs[i];
+      const CaseOutput& b = outputs[k];
+      if (!a.file && !b.file) {
+        return a.name + " and " + b.name + " both write to standard output";
+      }
+      const CaseOutput& file = a.file ? a : b;
+      const CaseOutput& other = a.file ? b : a;
+      if (other.file ? SameFile(*file.file, *other.file)
+                     : IsStandardOutputFile(*file.file)) {
+        return file.name + " and " + other.name + " write the same file " +
+               QuotedName(file.file->string());
+      }
+    }
+  }
+  return std::string();
 }
 
 }  // namespace
@@ -345,14 +472,16 @@ int Main(int argc, char** argv) {
   CLI::Option* report =
       app.add_option("--report", reportPath,
                      "Also write the calculation report of the case (HTML, "
-                     "the N-M diagram inline) to FILE")
+                     "the N-M diagram inline) to FILE; - writes it to "
+                     "standard output in place of the listing")
           ->type_name("FILE")
           ->check(notAnOption);
   std::string diagramPath;
   CLI::Option* diagram =
       app.add_option("--diagram", diagramPath,
                      "Also write the N-M interaction diagram of the case "
-                     "(SVG) to FILE")
+                     "(SVG) to FILE; - writes it to standard output in place "
+                     "of the listing")
           ->type_name("FILE")
           ->check(notAnOption);
 
@@ -417,6 +546,11 @@ int Main(int argc, char** argv) {
   std::optional<std::filesystem::path> drawingFile;
   if (drawing->count() > 0) {
     if (drawingPath.empty()) return UsageError("--drawing-file: the path is empty");
+    if (drawingPath == kStandardStream) {
+      return UsageError("--drawing-file: the drawing file is written to a "
+                        "file, not to standard output (-); ./- names a "
+                        "file called -");
+    }
     drawingFile = drawingPath;
   }
   CaseFiles files;
@@ -426,6 +560,28 @@ int Main(int argc, char** argv) {
     if (option->count() == 0) continue;
     if (path->empty()) return UsageError(option->get_name() + ": the path is empty");
     *target = *path;
+  }
+  // Every output of the case, each of which must have a file of its own:
+  // what goes to standard output first (the listing gives way to a report
+  // or a diagram asked there), then the files in the order written.
+  std::vector<CaseOutput> outputs;
+  if (json) {
+    outputs.push_back({"--json", std::nullopt});
+  } else if (!files.toStandardOutput()) {
+    outputs.push_back({"standard output", std::nullopt});
+  }
+  if (drawingFile) outputs.push_back({"--drawing-file", drawingFile});
+  for (const auto& [option, target] :
+       {std::pair{report, &files.report}, std::pair{diagram, &files.diagram}}) {
+    if (!*target) continue;
+    if (*target == kStandardStream) {
+      outputs.push_back({option->get_name() + " -", std::nullopt});
+    } else {
+      outputs.push_back({option->get_name(), *target});
+    }
+  }
+  if (const std::string shared = SharedOutput(outputs); !shared.empty()) {
+    return UsageError(shared);
   }
   return RunOneCase(texts, sep, json, std::move(drawingFile), files);
 }
@@ -438,6 +594,7 @@ int main(int argc, char** argv) {
   // raise this threshold after each such block and keep them.
   mallopt(M_MMAP_THRESHOLD, 1 << 18);
 #endif
+  HoldClosedStandardStreams();
   int status = kExitSystem;
   try {
     status = Main(argc, argv);
@@ -445,7 +602,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: out of memory\n", kProgram);
     return kExitSystem;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
+    Tell(e.what());
     return kExitSystem;
   }
   // Anything left unwritten is a failure of its own (a write error already

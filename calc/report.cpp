@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "calc/csv.h"
+#include "calc/message.h"
 
 namespace korven::calc {
 namespace {
@@ -29,6 +30,16 @@ void AppendNumberText(std::string& out, double value, char sep) {
   const auto res = std::to_chars(buf, buf + sizeof buf, value);
   if (sep != '.') std::replace(buf, res.ptr, '.', sep);
   out.append(buf, res.ptr);
+}
+
+// The section as provided, as the run of a case gave it: the one place
+// that knows where the case holds its utilisation and its bars.
+struct ProvidedSection {
+  double utilisation;  // NaN when the run failed
+  const std::string& bars;
+};
+ProvidedSection Provided(const CaseResult& r) {
+  return {r.utilisation(), r.bars()};
 }
 
 }  // namespace
@@ -59,7 +70,8 @@ std::string ResultListing(const CaseResult& r) {
     out += '\n';
   }
   for (const std::string& m : r.messages) {
-    out += m;
+    // A message may name a file (the drawing file's), whatever it holds.
+    out += EscapedText(m);
     out += '\n';
   }
   return out;
@@ -96,58 +108,68 @@ nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r,
   }
   j["results"] = std::move(results);
   j["display"] = std::move(display);
-  j["case"] = r.caseTag();
+  j[ColumnName(ColumnKind::Case)] = r.caseTag();
   const RatioResult& ratio = r.outcome.record.section.ratio;
   const bool state = !r.failed() && HasStrainState(ratio.basis);
   j["xi"] = state ? nlohmann::ordered_json(ratio.xi) : nullptr;
-  j["utilisation"] = !r.failed() && std::isfinite(r.utilisation())
-                         ? nlohmann::ordered_json(r.utilisation())
-                         : nullptr;
-  j["bars"] = textOrNull(r.bars());
-  j["messages"] = r.messages;
-  j["error"] = r.failed() ? nlohmann::ordered_json(r.outcome.errorText) : nullptr;
+  const ProvidedSection provided = Provided(r);
+  j[ColumnName(ColumnKind::Utilisation)] =
+      !r.failed() && std::isfinite(provided.utilisation)
+          ? nlohmann::ordered_json(provided.utilisation)
+          : nullptr;
+  j[ColumnName(ColumnKind::Bars)] = textOrNull(provided.bars);
+  j[ColumnName(ColumnKind::Messages)] = r.messages;
+  j[ColumnName(ColumnKind::Error)] =
+      r.failed() ? nlohmann::ordered_json(r.outcome.errorText) : nullptr;
   j["fileError"] = textOrNull(r.outcome.fileError);
   return j;
 }
 
 void AppendCsvResultHeader(std::string& out, char delimiter) {
-  for (const ResultField& f : kResultFields) {
-    out += f.name;
-    out += delimiter;
+  for (const OutputColumn& c : kOutputColumns) {
+    if (&c != &kOutputColumns.front()) out += delimiter;
+    out += c.name;
   }
-  out += "utilisation";
-  out += delimiter;
-  out += "bars";
-  out += delimiter;
-  out += "case";
-  out += delimiter;
-  out += "messages";
-  out += delimiter;
-  out += "error\n";
+  out += '\n';
 }
 
 void AppendCsvResults(std::string& out, const CaseResult& r, char delimiter,
                       char sep) {
-  for (const ResultField& f : kResultFields) {
-    if (!r.failed()) AppendNumberText(out, r.outcome.results.*f.value, sep);
-    out += delimiter;
+  const ProvidedSection provided = Provided(r);
+  for (const OutputColumn& c : kOutputColumns) {
+    if (&c != &kOutputColumns.front()) out += delimiter;
+    switch (c.kind) {
+      case ColumnKind::Result:
+        if (!r.failed()) {
+          AppendNumberText(out, r.outcome.results.*kResultFields[c.result].value,
+                           sep);
+        }
+        break;
+      case ColumnKind::Utilisation:
+        if (!r.failed() && std::isfinite(provided.utilisation)) {
+          AppendNumberText(out, provided.utilisation, sep);
+        }
+        break;
+      case ColumnKind::Bars:
+        AppendCsvField(out, provided.bars, delimiter);
+        break;
+      case ColumnKind::Case:
+        out += r.caseTag();
+        break;
+      case ColumnKind::Messages: {
+        const std::size_t start = out.size();
+        for (std::size_t i = 0; i < r.messages.size(); ++i) {
+          if (i > 0) out += kMessageJoin;
+          out += r.messages[i];
+        }
+        QuoteCsvField(out, start, delimiter);
+        break;
+      }
+      case ColumnKind::Error:
+        if (r.failed()) AppendCsvField(out, r.outcome.errorText, delimiter);
+        break;
+    }
   }
-  if (!r.failed() && std::isfinite(r.utilisation())) {
-    AppendNumberText(out, r.utilisation(), sep);
-  }
-  out += delimiter;
-  AppendCsvField(out, r.bars(), delimiter);
-  out += delimiter;
-  out += r.caseTag();
-  out += delimiter;
-  const std::size_t messagesStart = out.size();
-  for (std::size_t i = 0; i < r.messages.size(); ++i) {
-    if (i > 0) out += kMessageJoin;
-    out += r.messages[i];
-  }
-  QuoteCsvField(out, messagesStart, delimiter);
-  out += delimiter;
-  if (r.failed()) AppendCsvField(out, r.outcome.errorText, delimiter);
   out += '\n';
 }
 

@@ -2,8 +2,13 @@
 // The forms in which korven-calc reports a case: the listing of the
 // window's results, a JSON object and a CSV row.
 
+#include <array>
+#include <cstddef>
+#include <iterator>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -38,12 +43,65 @@ nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r,
 // Messages of a run joined into one CSV field.
 inline constexpr const char* kMessageJoin = " | ";
 
-// The computed columns of the output table (after the table's own): the
-// twelve results, the utilisation and the bars of the section as provided,
-// case, messages and error, and the end of the header.
+// What a computed column of the output holds.
+enum class ColumnKind {
+  Result,       // one of the twelve results, at full precision
+  Utilisation,  // of the section as provided (the As shown)
+  Bars,         // the bars suggested for it
+  Case,         // the tag of the design case
+  Messages,     // the run's messages, joined
+  Error,        // why the row could not be read or computed
+};
+
+struct OutputColumn {
+  std::string_view name;
+  ColumnKind kind = ColumnKind::Result;
+  std::size_t result = 0;  // index in kResultFields, for a Result
+};
+
+// The columns the output adds after the table's own, in their order: the
+// twelve results, utilisation, bars, case, messages and error. The CSV
+// header and rows are written from this list, the JSON object names its
+// members after it, and a table may hold no column of any of these names.
+inline constexpr auto kOutputColumns = [] {
+  constexpr std::pair<std::string_view, ColumnKind> kAfterResults[] = {
+      {"utilisation", ColumnKind::Utilisation},
+      {"bars", ColumnKind::Bars},
+      {"case", ColumnKind::Case},
+      {"messages", ColumnKind::Messages},
+      {"error", ColumnKind::Error},
+  };
+  std::array<OutputColumn, kResultFields.size() + std::size(kAfterResults)>
+      columns{};
+  std::size_t i = 0;
+  for (; i < kResultFields.size(); ++i) {
+    columns[i] = {kResultFields[i].name, ColumnKind::Result, i};
+  }
+  for (const auto& [name, kind] : kAfterResults) columns[i++] = {name, kind};
+  return columns;
+}();
+
+// The name of the column of a kind other than Result.
+constexpr std::string_view ColumnName(ColumnKind kind) {
+  for (const OutputColumn& c : kOutputColumns) {
+    if (c.kind == kind) return c.name;
+  }
+  return {};
+}
+
+// True when the output adds a column named `name`.
+constexpr bool IsOutputColumn(std::string_view name) {
+  for (const OutputColumn& c : kOutputColumns) {
+    if (c.name == name) return true;
+  }
+  return false;
+}
+
+// The header of the computed columns, and the end of the header line.
 void AppendCsvResultHeader(std::string& out, char delimiter);
 // The computed fields of one row and its end; a failed run leaves the
-// result columns and case empty and gives its message in error.
+// result columns, utilisation, bars and case empty and gives its message in
+// error.
 void AppendCsvResults(std::string& out, const CaseResult& r, char delimiter,
                       char sep);
 

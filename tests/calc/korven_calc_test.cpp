@@ -14,6 +14,7 @@
 #include "report/report.h"
 #include "support/sanitizer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -194,8 +195,8 @@ class KorvenCalcTest : public ::testing::Test {
   };
 
   // Starts korven-calc with `in` and `out` as its standard input and
-  // output, its error output to dir_/stderr and, when given, a limit on
-  // its address space.
+  // output (closed when `out` is -1), its error output to dir_/stderr
+  // and, when given, a limit on its address space.
   pid_t Launch(const std::vector<std::string>& args, int in, int out,
                rlim_t addressSpace = RLIM_INFINITY) {
     const std::string err = (dir_ / "stderr").string();
@@ -205,7 +206,8 @@ class KorvenCalcTest : public ::testing::Test {
     const pid_t pid = ::fork();
     if (pid == 0) {
       const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (e < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(e, 2) < 0) {
+      if (e < 0 || ::dup2(in, 0) < 0 ||
+          (out < 0 ? ::close(1) : ::dup2(out, 1)) < 0 || ::dup2(e, 2) < 0) {
         ::_exit(126);
       }
       const rlimit limit{addressSpace, addressSpace};
@@ -645,6 +647,7 @@ TEST_F(KorvenCalcTest, AnOutputThatCannotBeWrittenHasStatusThree) {
       {{"--batch", "-", "--jobs", "1"}, table},
       {{"--batch", "-", "--jobs", "2"}, table},
       {{"--batch", "-", "--jobs", "2", "--json"}, table},
+      {kWorkedExample + std::vector<std::string>{"--report", "-"}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.front() + " " + c.args.back());
@@ -654,6 +657,187 @@ TEST_F(KorvenCalcTest, AnOutputThatCannotBeWrittenHasStatusThree) {
     EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one message: " << r.err;
   }
+}
+
+TEST_F(KorvenCalcTest, AClosedStandardOutputIsNoFileToReadFrom) {
+  // With standard output closed the table opened would take its number;
+  // it is the output that cannot be written, said before the table is
+  // read.
+  const fs::path table = dir_ / "big.csv";
+  WriteFile(table, MixedTable('.', 1000));
+  const int in = ::open(table.c_str(), O_RDONLY);
+  const std::string results = "cannot write the results: Bad file descriptor";
+  const std::string output = "cannot write the output: Bad file descriptor";
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"--batch", table.string()}, results},
+      {{"--batch", table.string(), "--jobs", "2", "--json"}, results},
+      {{"--batch", "-"}, results},
+      {kWorkedExample, output},
+      {kWorkedExample + std::vector<std::string>{"--report", "-"}, output},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    ::lseek(in, 0, SEEK_SET);
+    const Ended e = Wait(Launch(c.args, in, -1));
+    EXPECT_EQ(e.status, 3);
+    EXPECT_EQ(ReadFile(dir_ / "stderr"), "korven-calc: " + c.says + "\n");
+    EXPECT_EQ(::lseek(in, 0, SEEK_CUR), 0) << "the table was read";
+  }
+  ::close(in);
+}
+
+TEST_F(KorvenCalcTest, NoTwoOutputsOfACaseAreOneFile) {
+  // Each would replace, or be mixed with, the other: refused before the
+  // case is computed, naming both.
+  const fs::path work = dir_ / "work";
+  const fs::path out = work / "out.txt";
+  fs::create_directory(work / "sub");
+  WriteFile(work / "existing.html", "old");
+  fs::create_symlink("existing.html", work / "link.html");
+  fs::create_symlink("new.svg", work / "dangling.svg");  // not there yet
+  const std::vector<std::string> before = {"dangling.svg", "existing.html",
+                                           "link.html", "out.txt", "sub"};
+  using Args = std::vector<std::string>;
+  const struct {
+    Args args;
+    bool toOut;  // standard output goes to out.txt
+    const char* says;
+  } cases[] = {
+      {{"--report", "r.html", "--diagram", "r.html"}, false,
+       "--report and --diagram write the same file r.html"},
+      {{"--report", "K.TXT", "--drawing-file", "K.TXT"}, false,
+       "--drawing-file and --report write the same file K.TXT"},
+      {{"--report", "sub/../r.html", "--diagram", "r.html"}, false,
+       "--report and --diagram write the same file sub/../r.html"},
+      {{"--report", "link.html", "--diagram", "existing.html"}, false,
+       "--report and --diagram write the same file link.html"},
+      {{"--diagram", "dangling.svg", "--report", "new.svg"}, false,
+       "--report and --diagram write the same file new.svg"},
+      {{"--report", "out.txt"}, true,
+       "--report and standard output write the same file out.txt"},
+      {{"--drawing-file", out.string(), "--json"}, true,
+       "--drawing-file and --json write the same file "},
+      {{"--report", "-", "--diagram", "out.txt"}, true,
+       "--diagram and --report - write the same file out.txt"},
+      {{"--report", "-", "--diagram", "-"}, false,
+       "--report - and --diagram - both write to standard output"},
+      {{"--diagram", "-", "--json"}, false,
+       "--json and --diagram - both write to standard output"},
+      {{"--drawing-file", "-"}, false,
+       "--drawing-file: the drawing file is written to a file, not to "
+       "standard output"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    WriteFile(out, "old");
+    const Result r = Run(kWorkedExample + c.args, "", c.toOut ? out : fs::path(),
+                         O_APPEND);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with("korven-calc: " + std::string(c.says))) << r.err;
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(work)) {
+      files.push_back(entry.path().filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, before) << "a file was written";
+    EXPECT_EQ(ReadFile(work / "existing.html"), "old");
+    EXPECT_EQ(ReadFile(out), "old");
+  }
+}
+
+TEST_F(KorvenCalcTest, ReportOrDiagramOnStandardOutput) {
+  // "-" is standard output, where the report or the diagram takes the
+  // place of the listing; ./- is a file of that name.
+  const fs::path work = dir_ / "work";
+  const Result report = Run(kWorkedExample + std::vector<std::string>{"--report", "-"});
+  EXPECT_EQ(report.status, 0);
+  EXPECT_EQ(report.err, "");
+  EXPECT_TRUE(report.out.starts_with("<!DOCTYPE html>")) << report.out.substr(0, 80);
+  EXPECT_TRUE(report.out.ends_with("</html>\n")) << "the listing follows the report";
+  for (const char* text : {"9500", "8 Ø 10 mm = 6.28 cm²", "<svg"}) {
+    EXPECT_NE(report.out.find(text), std::string::npos) << text;
+  }
+  EXPECT_EQ(report.out.find("Ash   ="), std::string::npos);
+
+  const Result file = Run(kWorkedExample + std::vector<std::string>{"--diagram", "d.svg"});
+  const Result diagram = Run(kWorkedExample + std::vector<std::string>{"--diagram", "-"});
+  EXPECT_EQ(diagram.status, 0);
+  EXPECT_EQ(diagram.err, "");
+  EXPECT_EQ(diagram.out, ReadFile(work / "d.svg"));
+  EXPECT_EQ(file.out.find("Ash   ="), 0u) << "a diagram in a file leaves the listing";
+  fs::remove(work / "d.svg");
+  EXPECT_TRUE(fs::is_empty(work)) << "a file named - was written";
+
+  const Result named = Run(kWorkedExample + std::vector<std::string>{"--report", "./-"});
+  EXPECT_EQ(named.status, 0);
+  EXPECT_TRUE(ReadFile(work / "-").starts_with("<!DOCTYPE html>"));
+
+  // A case that cannot be computed writes nothing there.
+  std::vector<std::string> bad = kWorkedExample;
+  bad[1] = "6o";
+  const Result failed = Run(bad + std::vector<std::string>{"--report", "-"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.out, "");
+  EXPECT_NE(failed.err.find("no report or diagram"), std::string::npos) << failed.err;
+}
+
+TEST_F(KorvenCalcTest, FileNamesInMessagesShowNoControlCharacters) {
+  // A line break, an escape sequence, a bell, a C1 control as UTF-8 or as
+  // a bare byte: each escaped, the name quoted. Ordinary names, other
+  // letters and spaces included, as they are.
+  const fs::path work = dir_ / "work";
+  const std::string tabbed = "t\tx.csv";
+  WriteFile(work / tabbed, std::string(kHeader) + "abc,1000,1000,5000,50,8,5,1\n");
+  using Args = std::vector<std::string>;
+  const struct {
+    Args args;
+    int status;
+    std::string says;
+  } cases[] = {
+      {{"--batch", "a\x1b[31m\nb.csv"}, 2,
+       "cannot open \"a\\x1b[31m\\nb.csv\": No such file or directory"},
+      {{"--batch", tabbed}, 1,
+       "\"t\\tx.csv\": 1 of 1 case could not be computed; see their error column"},
+      {{"--batch", "pile ø 1.csv"}, 2,
+       "cannot open pile ø 1.csv: No such file or directory"},
+      {{"--batch", "\"q\\.csv"}, 2,
+       "cannot open \"\\\"q\\\\.csv\": No such file or directory"},
+      {kWorkedExample + Args{"--report", "none\a/r.html"}, 1,
+       "cannot write \"none\\x07/r.html\": No such file or directory"},
+      {kWorkedExample + Args{"--report", "r\xc2\x85.html", "--diagram", "r\xc2\x85.html"}, 2,
+       "--report and --diagram write the same file \"r\\xc2\\x85.html\""},
+      {kWorkedExample + Args{"--report", "r\x9b.html", "--diagram", "r\x9b.html"}, 2,
+       "--report and --diagram write the same file \"r\\x9b.html\""},
+      // Made by the run, which names the file as it is: its control
+      // characters escaped on standard error and in the listing.
+      {kWorkedExample + Args{"--drawing-file", "none/K\x1b[2J.TXT"}, 1,
+       "The drawing file K\\x1b[2J.TXT could not be written"},
+      {kWorkedExample + Args{"--drawing-file", "K\x1b[5m.TXT"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    if (c.says.empty()) {
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_TRUE(r.err.starts_with("korven-calc: " + c.says)) << r.err;
+    }
+    for (const std::string* text : {&r.out, &r.err}) {
+      for (const unsigned char ch : *text) {
+        EXPECT_TRUE(ch >= 0x20 ? ch != 0x7F && ch != 0x9B : ch == '\n')
+            << "raw control character " << int(ch) << " in " << *text;
+      }
+      EXPECT_EQ(text->find("\xc2\x85"), std::string::npos) << *text;
+    }
+  }
+  EXPECT_TRUE(fs::exists(work / "K\x1b[5m.TXT"));
+  const Result written = Run(kWorkedExample + Args{"--drawing-file", "K\x1b[5m.TXT"});
+  EXPECT_NE(written.out.find("K\\x1b[5m.TXT\n"), std::string::npos) << written.out;
 }
 
 TEST_F(KorvenCalcTest, ReportAndDiagramOfASingleCase) {
@@ -784,6 +968,35 @@ TEST_F(KorvenCalcTest, UsageErrorsExitWithStatusTwo) {
     EXPECT_TRUE(r.err.starts_with("korven-calc: ")) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
+}
+
+TEST_F(KorvenCalcTest, NoColumnOfATableIsNamedLikeOneTheOutputAdds) {
+  // Every computed column of the output, whichever form it is written in;
+  // a table holding one would have it twice in its output.
+  std::vector<std::string> added;
+  for (const auto& f : kResultFields) added.emplace_back(f.name);
+  for (const char* name : {"utilisation", "bars", "case", "messages", "error"}) {
+    added.emplace_back(name);
+  }
+  for (const std::string& name : added) {
+    for (const bool json : {false, true}) {
+      SCOPED_TRACE(name + (json ? " json" : " csv"));
+      std::vector<std::string> args = {"--batch", "-"};
+      if (json) args.push_back("--json");
+      const Result r = Run(args, name + "," + kHeader + "x," + kGoodRow);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "korven-calc: standard input: the header names the column \"" +
+                           name + "\", which the output adds; rename it\n");
+    }
+  }
+  // A name that differs is a column of the table's own.
+  const Result other = Run({"--batch", "-"}, std::string("Bars,") + kHeader + "x," + kGoodRow);
+  EXPECT_EQ(other.status, 0) << other.err;
+  const auto rows = SplitCsv(other.out, ',');
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(std::count(rows[0].begin(), rows[0].end(), "bars"), 1);
+  EXPECT_EQ(rows[0].size(), 9u + added.size());
 }
 
 TEST_F(KorvenCalcTest, ColumnsThatAreNotInputsAreCopiedInTheirPlace) {
