@@ -407,6 +407,44 @@ TEST_F(KorvenCalcTest, ACaseThatCannotBeComputedGivesTheRunsMessage) {
   EXPECT_EQ(j["messages"], Json::array());
 }
 
+// The design rules as korven-calc applies them: a head moment against H is
+// designed for, a design whose check fails is refused, a neglected moment
+// above its utilisation of 1 is said.
+TEST_F(KorvenCalcTest, EveryDesignItShowsCarriesItsLoad) {
+  const auto pile = [](const char* P, const char* M, const char* H,
+                       const char* Sb, const char* cover) {
+    std::vector<std::string> args = kWorkedExample;
+    args[5] = P;
+    args[7] = M;
+    args[9] = H;
+    args[11] = Sb;
+    args[13] = cover;
+    return args + std::vector<std::string>{"--json"};
+  };
+  const Result against = Run(pile("1000", "-20000", "40", "8", "5"));
+  ASSERT_EQ(against.status, 0) << against.err;
+  const Json a = Json::parse(against.out);
+  EXPECT_EQ(a["display"]["designMoment"], "-20000");
+  EXPECT_EQ(a["display"]["steelArea"], "34.08");
+
+  const Result tension = Run(pile("-1000", "0", "0", "1", "5"));
+  EXPECT_EQ(tension.status, 1);
+  const Json t = Json::parse(tension.out);
+  EXPECT_TRUE(t["results"].is_null());
+  EXPECT_EQ(t["error"].get<std::string>().rfind(
+                "No reinforcement can carry this load with 1 bar: NSd = -1500.00 kN", 0),
+            0u)
+      << t["error"];
+
+  const Result neglected = Run(pile("3000", "300", "1", "8", "5"));
+  ASSERT_EQ(neglected.status, 0) << neglected.err;
+  const Json n = Json::parse(neglected.out);
+  ASSERT_EQ(n["messages"].size(), 2u);
+  EXPECT_EQ(n["messages"][1].get<std::string>().rfind("Moment neglected: ", 0), 0u);
+  EXPECT_GT(n["utilisation"].get<double>(), 1.0);
+  EXPECT_LE(n["utilisation"].get<double>(), 1.02);
+}
+
 TEST_F(KorvenCalcTest, BatchGivesBadRowsTheirErrorAndComputesTheOthers) {
   // Columns in another order, CR LF and LF line ends, a blank line, a
   // quoted text with the delimiter, quotes and a line break.
