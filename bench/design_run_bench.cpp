@@ -55,19 +55,22 @@ CaseTexts PileOf60(const char* P, const char* M, const char* H) {
   return {"60", "1000", P, M, H, "8", "5", "1", "", "", "", ""};
 }
 
-// One whole run (no drawing file), with the design case it must reach.
-void BM_DesignRun(benchmark::State& state, CaseTexts texts, char expectedCase) {
-  CalcHost host;  // no drawing file, no closing message
+// One whole computation (no host, no drawing file), with the design case
+// it must reach.
+void BM_DesignRun(benchmark::State& state, CaseTexts typed, char expectedCase) {
+  korven::InputTexts texts;
+  for (std::size_t i = 0; i < typed.size(); ++i) texts[i] = typed[i];
+  korven::SetFixedTexts(texts);
+  korven::RunOutcome out;
   long trials = 0;
   for (auto _ : state) {
-    const auto& r = host.Run(texts);
-    trials = r.outcome.evaluations;
-    benchmark::DoNotOptimize(r.outcome.results.steelArea);
+    korven::ComputeRun(texts, '.', korven::InputNaming::Option, out);
+    trials = out.evaluations;
+    benchmark::DoNotOptimize(out.results.steelArea);
   }
-  const auto& r = host.Run(texts);
-  if (r.failed() || korven::CaseLetter(r.outcome.designCase) != expectedCase) {
+  if (!out.completed || korven::CaseLetter(out.designCase) != expectedCase) {
     state.SkipWithError(("the case is not " + std::string(1, expectedCase) +
-                         ": " + r.outcome.errorText)
+                         ": " + out.errorText)
                             .c_str());
     return;
   }

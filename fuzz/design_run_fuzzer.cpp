@@ -62,8 +62,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   RecordingHost host = HostFromBytes(data, size);
+  // Every other input also writes the drawing file, so the run's promise
+  // about the file is fuzzed too, at half the cost of the file's flushes.
   const std::string why =
-      korven::testing::RunAndCheck(host, g_dir / "KORVEN.TXT", kOldFileContent);
+      size > 1 && (data[0] & 2)
+          ? korven::testing::RunAndCheck(host, g_dir / "KORVEN.TXT", kOldFileContent)
+          : korven::testing::RunAndCheck(host);
   if (!why.empty()) {
     std::fprintf(stderr, "design run broke its promise: %s\n", why.c_str());
     std::abort();
