@@ -243,11 +243,21 @@ Failure DesignSection(const DesignInputs& in, double Mm, char sep,
 // refused, whatever search or formula found its steel. The neglected
 // moment of case "A" is allowed a little more, and said.
 Failure CheckSection(const DesignInputs& in, const SectionRecord& rec,
-                     char sep, SectionModel& m, SectionCheck& check,
-                     RunWarnings& warn) {
+                     const ComputeOptions& options, SectionModel& m,
+                     SectionCheck& check, RunWarnings& warn) {
+  const char sep = options.sep;
   const double rho = rec.areas.rhoShown;
-  check.utilisation = Utilisation(m, rho, rec.NSd, rec.MSd);
-  check.MRd = MomentResistance(m, rho, rec.NSd, rec.MSd >= 0.0 ? 1.0 : -1.0);
+  // Where the steel shown is the steel the load asks for, the design's
+  // final state lies on the boundary, at the point both checks seek.
+  std::optional<double> nearXi;
+  if (HasStrainState(rec.ratio.basis) && rec.areas.As == rec.areas.AsRequired) {
+    nearXi = rec.ratio.xi;
+  }
+  check.utilisation = Utilisation(m, rho, rec.NSd, rec.MSd, nearXi);
+  if (options.resistance) {
+    check.MRd = MomentResistance(m, rho, rec.NSd,
+                                 rec.MSd >= 0.0 ? 1.0 : -1.0, nearXi);
+  }
   const double u = check.utilisation;
   const bool neglected = rec.ratio.basis == RatioBasis::MomentNeglected;
   const double limit =
@@ -278,8 +288,10 @@ std::string MomentNeglectedMessage(const SectionRecord& rec,
 }
 
 // Every step of the run, computed before anything is shown.
-Failure Compute(const FieldTexts& texts, char sep, InputNaming naming,
+Failure Compute(const FieldTexts& texts, const ComputeOptions& options,
                 RunOutcome& outcome) {
+  const char sep = options.sep;
+  const InputNaming naming = options.naming;
   DesignInputs& in = outcome.inputs;
   DesignResults& res = outcome.results;
   RunRecord& rec = outcome.record;
@@ -318,7 +330,7 @@ Failure Compute(const FieldTexts& texts, char sep, InputNaming naming,
   SectionModel model;
   SectionRecord& section = rec.section;
   Failure f = DesignSection(in, lateral.designMoment, sep, model, section);
-  if (!f) f = CheckSection(in, section, sep, model, rec.check, warn);
+  if (!f) f = CheckSection(in, section, options, model, rec.check, warn);
   outcome.evaluations = model.evaluations;
   if (f) return f;
   outcome.designCase = model.designCase;
@@ -330,8 +342,8 @@ Failure Compute(const FieldTexts& texts, char sep, InputNaming naming,
   for (const ResultField& r : kResultFields) {
     if (!std::isfinite(res.*r.value)) return Overflow();
   }
-  rec.check.bars = SuggestBars(static_cast<int>(in.barCount), res.steelArea,
-                               sep);
+  SuggestBars(static_cast<int>(in.barCount), res.steelArea, sep,
+              rec.check.bars);
   return std::nullopt;
 }
 
@@ -393,24 +405,43 @@ void SetUpSectionModel(const DesignInputs& in, SectionModel& m) {
   LayOutBars(m, in.barCount, in.cover / in.pileDiameter);
 }
 
-void ComputeRun(const InputTexts& texts, char sep, InputNaming naming,
+void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
                 RunOutcome& outcome) {
-  // Strings keep their capacity; every other member starts afresh.
-  std::vector<std::string> messages = std::move(outcome.messages);
-  ResultTexts display = std::move(outcome.display);
-  std::string errorText = std::move(outcome.errorText);
-  InputTexts inputTexts = std::move(outcome.inputTexts);
-  outcome = RunOutcome{};
-  for (std::size_t i = 0; i < texts.size(); ++i) inputTexts[i].assign(texts[i]);
-  outcome.inputTexts = std::move(inputTexts);
+  const char sep = options.sep;
+  // Every member starts afresh; the strings keep their capacity, so a table
+  // of cases that reuses one outcome allocates little per row.
+  outcome.completed = false;
+  outcome.error = RunError::None;
+  outcome.errorText.clear();
+  outcome.errorField.clear();
+  outcome.fileError.clear();
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    outcome.inputTexts[i].assign(texts[i]);
+  }
+  outcome.inputs = DesignInputs{};
+  outcome.results = DesignResults{};
+  outcome.designCase = DesignCase::None;
+  outcome.record.axial = AxialCapacity{};
+  outcome.record.lateral = LateralResponse{};
+  outcome.record.section = SectionRecord{};
+  outcome.record.check.utilisation = 0.0;
+  outcome.record.check.MRd.reset();
+  outcome.record.check.bars.count = 0;
+  outcome.record.check.bars.diameter = 0;
+  outcome.record.check.bars.area = 0.0;
+  outcome.record.check.bars.enough = false;
+  outcome.record.check.bars.text.clear();
+  outcome.record.warnings = RunWarnings{};
+  outcome.evaluations = 0;
+  std::vector<std::string>& messages = outcome.messages;
+  ResultTexts& display = outcome.display;
 
-  const Failure failure = Compute(outcome.inputTexts, sep, naming, outcome);
+  const Failure failure = Compute(outcome.inputTexts, options, outcome);
   std::size_t used = 0;
   if (failure) {
     outcome.error = failure->error;
-    errorText.assign(failure->text);
-    outcome.errorText = std::move(errorText);
-    outcome.errorField = failure->field;
+    outcome.errorText.assign(failure->text);
+    outcome.errorField.assign(failure->field);
     outcome.designCase = DesignCase::None;
     for (std::string& d : display) d.clear();
   } else {
@@ -432,13 +463,11 @@ void ComputeRun(const InputTexts& texts, char sep, InputNaming naming,
     }
   }
   messages.resize(used);
-  outcome.messages = std::move(messages);
-  outcome.display = std::move(display);
 }
 
-RunOutcome ComputeRun(const InputTexts& texts, char sep, InputNaming naming) {
+RunOutcome ComputeRun(const InputTexts& texts, const ComputeOptions& options) {
   RunOutcome outcome;
-  ComputeRun(texts, sep, naming, outcome);
+  ComputeRun(texts, options, outcome);
   return outcome;
 }
 
@@ -469,8 +498,8 @@ std::string WriteRunDrawingFile(
 RunOutcome DesignRun(RunHost& host) {
   FieldTexts texts;
   ReadFieldTexts(host, texts);
-  RunOutcome outcome = ComputeRun(texts, host.decimalSeparator(),
-                                  host.inputNaming());
+  RunOutcome outcome = ComputeRun(
+      texts, ComputeOptions{host.decimalSeparator(), host.inputNaming()});
   if (!outcome.completed) {
     host.showMessage(outcome.errorText, MessageIcon::None);
     return outcome;

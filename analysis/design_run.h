@@ -123,7 +123,8 @@ struct SectionCheck {
   // the section with As; +infinity where it resists nothing that way.
   double utilisation = 0.0;
   // MRd at NSd, kN.cm, on the side of MSd's sign; none when NSd lies
-  // outside the axial forces the section can carry.
+  // outside the axial forces the section can carry, or when the
+  // computation was not asked for it.
   std::optional<double> MRd;
   BarChoice bars;  // the bars suggested for As
 };
@@ -170,15 +171,23 @@ struct RunOutcome {
 // materials, eps_ud and the bar levels.
 void SetUpSectionModel(const DesignInputs& in, SectionModel& m);
 
+// How a computation reads, writes and checks.
+struct ComputeOptions {
+  char sep = '.';  // decimal separator of the texts in and out
+  InputNaming naming = InputNaming::Label;  // how messages name the inputs
+  // The resisting moment MRd of the check of the section: the window, the
+  // report and a single case show it; the rows of a table do not, and save
+  // its search.
+  bool resistance = true;
+};
+
 // The whole design from the texts of the input fields, with no host and no
 // file: the inputs read and checked, the analyses, the section design and
-// the check of the section as provided. Numbers are read and written with
-// `sep`; messages name the inputs as `naming` does.
-RunOutcome ComputeRun(const InputTexts& texts, char sep,
-                      InputNaming naming = InputNaming::Label);
+// the check of the section as provided.
+RunOutcome ComputeRun(const InputTexts& texts, const ComputeOptions& options);
 // The same into an outcome whose strings keep their capacity from run to
 // run (a table of cases reuses one).
-void ComputeRun(const InputTexts& texts, char sep, InputNaming naming,
+void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
                 RunOutcome& outcome);
 
 // Writes the drawing-data file of a completed run to `path`: the texts of

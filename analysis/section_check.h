@@ -38,5 +38,7 @@ struct BarChoice {
 };
 // Numbers written with the decimal separator `sep`.
 BarChoice SuggestBars(int count, double As, char sep);
+// The same into `choice`, whose text keeps its capacity.
+void SuggestBars(int count, double As, char sep, BarChoice& choice);
 
 }  // namespace korven

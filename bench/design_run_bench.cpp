@@ -64,7 +64,7 @@ void BM_DesignRun(benchmark::State& state, CaseTexts typed, char expectedCase) {
   korven::RunOutcome out;
   long trials = 0;
   for (auto _ : state) {
-    korven::ComputeRun(texts, '.', korven::InputNaming::Option, out);
+    korven::ComputeRun(texts, {'.', korven::InputNaming::Option}, out);
     trials = out.evaluations;
     benchmark::DoNotOptimize(out.results.steelArea);
   }

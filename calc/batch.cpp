@@ -278,7 +278,8 @@ void RunRows(RowReader& rows, CsvReader& reader, const Layout& layout,
              const BatchOptions& options, BatchSummary& summary) {
   Output output(out);
   output.text += header;
-  CalcHost host(options.sep, std::nullopt, InputNaming::Column);
+  // A table's CSV rows show no MRd; its JSON objects do.
+  CalcHost host(options.sep, std::nullopt, InputNaming::Column, options.json);
   Row row;
   for (;;) {
     if (reader.drained() && !output.Write(true)) {

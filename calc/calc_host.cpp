@@ -12,28 +12,44 @@ std::string CaseResult::caseTag() const {
   return std::string(1, CaseLetter(outcome.designCase));
 }
 
+std::vector<std::string> CaseResult::messages() const {
+  std::vector<std::string> all = outcome.messages;
+  if (fileMessage) all.push_back(*fileMessage);
+  return all;
+}
+
+void CaseResult::AppendMessages(std::string& out, std::string_view join) const {
+  bool first = true;
+  const auto add = [&](const std::string& m) {
+    if (!first) out += join;
+    out += m;
+    first = false;
+  };
+  for (const std::string& m : outcome.messages) add(m);
+  if (fileMessage) add(*fileMessage);
+}
+
 double CaseResult::utilisation() const {
   return failed() ? std::nan("") : outcome.record.check.utilisation;
 }
 
 CalcHost::CalcHost(char sep, std::optional<std::filesystem::path> drawingFile,
-                   InputNaming naming)
-    : sep_(sep), drawingFile_(std::move(drawingFile)), naming_(naming) {
+                   InputNaming naming, bool resistance)
+    : options_{sep, naming, resistance}, drawingFile_(std::move(drawingFile)) {
   // The read-only fields answer their fixed texts, as the window shows them.
   SetFixedTexts(texts_);
 }
 
 const CaseResult& CalcHost::Run(const CaseTexts& texts) {
   for (std::size_t i = 0; i < texts.size(); ++i) texts_[i].assign(texts[i]);
-  ComputeRun(texts_, sep_, naming_, result_.outcome);
-  result_.messages.assign(result_.outcome.messages.begin(),
-                          result_.outcome.messages.end());
+  ComputeRun(texts_, options_, result_.outcome);
+  result_.fileMessage.reset();
   if (result_.outcome.completed && drawingFile_) {
     bool failed = false;
     std::string message =
         WriteRunDrawingFile(result_.outcome, *drawingFile_, {}, failed);
     if (failed) result_.outcome.fileError = message;
-    result_.messages.push_back(std::move(message));
+    result_.fileMessage = std::move(message);
   }
   return result_;
 }

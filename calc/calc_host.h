@@ -30,12 +30,16 @@ using CaseTexts = std::array<std::string, kCaseFields.size()>;
 // What one run gave.
 struct CaseResult {
   RunOutcome outcome;
-  // Every message the run showed, in order: its warnings, then the
-  // drawing file's message where one was written. The error of a run that
-  // could not complete is outcome.errorText.
-  std::vector<std::string> messages;
+  // The drawing file's message, where one was written.
+  std::optional<std::string> fileMessage;
 
   bool failed() const { return !outcome.completed; }
+  // Every message the run showed, in order: its warnings, then the
+  // drawing file's message. The error of a run that could not complete is
+  // outcome.errorText.
+  std::vector<std::string> messages() const;
+  // The same, written one after another with `join` between them.
+  void AppendMessages(std::string& out, std::string_view join) const;
   // The texts the run gives the result fields, in the order of
   // kResultFields; empty when the run failed.
   const ResultTexts& display() const { return outcome.display; }
@@ -55,17 +59,18 @@ class CalcHost final {
   // sep: the decimal separator of the texts in and out. drawingFile: where
   // the drawing-data file goes; none writes no file and shows no closing
   // message.
+  // resistance: the check computes MRd (see ComputeOptions).
   explicit CalcHost(char sep = '.',
                     std::optional<std::filesystem::path> drawingFile = {},
-                    InputNaming naming = InputNaming::Option);
+                    InputNaming naming = InputNaming::Option,
+                    bool resistance = true);
 
   // Runs the case. The result stays valid until the next call.
   const CaseResult& Run(const CaseTexts& texts);
 
  private:
-  char sep_;
+  ComputeOptions options_;
   std::optional<std::filesystem::path> drawingFile_;
-  InputNaming naming_;
   InputTexts texts_;  // the case's texts with the read-only fields'
   CaseResult result_;
 };

@@ -84,7 +84,9 @@ constexpr const char* kFooter = R"(One case:
   (neutral-axis depth over D of the final strain state; null where a
   formula designed the section), utilisation (of the section as
   provided, with the As shown, along the ray through the design point; 1
-  on the interaction boundary), bars (the suggested bars), messages,
+  on the interaction boundary), MRd (the moment it resists at NSd, kN.cm;
+  null where NSd lies beyond what it carries), bars (the suggested
+  bars), messages,
   error (null, or why the run failed) and fileError (null, or why the
   drawing file could not be written). --report FILE writes the
   calculation report (HTML with the N-M diagram inline), --diagram FILE

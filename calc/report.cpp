@@ -69,7 +69,7 @@ std::string ResultListing(const CaseResult& r) {
     out += f.unit;
     out += '\n';
   }
-  for (const std::string& m : r.messages) {
+  for (const std::string& m : r.messages()) {
     // A message may name a file (the drawing file's), whatever it holds.
     out += EscapedText(m);
     out += '\n';
@@ -117,8 +117,13 @@ nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r,
       !r.failed() && std::isfinite(provided.utilisation)
           ? nlohmann::ordered_json(provided.utilisation)
           : nullptr;
+  // The resisting moment at NSd, kN.cm; null where NSd lies outside the
+  // axial forces the section carries.
+  const std::optional<double>& MRd = r.outcome.record.check.MRd;
+  j["MRd"] = !r.failed() && MRd ? nlohmann::ordered_json(WithoutNegativeZero(*MRd))
+                                : nullptr;
   j[ColumnName(ColumnKind::Bars)] = textOrNull(provided.bars);
-  j[ColumnName(ColumnKind::Messages)] = r.messages;
+  j[ColumnName(ColumnKind::Messages)] = r.messages();
   j[ColumnName(ColumnKind::Error)] =
       r.failed() ? nlohmann::ordered_json(r.outcome.errorText) : nullptr;
   j["fileError"] = textOrNull(r.outcome.fileError);
@@ -158,10 +163,7 @@ void AppendCsvResults(std::string& out, const CaseResult& r, char delimiter,
         break;
       case ColumnKind::Messages: {
         const std::size_t start = out.size();
-        for (std::size_t i = 0; i < r.messages.size(); ++i) {
-          if (i > 0) out += kMessageJoin;
-          out += r.messages[i];
-        }
+        r.AppendMessages(out, kMessageJoin);
         QuoteCsvField(out, start, delimiter);
         break;
       }

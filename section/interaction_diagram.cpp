@@ -35,6 +35,12 @@ constexpr double kSideEnd = 3.0;
 constexpr double kParameterTolerance = 2e-9;
 // Evaluations allowed to one search along a side.
 constexpr int kMaxSearchSteps = 60;
+// Half the width of the bracket tried first around a state known to lie
+// near the root (the final state of the design of the same ratio): wide
+// enough for the unbalance the design searches leave (a thirty-thousandth of
+// the side's length of 3; the narrowest that saves states over the design
+// mix of korven-calc's benchmark).
+constexpr double kNearWidth = 1e-4;
 
 // The initial samples of a side of the polygon, per domain stretch.
 constexpr int kSamplesPerStretch = 8;
@@ -80,6 +86,8 @@ class ScratchGuard {
         sigma_my_(m.sigma_my),
         y_s_(m.y_s),
         mu_cs_(m.mu_cs) {}
+  // The level table as it was.
+  const std::array<BarLevel, kMaxLevels>& Levels() const { return levels_; }
   ~ScratchGuard() {
     m_.levels = levels_;
     m_.nu = nu_;
@@ -136,8 +144,8 @@ class Side {
     } else {
       edgeStart_ = -limit;
     }
-    const double xiLim = XiLim(m);
-    farStrainAtXiLim_ = kEpsCu * (xiLim - 1.0) / xiLim;
+    xiLim_ = XiLim(m);
+    farStrainAtXiLim_ = kEpsCu * (xiLim_ - 1.0) / xiLim_;
     tension_ = UniformState(m, rho, 0.0, 0.0, SteelStress(m, -limit));
     compression_ = UniformState(m, rho, 1.0, 0.5, m.sigma_s2);
   }
@@ -148,6 +156,23 @@ class Side {
   // Parameter of the domain-2 state with the edge at eps_edge (per mille).
   double AtEdgeStrain(double eps_edge) const {
     return (eps_edge - edgeStart_) / (kEpsCu - edgeStart_);
+  }
+
+  // Parameter of the state of the side with the neutral axis at xi (xi
+  // over D from the edge the moment compresses), within 0 .. kSideEnd.
+  double AtXi(double xi) const {
+    double s = 0.0;
+    if (xi < xiLim_) {
+      s = AtEdgeStrain(kPercentToPerMille * m_.eps_ud * xi /
+                       ((1.0 - m_.delta) - xi));
+    } else if (xi <= 1.0) {
+      s = 2.0 - kEpsCu * (xi - 1.0) / xi / farStrainAtXiLim_;
+    } else {
+      // Domain 5: the far-edge strain of the line through the pivot.
+      s = 2.0 + kPivotDepthDen * (xi - 1.0) /
+                    (kPivotDepthDen * xi - kPivotDepthNum);
+    }
+    return std::clamp(s, 0.0, kSideEnd);
   }
 
   Reduced At(double s) {
@@ -193,6 +218,7 @@ class Side {
   SectionModel& m_;
   double rho_;
   double edgeStart_ = 0.0;
+  double xiLim_ = 0.0;
   double farStrainAtXiLim_ = 0.0;
   Reduced tension_;
   Reduced compression_;
@@ -222,10 +248,44 @@ class Walk {
 };
 
 // The point of the side where g(s) = 0, between the samples a and b of
-// opposite signs.
+// opposite signs (a.r > 0 > b.r, g falling along the side). Given the
+// parameter `near` of a state close to the root, the bracket from it to
+// kNearWidth beyond, on the side its sign points to, is tried first: two
+// states that save the search most of its halvings where the root lies
+// there, and still narrow the bracket where it does not.
 template <class G>
-Reduced SearchSide(Walk& walk, G g, RootSample a, RootSample b) {
+Reduced SearchSide(Walk& walk, G g, RootSample a, RootSample b,
+                   std::optional<double> near = std::nullopt) {
   const auto r = [&](double s) { return g(walk.At(s)); };
+  if (near && *near > a.p && *near < b.p) {
+    // The root lies within a hair of `near`: a bracket with `near` itself
+    // at one end takes the interpolation there in a step or two.
+    const RootSample at{*near, r(*near)};
+    if (at.r == 0.0) return walk.Seen(at.p);
+    if (at.r > 0.0) {
+      a = at;
+      const double hi = std::min(b.p, at.p + kNearWidth);
+      if (hi < b.p) {
+        const RootSample beyond{hi, r(hi)};
+        if (beyond.r <= 0.0) {
+          b = beyond;
+        } else {
+          a = beyond;
+        }
+      }
+    } else {
+      b = at;
+      const double lo = std::max(a.p, at.p - kNearWidth);
+      if (lo > a.p) {
+        const RootSample before{lo, r(lo)};
+        if (before.r >= 0.0) {
+          a = before;
+        } else {
+          b = before;
+        }
+      }
+    }
+  }
   const RootSample root =
       BrentRoot(r, a, b, kParameterTolerance, kMaxSearchSteps);
   return walk.Seen(root.p);
@@ -309,7 +369,8 @@ double AngleFromMoment(const Reduced& p) { return std::atan2(-p.nu, p.mu); }
 // How far from the origin the ray in the unit direction (cn, cm), in the
 // side's own terms, meets the side; none where its direction lies beyond
 // the side's ends.
-std::optional<double> RayReach(Side& side, double cn, double cm) {
+std::optional<double> RayReach(Side& side, double cn, double cm,
+                               std::optional<double> nearXi) {
   const auto reach = [cn, cm](const Reduced& p) { return cn * p.nu + cm * p.mu; };
   const auto along = [&](const Reduced& p) -> std::optional<double> {
     const double r = reach(p);
@@ -337,7 +398,9 @@ std::optional<double> RayReach(Side& side, double cn, double cm) {
   }
   const RootSample to{kSideEnd, turn(compression)};
   if (!(from.r > 0.0 && to.r < 0.0)) return std::nullopt;
-  return along(SearchSide(walk, turn, from, to));
+  std::optional<double> near;
+  if (nearXi) near = side.AtXi(*nearXi);
+  return along(SearchSide(walk, turn, from, to, near));
 }
 
 }  // namespace
@@ -387,7 +450,8 @@ std::vector<NMPoint> InteractionBoundary(SectionModel& m, double rho,
 }
 
 std::optional<double> MomentResistance(SectionModel& m, double rho,
-                                       double NSd, double momentSign) {
+                                       double NSd, double momentSign,
+                                       std::optional<double> nearXi) {
   if (!Usable(m, rho) || !std::isfinite(NSd) || std::isnan(momentSign)) {
     return std::nullopt;
   }
@@ -405,21 +469,25 @@ std::optional<double> MomentResistance(SectionModel& m, double rho,
   Reduced point = nu == tension.nu ? tension : compression;
   if (nu > tension.nu && nu < compression.nu) {
     Walk walk(side);
+    std::optional<double> near;
+    if (nearXi) near = side.AtXi(*nearXi);
+    // p.nu - nu grows along the side: its negation falls.
     point = SearchSide(
-        walk, [nu](const Reduced& p) { return p.nu - nu; },
-        RootSample{0.0, tension.nu - nu}, RootSample{kSideEnd, compression.nu - nu});
+        walk, [nu](const Reduced& p) { return nu - p.nu; },
+        RootSample{0.0, nu - tension.nu}, RootSample{kSideEnd, nu - compression.nu},
+        near);
   }
   const double M = point.mu * force * m.D;
   return negative ? -M : M;
 }
 
-double Utilisation(SectionModel& m, double rho, double NSd, double MSd) {
+double Utilisation(SectionModel& m, double rho, double NSd, double MSd,
+                   std::optional<double> nearXi) {
   if (!Usable(m, rho) || !std::isfinite(NSd) || !std::isfinite(MSd)) {
     return std::numeric_limits<double>::quiet_NaN();
   }
   if (NSd == 0.0 && MSd == 0.0) return 0.0;
   ScratchGuard guard(m);
-  const std::array<BarLevel, kMaxLevels> levels = m.levels;
   const double force = ConcreteArea(m) * m.fcd;
   const double nu = NSd / force;
   const double mu = MSd / (force * m.D);
@@ -428,11 +496,12 @@ double Utilisation(SectionModel& m, double rho, double NSd, double MSd) {
   // boundary across M = 0 (a lone bar moves the axial ends off it).
   const bool negativeFirst = mu < 0.0;
   for (const bool negative : {negativeFirst, !negativeFirst}) {
-    m.levels = levels;
+    if (negative != negativeFirst) m.levels = guard.Levels();
     if (negative) MirrorSection(m);
     Side side(m, rho);
     if (const std::optional<double> reach =
-            RayReach(side, nu / length, (negative ? -mu : mu) / length)) {
+            RayReach(side, nu / length, (negative ? -mu : mu) / length,
+                     negative == negativeFirst ? nearXi : std::nullopt)) {
       return length / *reach;
     }
   }

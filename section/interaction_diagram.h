@@ -50,8 +50,15 @@ std::vector<NMPoint> InteractionBoundary(SectionModel& m, double rho,
 // crosses M = 0); none when NSd lies outside the axial forces the section
 // can carry at all. A search along one side of the boundary, about 10 to 20
 // strain states.
-std::optional<double> MomentResistance(SectionModel& m, double rho,
-                                       double NSd, double momentSign);
+//
+// `nearXi`, here and in Utilisation: the neutral axis (over D, from the edge
+// the moment compresses) of a state of the boundary known to lie close to
+// the point sought, such as the final state of the design of this ratio
+// under this load; the search tries a narrow bracket around it first. The
+// figure is the same within the search's tolerance with or without it.
+std::optional<double> MomentResistance(
+    SectionModel& m, double rho, double NSd, double momentSign,
+    std::optional<double> nearXi = std::nullopt);
 
 // The utilisation of the section with rho under (NSd, MSd) along the ray
 // from the origin through the design point, in reduced terms nu, mu: the
@@ -60,6 +67,7 @@ std::optional<double> MomentResistance(SectionModel& m, double rho,
 // the section resists nothing in that direction (no steel: a load with
 // tension, or one off the concrete alone). A search along the side the ray
 // meets, about 10 to 20 strain states, no polygon.
-double Utilisation(SectionModel& m, double rho, double NSd, double MSd);
+double Utilisation(SectionModel& m, double rho, double NSd, double MSd,
+                   std::optional<double> nearXi = std::nullopt);
 
 }  // namespace korven
