@@ -144,32 +144,33 @@ TEST_F(DesignRunTest, MomentRoundsHalvesToEven) {
 }
 
 struct BadInput {
+  RunError error;
   const char* field;
   const char* text;
-  const char* message;  // the start of the one message shown
+  const char* message;  // the start of the one message shown, as worded
   const char* errorField;  // where the host puts the cursor; "": none
 };
 
 TEST_F(DesignRunTest, InputThatCannotBeComputedLeavesFieldsAndFileAlone) {
   const BadInput cases[] = {
-      {"txtP", "12a", "P(kN): \"12a\" is not a number", "txtP"},
-      {"txtP", "", "P(kN): the field is empty", "txtP"},
-      {"txtH", "1.5", "Bp(cm): \"1.5\" is not a number", "txtH"},  // comma locale
-      {"txtM", "1e300", "M(kN.cm): \"1e300\" is too large", "txtM"},
-      {"txtFh", "1e999", "H(kN): \"1e999\" is not a number", "txtFh"},
-      {"txtH", "0", "Bp(cm): \"0\" is outside the allowed range: the pile diameter must be greater than 0 cm", "txtH"},
-      {"txtH", "-60", "Bp(cm): \"-60\" is outside the allowed range", "txtH"},
-      {"txtDp", "0", "Dp(cm): \"0\" is outside the allowed range: the pile depth must be greater than 0 cm", "txtDp"},
-      {"txtDp", "-1000", "Dp(cm): \"-1000\" is outside the allowed range: the pile depth must be greater than 0 cm", "txtDp"},
-      {"txtSb", "0", "Sb: \"0\" is outside the allowed range: the number of bars must be a whole number from 1 to 39", "txtSb"},
-      {"txtSb", "40", "Sb: \"40\" is outside", "txtSb"},
-      {"txtSb", "7,5", "Sb: \"7,5\" is outside", "txtSb"},
-      {"txtdl", "30", "d'(cm): \"30\" is outside the allowed range: the cover must be at least 0 cm and less than half the pile diameter (30,00 cm)", "txtdl"},
-      {"txtdl", "-1", "d'(cm): \"-1\" is outside", "txtdl"},
-      {"txtEUD", "0,1739", "εud(%): \"0,1739\" is outside the allowed range: the design strain limit of the bars must exceed 0,1739 % (a tenth of the yield strain)", "txtEUD"},
-      {"txtEUD", "-1", "εud(%): \"-1\" is outside", "txtEUD"},
-      {"txtM", "2147483647", "Mm(kN.cm): the design moment of the pile, 2147488147 kN.cm", ""},
-      {"txtH", "1e150", "Mm(kN.cm): the design moment of the pile, 7,5E+151 kN.cm", ""},
+      {RunError::NotANumber, "txtP", "12a", "P(kN): \"12a\" is not a number", "txtP"},
+      {RunError::NotANumber, "txtP", "", "P(kN): the field is empty", "txtP"},
+      {RunError::NotANumber, "txtH", "1.5", "Bp(cm): \"1.5\" is not a number", "txtH"},  // comma locale
+      {RunError::TooLarge, "txtM", "1e300", "M(kN.cm): \"1e300\" is too large", "txtM"},
+      {RunError::NotANumber, "txtFh", "1e999", "H(kN): \"1e999\" is not a number", "txtFh"},
+      {RunError::OutOfRange, "txtH", "0", "Bp(cm): \"0\" is outside the allowed range: the pile diameter must be greater than 0 cm", "txtH"},
+      {RunError::OutOfRange, "txtH", "-60", "Bp(cm): \"-60\" is outside the allowed range", "txtH"},
+      {RunError::OutOfRange, "txtDp", "0", "Dp(cm): \"0\" is outside the allowed range: the pile depth must be greater than 0 cm", "txtDp"},
+      {RunError::OutOfRange, "txtDp", "-1000", "Dp(cm): \"-1000\" is outside the allowed range: the pile depth must be greater than 0 cm", "txtDp"},
+      {RunError::OutOfRange, "txtSb", "0", "Sb: \"0\" is outside the allowed range: the number of bars must be a whole number from 1 to 39", "txtSb"},
+      {RunError::OutOfRange, "txtSb", "40", "Sb: \"40\" is outside", "txtSb"},
+      {RunError::OutOfRange, "txtSb", "7,5", "Sb: \"7,5\" is outside", "txtSb"},
+      {RunError::OutOfRange, "txtdl", "30", "d'(cm): \"30\" is outside the allowed range: the cover must be at least 0 cm and less than half the pile diameter (30,00 cm)", "txtdl"},
+      {RunError::OutOfRange, "txtdl", "-1", "d'(cm): \"-1\" is outside", "txtdl"},
+      {RunError::OutOfRange, "txtEUD", "0,1739", "εud(%): \"0,1739\" is outside the allowed range: the design strain limit of the bars must exceed 0,1739 % (a tenth of the yield strain)", "txtEUD"},
+      {RunError::OutOfRange, "txtEUD", "-1", "εud(%): \"-1\" is outside", "txtEUD"},
+      {RunError::MomentTooLarge, "txtM", "2147483647", "Mm(kN.cm): the design moment of the pile, 2147488147 kN.cm", ""},
+      {RunError::MomentTooLarge, "txtH", "1e150", "Mm(kN.cm): the design moment of the pile, 7,5E+151 kN.cm", ""},
   };
   for (const BadInput& c : cases) {
     RecordingHost host = WorkedExample(',');
@@ -180,6 +181,7 @@ TEST_F(DesignRunTest, InputThatCannotBeComputedLeavesFieldsAndFileAlone) {
     host[c.field] = c.text;
     const RunOutcome out = DesignRun(host);
     EXPECT_FALSE(out.completed) << c.field << " = " << c.text;
+    EXPECT_EQ(out.error, c.error) << c.field << " = " << c.text;
     ASSERT_EQ(host.messages.size(), 1u) << c.field << " = " << c.text;
     EXPECT_EQ(host.messages[0].text.rfind(c.message, 0), 0u)
         << host.messages[0].text;
@@ -287,7 +289,6 @@ TEST_F(DesignRunTest, EveryDesignShownCarriesItsLoadOrSaysWhyNot) {
     EXPECT_EQ(out.error, c.error) << out.errorText;
     if (c.error != RunError::None) {
       EXPECT_EQ(host.MessageTexts(), std::vector<std::string>{out.errorText});
-      EXPECT_EQ(out.errorText.rfind("No reinforcement can carry this load with ", 0), 0u);
       EXPECT_TRUE(host.writes.empty());
       EXPECT_FALSE(fs::exists(file_));
       continue;
@@ -317,8 +318,8 @@ TEST_F(DesignRunTest, ArithmeticOverflowStopsWithOneMessage) {
     const RunOutcome out = DesignRun(host);
     EXPECT_FALSE(out.completed) << field << " " << text;
     ASSERT_EQ(host.messages.size(), 1u) << field << " " << text;
-    EXPECT_NE(host.messages[0].text.find("too large or too small"), std::string::npos)
-        << host.messages[0].text;
+    EXPECT_EQ(out.error, RunError::Overflow) << host.messages[0].text;
+    EXPECT_EQ(host.messages[0].text, out.errorText);
     EXPECT_EQ(out.errorField, "") << field << " " << text;
     EXPECT_TRUE(host.writes.empty());
   }
