@@ -141,6 +141,10 @@ constexpr const char* kAboutLines[] = {
 constexpr const char* kNoResultsText =
     "There is nothing %1 yet: run the design first (Run > Run, Ctrl+C).";
 
+QString NoResultsText(const char* what) {
+  return QString::fromLatin1(kNoResultsText).arg(QLatin1String(what));
+}
+
 template <std::size_t N>
 QString JoinLines(const char* const (&lines)[N]) {
   QStringList list;
@@ -416,6 +420,9 @@ void MainWindow::run() {
     return;
   }
   lastRun_.reset();
+  // The diagram of an earlier run is not this one's: the diagram window,
+  // if there is one, says what Run > Interaction diagram would say.
+  if (diagram_) diagram_->clearDiagram(NoResultsText("to draw"));
   // The message is closed: the cursor goes to the input it named, its text
   // selected so that typing replaces it.
   if (outcome.errorField.empty()) return;
@@ -428,8 +435,7 @@ void MainWindow::run() {
 
 const LastRun* MainWindow::completedRun(const char* what) {
   if (lastRun_) return &*lastRun_;
-  showMessage(QStringLiteral("KORVEN"),
-              QString::fromLatin1(kNoResultsText).arg(QLatin1String(what)),
+  showMessage(QStringLiteral("KORVEN"), NoResultsText(what),
               QMessageBox::Information);
   return nullptr;
 }

@@ -84,6 +84,7 @@ class MainWindowTest : public QObject {
   void printAndDiagramNeedACompletedRun();
   void printOpensThePreviewOfTheReport();
   void diagramShowsTheLastRun();
+  void diagramOfAStoppedRunIsCleared();
   void decimalSeparator_data();
   void decimalSeparator();
   void hostReadsAndWritesFieldsByName();
@@ -733,6 +734,36 @@ void MainWindowTest::diagramShowsTheLastRun() {
   // Asked for again, the one dialog comes back.
   triggerAction("mnuDiagram");
   QCOMPARE(window_->findChildren<korven::DiagramDialog*>().size(), 1);
+}
+
+void MainWindowTest::diagramOfAStoppedRunIsCleared() {
+  typeWorkedExample();
+  showAndActivate();
+  triggerAction("mnuStart");
+  triggerAction("mnuDiagram");
+  auto* dialog = window_->findChild<korven::DiagramDialog*>();
+  QVERIFY(dialog);
+  QVERIFY(QTest::qWaitForWindowExposed(dialog));
+  const QImage drawn = dialog->view()->grab().toImage();
+
+  // A run that stops leaves no diagram: the open window drops the earlier
+  // run's and says what Ctrl+D says.
+  field("txtP")->setText(QStringLiteral("12a"));
+  triggerAction("mnuStart");
+  QVERIFY(dialog->isVisible());
+  QVERIFY(!dialog->view()->hasDrawing());
+  QCOMPARE(dialog->view()->note(), kNothingToDraw);
+  QVERIFY(dialog->view()->grab().toImage() != drawn);
+  const std::size_t before = messages_.size();
+  triggerAction("mnuDiagram");
+  QCOMPARE(messages_.size(), before + 1);
+  QCOMPARE(messages_.back().text, kNothingToDraw);
+
+  // The next completed run draws again.
+  field("txtP")->setText(QStringLiteral("1000"));
+  triggerAction("mnuStart");
+  QVERIFY(dialog->view()->hasDrawing());
+  QVERIFY(dialog->view()->note().isEmpty());
 }
 
 void MainWindowTest::decimalSeparator_data() {
