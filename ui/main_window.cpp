@@ -480,11 +480,20 @@ void MainWindow::addSavePdfAction(QWidget* preview,
   save->setObjectName(QStringLiteral("actSavePdf"));
   save->setToolTip(tr("Save the report as a PDF file"));
   connect(save, &QAction::triggered, preview, [this, preview, &sources] {
-    const QString path = QFileDialog::getSaveFileName(
-        preview, tr("Save the report as PDF"),
-        QDir::current().filePath(QStringLiteral("korven-report.pdf")),
-        tr("PDF files (*.pdf)"));
-    if (path.isEmpty()) return;
+    QFileDialog dialog(preview, tr("Save the report as PDF"), ReportFolder(),
+                       tr("PDF files (*.pdf)"));
+    dialog.setObjectName(QStringLiteral("dlgSavePdf"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // A name typed without a suffix gets ".pdf" before the dialog asks
+    // whether to replace a file of that name.
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(QStringLiteral("korven-report.pdf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+      return;
+    // A name with another suffix ("pile 1.5m") still gets ".pdf", and so
+    // does one from a dialog of the desktop that adds none.
+    const QString path = PdfFileName(dialog.selectedFiles().constFirst());
     QString error;
     if (!SaveReportPdf(sources, path, &error)) {
       showMessage(QStringLiteral("KORVEN"),

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,6 +84,8 @@ class MainWindowTest : public QObject {
   void copyResultsPastesInputsAndResults();
   void printAndDiagramNeedACompletedRun();
   void printOpensThePreviewOfTheReport();
+  void savePdfWritesAPdfFile_data();
+  void savePdfWritesAPdfFile();
   void diagramShowsTheLastRun();
   void diagramOfAStoppedRunIsCleared();
   void decimalSeparator_data();
@@ -710,6 +713,62 @@ void MainWindowTest::printOpensThePreviewOfTheReport() {
   QVERIFY(pages >= 1);
   QVERIFY(savePdf);
   QCOMPARE(messages_.size(), before);
+}
+
+void MainWindowTest::savePdfWritesAPdfFile_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("written");
+  QTest::newRow("no suffix") << "pile P1" << "pile P1.pdf";
+  QTest::newRow("another suffix") << "pile 1.5m" << "pile 1.5m.pdf";
+  QTest::newRow("the suffix in capitals") << "P1.PDF" << "P1.PDF";
+}
+
+void MainWindowTest::savePdfWritesAPdfFile() {
+  QFETCH(QString, typed);
+  QFETCH(QString, written);
+  // A home of its own; the working folder lies outside it.
+  QTemporaryDir home;
+  const QByteArray savedHome = qgetenv("HOME");
+  qputenv("HOME", QFile::encodeName(home.path()));
+  typeWorkedExample();
+  showAndActivate();
+  triggerAction("mnuStart");
+  const std::size_t before = messages_.size();
+
+  // Print preview, then Save as PDF in it, then the name typed in the file
+  // dialog: each modal, each handled from the event loop.
+  QString folder;
+  QTimer::singleShot(0, this, [&] {
+    auto* preview =
+        qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    if (!preview) return;
+    QTimer::singleShot(0, this, [&] {
+      auto* dialog =
+          qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      folder = dialog->directory().absolutePath();
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!name) {
+        dialog->reject();
+        return;
+      }
+      name->setText(typed);
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    if (auto* save = preview->findChild<QAction*>(QStringLiteral("actSavePdf")))
+      save->trigger();
+    preview->reject();
+  });
+  triggerAction("mnuPrint");
+  qputenv("HOME", savedHome);
+
+  // The file dialog started in the folder of File > Print's dialog.
+  QCOMPARE(folder, home.path());
+  QCOMPARE(messages_.size(), before);
+  QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList{written});
+  QFile pdf(QDir(home.path()).filePath(written));
+  QVERIFY(pdf.open(QIODevice::ReadOnly));
+  QVERIFY(pdf.read(5) == "%PDF-");
 }
 
 void MainWindowTest::diagramShowsTheLastRun() {
