@@ -94,11 +94,10 @@ bool TakesTheArguments(const QCommandLineParser& parser) {
 // what is written to it fails as it should.
 void KeepStandardOutputClosed() {
   if (::fcntl(STDOUT_FILENO, F_GETFD) != -1 || errno != EBADF) return;
+  // The lowest descriptor free: standard output, or standard input when
+  // that was closed too (then both are held).
   const int fd = ::open("/dev/null", O_RDONLY);
-  if (fd > STDOUT_FILENO) {
-    ::dup2(fd, STDOUT_FILENO);
-    ::close(fd);
-  }
+  if (fd == STDIN_FILENO) ::dup2(fd, STDOUT_FILENO);
 }
 #endif
 
