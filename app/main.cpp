@@ -1,14 +1,25 @@
 #include <QApplication>
+#include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "ui/main_window.h"
 
 namespace {
 
-// The program's command line: --help and --version, nothing else.
+// The program's command line: --help and --version, nothing else. A
+// word after a single dash is one option, as Qt reads its own (-platform,
+// -style).
 void DescribeCommandLine(QCommandLineParser& parser) {
   parser.setApplicationDescription(QStringLiteral(
       "KORVEN: the design of one bored pile of circular section in clay, in "
@@ -16,37 +27,117 @@ void DescribeCommandLine(QCommandLineParser& parser) {
       "deflection by Broms' method, the Eurocode 2 reinforcement of the "
       "circular section and the stirrups.\n"
       "The same design run without the window: korven-calc --help."));
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.addHelpOption();
   parser.addVersionOption();
 }
 
+// The options QGuiApplication, QApplication and the X11 platform take for
+// themselves (with one dash or two), and whether a value follows.
+struct QtOption {
+  const char* name;
+  bool takesValue;
+};
+constexpr QtOption kQtOptions[] = {
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowtitle", true},
+    {"qwindowicon", true},     {"geometry", true},
+    {"title", true},           {"icon", true},
+    {"display", true},         {"name", true},
+    {"visual", true},          {"session", true},
+    {"style", true},           {"stylesheet", true},
+    {"qmljsdebugger", true},   {"reverse", false},
+    {"widgetcount", false},    {"testability", false},
+    {"nograb", false},         {"dograb", false},
+};
+
+// Qt's own options, known to the parser that reads the command line before
+// QApplication takes them, and not listed by --help.
+void AcceptQtOptions(QCommandLineParser& parser) {
+  for (const QtOption& o : kQtOptions) {
+    QCommandLineOption option(QString::fromLatin1(o.name));
+    if (o.takesValue) option.setValueName(QStringLiteral("value"));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+}
+
+// Whatever the program wrote to standard output (--help, --version, from
+// Qt's parser too) must have arrived: checked when the program exits,
+// however it exits. When it did not, the message goes to standard error
+// and the status is 1.
+void CheckStandardOutput() {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  const int error = errno;
+  if (flushed && !std::ferror(stdout)) return;
+  std::fprintf(stderr, "korven: cannot write the output: %s\n",
+               error != 0 ? std::strerror(error) : "write error");
+  std::_Exit(1);
+}
+
+// False, with a message, when the command line holds an argument that is
+// no option: the program takes none.
+bool TakesTheArguments(const QCommandLineParser& parser) {
+  if (parser.positionalArguments().isEmpty()) return true;
+  std::fprintf(stderr,
+               "korven: unexpected argument '%s'; KORVEN takes no "
+               "arguments (see korven --help)\n",
+               qPrintable(parser.positionalArguments().constFirst()));
+  return false;
+}
+
+#ifndef _WIN32
+// A closed standard output is held by /dev/null opened for reading only:
+// the next file or socket the program opens cannot take its place, and
+// what is written to it fails as it should.
+void KeepStandardOutputClosed() {
+  if (::fcntl(STDOUT_FILENO, F_GETFD) != -1 || errno != EBADF) return;
+  // The lowest descriptor free: standard output, or standard input when
+  // that was closed too (then both are held).
+  const int fd = ::open("/dev/null", O_RDONLY);
+  if (fd == STDIN_FILENO) ::dup2(fd, STDOUT_FILENO);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+#ifndef _WIN32
+  KeepStandardOutputClosed();
+#endif
+  std::atexit(CheckStandardOutput);
   QCoreApplication::setApplicationName(QStringLiteral("korven"));
   QCoreApplication::setApplicationVersion(QStringLiteral(KORVEN_VERSION));
 
-  // --help and --version are answered before anything touches a window
-  // system, so they work without a display. Options this parser does not
-  // know may still be Qt's own (-platform, -style, ...): they are left for
-  // QApplication and checked strictly once it has taken its own.
+  // --help and --version are answered, and a command line the program
+  // cannot use is refused, before anything touches a window system: all
+  // of this works without a display. Qt's own options are let through
+  // here for QApplication, and what is left checked strictly once it has
+  // taken them.
+  bool platformGiven = false;
   {
     QCoreApplication core(argc, argv);
     QCommandLineParser parser;
     DescribeCommandLine(parser);
-    if (parser.parse(QCoreApplication::arguments())) {
-      parser.process(core);  // --help, --help-all, --version: print, exit 0
-    } else if (parser.isSet(QStringLiteral("help"))) {
-      parser.showHelp(0);
-    } else if (parser.isSet(QStringLiteral("version"))) {
-      parser.showVersion();
-    }
+    AcceptQtOptions(parser);
+    // --help, --help-all, --version: printed, status 0. Anything else the
+    // parser cannot read: its message, status 1.
+    parser.process(core);
+    if (!TakesTheArguments(parser)) return 1;
+    // Qt takes "-platform NAME" (one dash or two), not "-platform=NAME".
+    const QStringList words = QCoreApplication::arguments();
+    platformGiven = parser.isSet(QStringLiteral("platform")) &&
+                    (words.contains(QStringLiteral("-platform")) ||
+                     words.contains(QStringLiteral("--platform")));
   }
 
 #ifdef __linux__
   // Without a display Qt stops with a terse platform-plugin error; say
-  // plainly what is missing and how to run the program anyway.
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") &&
+  // plainly what is missing and how to run the program anyway. A platform
+  // named on the command line is Qt's to try.
+  if (!platformGiven && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM") &&
       qEnvironmentVariableIsEmpty("DISPLAY") &&
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
     std::fprintf(stderr,
@@ -56,19 +147,15 @@ int main(int argc, char* argv[]) {
                  argv[0]);
     return 1;
   }
+#else
+  (void)platformGiven;
 #endif
   QApplication app(argc, argv);
   {
     QCommandLineParser parser;
     DescribeCommandLine(parser);
     parser.process(app);  // an unknown option: its message, status 1
-    if (!parser.positionalArguments().isEmpty()) {
-      std::fprintf(stderr,
-                   "korven: unexpected argument '%s'; KORVEN takes no "
-                   "arguments (see korven --help)\n",
-                   qPrintable(parser.positionalArguments().constFirst()));
-      return 1;
-    }
+    if (!TakesTheArguments(parser)) return 1;
   }
   QApplication::setApplicationName(QStringLiteral("KORVEN"));
   korven::MainWindow window;

@@ -16,8 +16,16 @@ DiagramView::DiagramView(QWidget* parent)
 }
 
 void DiagramView::setSvg(const QByteArray& svg) {
+  note_.clear();
   renderer_->load(svg);
   updateGeometry();
+  update();
+}
+
+void DiagramView::clear(const QString& note) {
+  note_ = note;
+  delete renderer_;
+  renderer_ = new QSvgRenderer(this);
   update();
 }
 
@@ -32,7 +40,11 @@ QSize DiagramView::sizeHint() const {
 void DiagramView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
-  if (!hasDrawing()) return;
+  if (!hasDrawing()) {
+    painter.drawText(rect().adjusted(16, 16, -16, -16),
+                     Qt::AlignCenter | Qt::TextWordWrap, note_);
+    return;
+  }
   // The largest rectangle of the drawing's proportions, centred.
   const QSizeF drawing = renderer_->defaultSize();
   const QSizeF fitted = drawing.scaled(QSizeF(size()), Qt::KeepAspectRatio);
@@ -54,5 +66,7 @@ DiagramDialog::DiagramDialog(QWidget* parent)
 }
 
 void DiagramDialog::setDiagram(const QByteArray& svg) { view_->setSvg(svg); }
+
+void DiagramDialog::clearDiagram(const QString& note) { view_->clear(note); }
 
 }  // namespace korven

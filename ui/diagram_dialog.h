@@ -4,20 +4,25 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QString>
 #include <QWidget>
 
 class QSvgRenderer;
 
 namespace korven {
 
-// An SVG drawing scaled to the widget, its proportions kept, on white.
+// An SVG drawing scaled to the widget, its proportions kept, on white; or,
+// in its place, a line of text saying why there is none.
 class DiagramView : public QWidget {
   Q_OBJECT
 
  public:
   explicit DiagramView(QWidget* parent = nullptr);
   void setSvg(const QByteArray& svg);
+  // Drops the drawing and shows `note` instead.
+  void clear(const QString& note);
   bool hasDrawing() const;
+  QString note() const { return note_; }
   QSize sizeHint() const override;
 
  protected:
@@ -25,6 +30,7 @@ class DiagramView : public QWidget {
 
  private:
   QSvgRenderer* renderer_;
+  QString note_;
 };
 
 class DiagramDialog : public QDialog {
@@ -33,6 +39,8 @@ class DiagramDialog : public QDialog {
  public:
   explicit DiagramDialog(QWidget* parent = nullptr);
   void setDiagram(const QByteArray& svg);
+  // No diagram to show (the last run stopped): `note` says so.
+  void clearDiagram(const QString& note);
   DiagramView* view() const { return view_; }
 
  private:

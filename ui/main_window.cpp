@@ -141,6 +141,10 @@ constexpr const char* kAboutLines[] = {
 constexpr const char* kNoResultsText =
     "There is nothing %1 yet: run the design first (Run > Run, Ctrl+C).";
 
+QString NoResultsText(const char* what) {
+  return QString::fromLatin1(kNoResultsText).arg(QLatin1String(what));
+}
+
 template <std::size_t N>
 QString JoinLines(const char* const (&lines)[N]) {
   QStringList list;
@@ -416,6 +420,9 @@ void MainWindow::run() {
     return;
   }
   lastRun_.reset();
+  // The diagram of an earlier run is not this one's: the diagram window,
+  // if there is one, says what Run > Interaction diagram would say.
+  if (diagram_) diagram_->clearDiagram(NoResultsText("to draw"));
   // The message is closed: the cursor goes to the input it named, its text
   // selected so that typing replaces it.
   if (outcome.errorField.empty()) return;
@@ -428,8 +435,7 @@ void MainWindow::run() {
 
 const LastRun* MainWindow::completedRun(const char* what) {
   if (lastRun_) return &*lastRun_;
-  showMessage(QStringLiteral("KORVEN"),
-              QString::fromLatin1(kNoResultsText).arg(QLatin1String(what)),
+  showMessage(QStringLiteral("KORVEN"), NoResultsText(what),
               QMessageBox::Information);
   return nullptr;
 }
@@ -474,11 +480,20 @@ void MainWindow::addSavePdfAction(QWidget* preview,
   save->setObjectName(QStringLiteral("actSavePdf"));
   save->setToolTip(tr("Save the report as a PDF file"));
   connect(save, &QAction::triggered, preview, [this, preview, &sources] {
-    const QString path = QFileDialog::getSaveFileName(
-        preview, tr("Save the report as PDF"),
-        QDir::current().filePath(QStringLiteral("korven-report.pdf")),
-        tr("PDF files (*.pdf)"));
-    if (path.isEmpty()) return;
+    QFileDialog dialog(preview, tr("Save the report as PDF"), ReportFolder(),
+                       tr("PDF files (*.pdf)"));
+    dialog.setObjectName(QStringLiteral("dlgSavePdf"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // A name typed without a suffix gets ".pdf" before the dialog asks
+    // whether to replace a file of that name.
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(QStringLiteral("korven-report.pdf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+      return;
+    // A name with another suffix ("pile 1.5m") still gets ".pdf", and so
+    // does one from a dialog of the desktop that adds none.
+    const QString path = PdfFileName(dialog.selectedFiles().constFirst());
     QString error;
     if (!SaveReportPdf(sources, path, &error)) {
       showMessage(QStringLiteral("KORVEN"),

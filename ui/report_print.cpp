@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QPageSize>
@@ -71,6 +72,23 @@ std::unique_ptr<QTextDocument> ReportDocument(const ReportSources& sources,
 void PrintReport(const ReportSources& sources, QPrinter& printer) {
   // The document's own pagination: 2 cm margins and page numbers.
   ReportDocument(sources, printer.resolution())->print(&printer);
+}
+
+QString ReportFolder() {
+  // As Qt's print dialog chooses the folder of a file to print to.
+  const QString home = QDir::homePath();
+  const QString current = QDir::currentPath();
+  return current.startsWith(home.endsWith(QLatin1Char('/'))
+                                ? home
+                                : home + QLatin1Char('/'))
+             ? current
+             : home;
+}
+
+QString PdfFileName(const QString& path) {
+  return path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+             ? path
+             : path + QLatin1String(".pdf");
 }
 
 bool SaveReportPdf(const ReportSources& sources, const QString& path,

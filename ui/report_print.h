@@ -42,6 +42,16 @@ std::unique_ptr<QTextDocument> ReportDocument(const ReportSources& sources,
 // Lays the report out on the printer's pages and prints it.
 void PrintReport(const ReportSources& sources, QPrinter& printer);
 
+// The folder Save as PDF starts in, the one File > Print's dialog offers
+// for printing to a file: the current folder when it lies inside the home
+// folder (where the run writes its drawing file), the home folder
+// otherwise.
+QString ReportFolder();
+
+// The name a PDF file is saved under: `path` as it is when it ends in
+// ".pdf" (in any case), with ".pdf" added when it does not.
+QString PdfFileName(const QString& path);
+
 // Writes the report as a PDF file (A4, no printer needed); false with
 // `error` set when the file cannot be written.
 bool SaveReportPdf(const ReportSources& sources, const QString& path,

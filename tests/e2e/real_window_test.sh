@@ -75,9 +75,11 @@ DISPLAY=:$(cat "$work/display")
 export DISPLAY
 
 # The program, in a folder of its own (the file goes to its working folder),
-# with the point as its decimal separator.
+# with the point as its decimal separator; its platform and style given as
+# Qt's own options on its command line, which it lets through to Qt.
 cd "$work" || fail "cannot enter $work"
-LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$korven" >"$work/korven.log" 2>&1 &
+LC_ALL=C.UTF-8 LANG=C.UTF-8 \
+  env -u QT_QPA_PLATFORM "$korven" -platform xcb -style Fusion >"$work/korven.log" 2>&1 &
 korven_pid=$!
 
 # Windows titled KORVEN that are shown: the main window, and a message box

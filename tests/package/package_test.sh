@@ -1,10 +1,11 @@
 #!/bin/sh
 # The Debian package as a user gets it: builds it with cpack from a built
-# tree, lists it, unpacks it into a scratch folder (nothing is installed on
-# this machine), checks that it holds the two programs, the menu entry, the
-# icon, the AppStream metadata and the manual page, runs the unpacked
-# korven-calc on the worked example and the unpacked korven without a
-# display, and validates the desktop entry and the metadata.
+# tree, checks it with lintian, lists it, unpacks it into a scratch folder
+# (nothing is installed on this machine), checks that it holds the two
+# programs, the menu entry, the icon, the AppStream metadata, the manual
+# pages, the copyright and the changelog, runs the unpacked korven-calc on
+# the worked example and the unpacked korven without a display, and
+# validates the desktop entry and the metadata.
 #
 # Usage: package_test.sh BUILD_DIR VERSION SCRATCH_DIR
 set -u
@@ -26,7 +27,8 @@ need() {
     }
   done
 }
-need cpack dpkg dpkg-deb dpkg-shlibdeps file desktop-file-validate appstreamcli
+need cpack dpkg dpkg-deb dpkg-shlibdeps dpkg-parsechangelog file \
+  desktop-file-validate appstreamcli lintian
 
 rm -rf "$scratch"
 mkdir -p "$scratch/root"
@@ -53,6 +55,18 @@ done
 # A one-line summary and a long description after it.
 [ "$(field Description | wc -l)" -ge 3 ] || fail "no long description"
 
+echo "== lintian $(basename "$deb")"
+# An error or a warning fails. What lintian still reports as information
+# stays, for these reasons:
+#   hardening-no-bindnow, hardening-no-fortify-functions,
+#   binary-has-unneeded-section .comment: the programs are built with the
+#     project's compiler and linker flags, not Debian's build flags, and
+#     cpack strips only the symbols;
+#   spelling-error-in-binary lenght: the window's own labels and help
+#     ("Cap side lenght", "anchorage lenght"), shown as they always were;
+#     "ment" is a piece of a longer word.
+lintian --display-info --fail-on error,warning "$deb" || fail "lintian: an error or a warning"
+
 echo "== dpkg-deb -c $(basename "$deb")"
 dpkg-deb -c "$deb" | tee "$scratch/contents.txt"
 for path in \
@@ -61,7 +75,10 @@ for path in \
     usr/share/applications/com.example.korven.desktop \
     usr/share/icons/hicolor/scalable/apps/korven.svg \
     usr/share/metainfo/com.example.korven.metainfo.xml \
-    usr/share/man/man1/korven-calc.1.gz; do
+    usr/share/man/man1/korven-calc.1.gz \
+    usr/share/man/man1/korven.1.gz \
+    usr/share/doc/korven/copyright \
+    usr/share/doc/korven/changelog.gz; do
   grep -q " \./$path\$" "$scratch/contents.txt" || fail "the package lacks /$path"
 done
 
@@ -85,13 +102,30 @@ out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$usr/bin/korven" --v
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$usr/bin/korven" --help |
   grep -q '^Usage: ' || fail "korven --help without a display"
 
-# The manual page is korven-calc's own --help.
-gzip -dc "$usr/share/man/man1/korven-calc.1.gz" >"$scratch/korven-calc.1" ||
-  fail "the manual page is not gzip"
-grep -q '^\.TH KORVEN-CALC "1" .*"korven-calc '"$version"'"' "$scratch/korven-calc.1" ||
-  fail "the manual page has no title line of korven-calc $version"
-grep -q 'drawing\\-file' "$scratch/korven-calc.1" ||
-  fail "the manual page does not list --drawing-file"
+# Each manual page is its program's own --help: the title line of the
+# program and its version, and an option of its own.
+for page in 'korven-calc drawing\\-file' 'korven help\\-all'; do
+  program=${page% *}
+  option=${page#* }
+  gzip -dc "$usr/share/man/man1/$program.1.gz" >"$scratch/$program.1" ||
+    fail "the manual page of $program is not gzip"
+  title=$(echo "$program" | tr a-z A-Z)
+  grep -q '^\.TH '"$title"' "1" .*"'"$program $version"'"' "$scratch/$program.1" ||
+    fail "the manual page has no title line of $program $version"
+  grep -q -e "$option" "$scratch/$program.1" ||
+    fail "the manual page of $program does not list --$(echo "$option" | tr -d '\\')"
+done
+
+# The changelog's newest entry is this version; the copyright names the
+# licences of what korven-calc has compiled in.
+gzip -dc "$usr/share/doc/korven/changelog.gz" >"$scratch/changelog" ||
+  fail "the changelog is not gzip"
+entry=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version 2>&1)
+[ "$entry" = "$version" ] || fail "the changelog's newest entry is '$entry', not $version"
+for licence in BSD-3-Clause MIT; do
+  grep -q "^$licence\$" "$usr/share/doc/korven/copyright" ||
+    fail "the copyright lacks the text of the $licence licence"
+done
 
 echo "== desktop-file-validate, appstreamcli validate --no-net"
 desktop-file-validate "$usr/share/applications/com.example.korven.desktop" ||

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,7 +84,10 @@ class MainWindowTest : public QObject {
   void copyResultsPastesInputsAndResults();
   void printAndDiagramNeedACompletedRun();
   void printOpensThePreviewOfTheReport();
+  void savePdfWritesAPdfFile_data();
+  void savePdfWritesAPdfFile();
   void diagramShowsTheLastRun();
+  void diagramOfAStoppedRunIsCleared();
   void decimalSeparator_data();
   void decimalSeparator();
   void hostReadsAndWritesFieldsByName();
@@ -711,6 +715,62 @@ void MainWindowTest::printOpensThePreviewOfTheReport() {
   QCOMPARE(messages_.size(), before);
 }
 
+void MainWindowTest::savePdfWritesAPdfFile_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("written");
+  QTest::newRow("no suffix") << "pile P1" << "pile P1.pdf";
+  QTest::newRow("another suffix") << "pile 1.5m" << "pile 1.5m.pdf";
+  QTest::newRow("the suffix in capitals") << "P1.PDF" << "P1.PDF";
+}
+
+void MainWindowTest::savePdfWritesAPdfFile() {
+  QFETCH(QString, typed);
+  QFETCH(QString, written);
+  // A home of its own; the working folder lies outside it.
+  QTemporaryDir home;
+  const QByteArray savedHome = qgetenv("HOME");
+  qputenv("HOME", QFile::encodeName(home.path()));
+  typeWorkedExample();
+  showAndActivate();
+  triggerAction("mnuStart");
+  const std::size_t before = messages_.size();
+
+  // Print preview, then Save as PDF in it, then the name typed in the file
+  // dialog: each modal, each handled from the event loop.
+  QString folder;
+  QTimer::singleShot(0, this, [&] {
+    auto* preview =
+        qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    if (!preview) return;
+    QTimer::singleShot(0, this, [&] {
+      auto* dialog =
+          qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      folder = dialog->directory().absolutePath();
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!name) {
+        dialog->reject();
+        return;
+      }
+      name->setText(typed);
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    if (auto* save = preview->findChild<QAction*>(QStringLiteral("actSavePdf")))
+      save->trigger();
+    preview->reject();
+  });
+  triggerAction("mnuPrint");
+  qputenv("HOME", savedHome);
+
+  // The file dialog started in the folder of File > Print's dialog.
+  QCOMPARE(folder, home.path());
+  QCOMPARE(messages_.size(), before);
+  QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList{written});
+  QFile pdf(QDir(home.path()).filePath(written));
+  QVERIFY(pdf.open(QIODevice::ReadOnly));
+  QVERIFY(pdf.read(5) == "%PDF-");
+}
+
 void MainWindowTest::diagramShowsTheLastRun() {
   typeWorkedExample();
   showAndActivate();
@@ -733,6 +793,36 @@ void MainWindowTest::diagramShowsTheLastRun() {
   // Asked for again, the one dialog comes back.
   triggerAction("mnuDiagram");
   QCOMPARE(window_->findChildren<korven::DiagramDialog*>().size(), 1);
+}
+
+void MainWindowTest::diagramOfAStoppedRunIsCleared() {
+  typeWorkedExample();
+  showAndActivate();
+  triggerAction("mnuStart");
+  triggerAction("mnuDiagram");
+  auto* dialog = window_->findChild<korven::DiagramDialog*>();
+  QVERIFY(dialog);
+  QVERIFY(QTest::qWaitForWindowExposed(dialog));
+  const QImage drawn = dialog->view()->grab().toImage();
+
+  // A run that stops leaves no diagram: the open window drops the earlier
+  // run's and says what Ctrl+D says.
+  field("txtP")->setText(QStringLiteral("12a"));
+  triggerAction("mnuStart");
+  QVERIFY(dialog->isVisible());
+  QVERIFY(!dialog->view()->hasDrawing());
+  QCOMPARE(dialog->view()->note(), kNothingToDraw);
+  QVERIFY(dialog->view()->grab().toImage() != drawn);
+  const std::size_t before = messages_.size();
+  triggerAction("mnuDiagram");
+  QCOMPARE(messages_.size(), before + 1);
+  QCOMPARE(messages_.back().text, kNothingToDraw);
+
+  // The next completed run draws again.
+  field("txtP")->setText(QStringLiteral("1000"));
+  triggerAction("mnuStart");
+  QVERIFY(dialog->view()->hasDrawing());
+  QVERIFY(dialog->view()->note().isEmpty());
 }
 
 void MainWindowTest::decimalSeparator_data() {

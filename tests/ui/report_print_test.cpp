@@ -1,7 +1,12 @@
 #include "ui/report_print.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -42,6 +47,8 @@ class ReportPrintTest : public QObject {
   void pdfHoldsTheResultsAsShown_data();
   void pdfHoldsTheResultsAsShown();
   void pdfToAFolderIsRefused();
+  void reportFolderIsThePrintDialogs_data();
+  void reportFolderIsThePrintDialogs();
   void diagramImageKeepsItsSizeAtPrintResolution_data();
   void diagramImageKeepsItsSizeAtPrintResolution();
   void documentCarriesTheDiagram();
@@ -101,6 +108,46 @@ void ReportPrintTest::pdfToAFolderIsRefused() {
   QVERIFY(!korven::SaveReportPdf(korven::ReportOf(WorkedExample('.')),
                                  dir.path(), &error));
   QVERIFY(!error.isEmpty());
+}
+
+void ReportPrintTest::reportFolderIsThePrintDialogs_data() {
+  QTest::addColumn<bool>("insideHome");
+  QTest::newRow("working folder inside the home folder") << true;
+  QTest::newRow("working folder elsewhere") << false;
+}
+
+void ReportPrintTest::reportFolderIsThePrintDialogs() {
+  QFETCH(bool, insideHome);
+  QTemporaryDir home;
+  QTemporaryDir elsewhere;
+  const QString work =
+      insideHome ? home.filePath(QStringLiteral("piles/P1")) : elsewhere.path();
+  QVERIFY(QDir().mkpath(work));
+
+  // The folder Qt's print dialog offers for printing to a file, and the
+  // report's, with this home and working folder.
+  const QByteArray savedHome = qgetenv("HOME");
+  const QString savedCurrent = QDir::currentPath();
+  qputenv("HOME", QFile::encodeName(home.path()));
+  QVERIFY(QDir::setCurrent(work));
+  QString offered;
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer);
+    if (const auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+      offered = file->text();
+  }
+  const QString folder = korven::ReportFolder();
+  qputenv("HOME", savedHome);
+  QDir::setCurrent(savedCurrent);
+
+  QCOMPARE(folder, insideHome ? work : home.path());
+  QVERIFY2(!offered.isEmpty(), "the print dialog offers no file");
+  // The dialog offers the folder, with a name on some platforms.
+  QCOMPARE(QDir::cleanPath(offered.endsWith(QLatin1Char('/'))
+                               ? offered
+                               : QFileInfo(offered).path()),
+           folder);
 }
 
 void ReportPrintTest::diagramImageKeepsItsSizeAtPrintResolution_data() {
