@@ -1,6 +1,5 @@
 #pragma once
-// The inputs and the twelve results of one design run, with the fixed design
-// data of the program.
+// The inputs and the twelve results of one design run.
 
 #include <array>
 #include <cstdint>
@@ -8,13 +7,9 @@
 
 namespace korven {
 
-// Fixed design data (not editable in the window).
-inline constexpr double kAlphaShaft = 13.0;   // SPT-to-cohesion ratio, shaft
-inline constexpr double kAlphaPoint = 13.0;   // same at the point
-inline constexpr double kFck = 12.0;          // MPa
-inline constexpr double kFyk = 400.0;         // MPa
-inline constexpr double kGammaC = 1.4;
-inline constexpr double kGammaS = 1.15;
+// The properties of the bars the program does not let the user change. The
+// design data it does (fck, fyk, the partial factors, the soil's blow
+// counts) are rows of the input table, with their default texts.
 inline constexpr double kSteelModulus = 20000.0;  // kN/cm2, class A bars
 
 struct DesignInputs {
@@ -24,15 +19,16 @@ struct DesignInputs {
   std::string capDepth;         // Dc, as typed
   std::string earthLevel;       // a, as typed
   std::string capPenetration;   // b, as typed
-  double alphaShaft = kAlphaShaft;
-  double alphaPoint = kAlphaPoint;
+  double alphaShaft = 0.0;      // SPT-to-cohesion ratio along the shaft
+  double alphaPoint = 0.0;      // the same at the point
   double blowsShaft = 0.0;      // Nsh, blows
   double blowsPoint = 0.0;      // Np, blows
-  double fck = kFck;
-  double fyk = kFyk;
-  double gammaC = kGammaC;
-  double gammaS = kGammaS;
+  double fck = 0.0;             // MPa
+  double fyk = 0.0;             // MPa
+  double gammaC = 0.0;
+  double gammaS = 0.0;
   double gammaF = 0.0;
+  double alphaCC = 0.0;         // fcd = alpha_cc fck / gamma_c
   double axialLoad = 0.0;       // P, kN, compression positive
   std::int32_t moment = 0;      // M, whole kN.cm
   double horizontalLoad = 0.0;  // H, kN

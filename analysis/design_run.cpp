@@ -35,11 +35,8 @@ Stop Refused(RunError error, std::string text, const InputField* field = nullptr
 using FieldTexts = InputTexts;
 
 void ReadFieldTexts(const RunHost& host, FieldTexts& t) {
-  t = FieldTexts{};
   for (std::size_t i = 0; i < kInputFields.size(); ++i) {
-    if (kInputFields[i].kind != InputKind::FixedShown) {
-      t[i] = host.fieldText(kInputFields[i].field);
-    }
+    t[i] = host.fieldText(kInputFields[i].field);
   }
 }
 
@@ -94,15 +91,14 @@ Failure ReadInputs(const FieldTexts& t, char sep, InputNaming naming,
                    DesignInputs& in) {
   for (std::size_t i = 0; i < kInputFields.size(); ++i) {
     const InputField& f = kInputFields[i];
-    if (f.kind == InputKind::FixedShown) continue;
     if (f.kind == InputKind::Text) {
       in.*f.text = t[i];
       continue;
     }
     auto v = ParseNumber(t[i], sep);
-    // A read-only field shows its fixed text with the host's separator, or
-    // as written, with a comma: either reads in every locale.
-    if (!v && f.kind == InputKind::FixedNumber) v = ParseNumber(t[i], ',');
+    // A design-data field shows its value with the host's separator, or its
+    // default text as written, with a comma: either reads in every locale.
+    if (!v && f.kind == InputKind::DesignData) v = ParseNumber(t[i], ',');
     if (!v) return NotANumber(f, naming, t[i]);
     if (f.whole == nullptr) {
       in.*f.number = *v;
@@ -148,6 +144,19 @@ Failure CheckInputs(const DesignInputs& in, const FieldTexts& t, char sep,
                   "the cover must be at least 0 cm and less than half the "
                   "pile diameter (" + Fmt(D / 2.0, "#0.00", sep) + " cm)");
   }
+  // The design data, each within the range the program's rules hold in.
+  for (std::size_t i = kTypedInputCount; i < kInputFields.size(); ++i) {
+    const InputField& f = kInputFields[i];
+    const double v = in.*f.number;
+    if (!(v >= f.minimum && v <= f.maximum)) {
+      std::string rule = std::string(f.description) + " must lie between " +
+                         ShortestNumber(f.minimum, sep) + " and " +
+                         ShortestNumber(f.maximum, sep);
+      if (f.unit[0] != '\0') rule += std::string(" ") + f.unit;
+      if (f.rangeNote != nullptr) rule += std::string(" (") + f.rangeNote + ")";
+      return refuse(i, rule);
+    }
+  }
   // At or below a tenth of the yield strain the steel pivot of domains 1-2
   // lies in the elastic range: no bar could yield in tension.
   const double epsYdPercent = in.fyk / in.gammaS / 10.0 * 1000.0 /
@@ -157,15 +166,6 @@ Failure CheckInputs(const DesignInputs& in, const FieldTexts& t, char sep,
                   "the design strain limit of the bars must exceed " +
                       Fmt(epsYdPercent, "#0.0000", sep) +
                       " % (a tenth of the yield strain)");
-  }
-  if (!(in.blowsShaft > 0.0)) {
-    return refuse(Input("txtNsh"), "the SPT blow count must be greater than 0");
-  }
-  if (!(in.blowsPoint > 0.0)) {
-    return refuse(Input("txtNp"), "the SPT blow count must be greater than 0");
-  }
-  if (!(in.gammaF > 0.0)) {
-    return refuse(Input("txtGamaf"), "the partial factor must be greater than 0");
   }
   return std::nullopt;
 }
@@ -376,16 +376,13 @@ const char* RunErrorName(RunError error) {
   return "?";
 }
 
-void SetFixedTexts(InputTexts& texts) {
-  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
-    if (kInputFields[i].kind == InputKind::FixedNumber) {
-      texts[i] = kInputFields[i].fixedText;
-    }
+void SetDefaultTexts(InputTexts& texts) {
+  for (std::size_t i = kTypedInputCount; i < kInputFields.size(); ++i) {
+    texts[i] = kInputFields[i].defaultText;
   }
 }
 
 std::string InputCaption(const InputField& field, InputNaming naming) {
-  if (!IsTyped(field)) return field.label;
   switch (naming) {
     case InputNaming::Label:
       break;
@@ -399,7 +396,7 @@ std::string InputCaption(const InputField& field, InputNaming naming) {
 
 void SetUpSectionModel(const DesignInputs& in, SectionModel& m) {
   m.D = in.pileDiameter;
-  m.fcd = in.fck / in.gammaC / 10.0;
+  m.fcd = in.alphaCC * in.fck / in.gammaC / 10.0;
   SetSteelDesignValues(m, in.fyk, in.gammaS, in.steelModulus);
   m.eps_ud = in.epsUd;
   LayOutBars(m, in.barCount, in.cover / in.pileDiameter);

@@ -29,8 +29,7 @@ enum class InputNaming {
   Option,  // korven-calc's option: "--pileDiameter"
   Column,  // a column of a table: "pileDiameter"
 };
-// The name of an input as `naming` gives it; the read-only fields always
-// go by their label.
+// The name of an input as `naming` gives it.
 std::string InputCaption(const InputField& field, InputNaming naming);
 
 // What the run needs of its host (the window, a test, the command line).
@@ -139,11 +138,11 @@ struct RunRecord {
 };
 
 // The texts of the input fields as the run read them, in the order of
-// kInputFields; the fixed design data the run holds itself stay empty.
+// kInputFields.
 using InputTexts = std::array<std::string, kInputFields.size()>;
-// Puts in `texts` the fixed texts of the read-only fields the run reads, as
-// the window shows them, for a caller that has the typed texts only.
-void SetFixedTexts(InputTexts& texts);
+// Puts in `texts` the default texts of the design data, for a caller that
+// has the typed texts only.
+void SetDefaultTexts(InputTexts& texts);
 // The display texts of the twelve results, in the order of kResultFields.
 using ResultTexts = std::array<std::string, kResultFields.size()>;
 

@@ -1,6 +1,9 @@
 #include "analysis/input_fields.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "analysis/number_text.h"
 
 namespace korven {
 namespace {
@@ -13,19 +16,16 @@ constexpr bool TypedFirst() {
     if ((i < kTypedInputCount) != IsTyped(f)) return false;
     const int targets = (f.number != nullptr) + (f.whole != nullptr) +
                         (f.text != nullptr);
-    if (targets != (f.kind == InputKind::Text || number ||
-                    f.kind == InputKind::FixedNumber ||
-                    f.kind == InputKind::FixedShown)) {
-      return false;
-    }
-    if ((f.fixedText != nullptr) == IsTyped(f)) return false;
+    if (targets != 1) return false;
+    if ((f.defaultText != nullptr) == IsTyped(f)) return false;
+    if (!IsTyped(f) && !(f.minimum < f.maximum)) return false;
   }
   return true;
 }
 static_assert(TypedFirst(),
               "the numbers come first, then the drawing texts, then the "
-              "read-only fields; each has one record member and only the "
-              "read-only ones a fixed text");
+              "design data; each has one record member and only the "
+              "design data a default text and a range");
 
 }  // namespace
 
@@ -36,11 +36,20 @@ const InputField* FindInputField(std::string_view field) {
   return nullptr;
 }
 
-std::string FixedTextShown(const InputField& f, char sep) {
-  if (f.fixedText == nullptr) return std::string();
-  std::string text(f.fixedText);
+std::string DefaultTextShown(const InputField& f, char sep) {
+  if (f.defaultText == nullptr) return std::string();
+  std::string text(f.defaultText);
   std::replace(text.begin(), text.end(), ',', sep);
   return text;
+}
+
+double DefaultValue(const InputField& f) {
+  if (f.defaultText == nullptr) return std::nan("");
+  return ParseNumber(f.defaultText, ',').value_or(std::nan(""));
+}
+
+bool IsDefaultValue(const InputField& f, double value) {
+  return DefaultValue(f) == value;
 }
 
 }  // namespace korven

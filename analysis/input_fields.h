@@ -15,10 +15,11 @@
 namespace korven {
 
 enum class InputKind {
-  Number,       // typed by the user, read as a number
-  Text,         // typed by the user, copied to the drawing file as typed
-  FixedNumber,  // read-only, shows a fixed text the run reads as a number
-  FixedShown,   // read-only, shows fixed design data the run holds itself
+  Number,      // typed by the user, read as a number
+  Text,        // typed by the user, copied to the drawing file as typed
+  DesignData,  // design data: read-only in the window, which shows the value
+               // in force (its default text until the design data are
+               // changed); read as a number within [minimum, maximum]
 };
 
 struct InputField {
@@ -32,7 +33,8 @@ struct InputField {
   const char* unit;         // "" for a pure number
   const char* description;  // the quantity in words (help, reports)
   const char* toolTip;      // spelled as the program's users know it
-  const char* fixedText;    // text of a read-only field, else nullptr
+  const char* defaultText;  // design data: the program's value, written with
+                            // a comma for its decimals; else nullptr
   InputKind kind;
   int row;     // place in the window's grid, 1..6
   int column;  // 1..4
@@ -40,12 +42,17 @@ struct InputField {
   double DesignInputs::*number;
   std::int32_t DesignInputs::*whole;  // a whole number, halves to even
   std::string DesignInputs::*text;
+  // Design data: the range a value must lie in, and what the range rests
+  // on where it needs saying (nullptr: nothing).
+  double minimum = 0.0;
+  double maximum = 0.0;
+  const char* rangeNote = nullptr;
 };
 
 // Typed inputs first, in the order korven-calc lists its options and
-// columns, which is also the order the run reads and checks them; then the
-// read-only fields. The window places each by its row and column.
-inline constexpr std::array<InputField, 21> kInputFields{{
+// columns, which is also the order the run reads them; then the design
+// data. The window places each by its row and column.
+inline constexpr std::array<InputField, 22> kInputFields{{
     {"txtH", "pileDiameter", "Bp(cm)", 0, "cm", "D, pile diameter",
      "Pile diameter", nullptr, InputKind::Number, 1, 2,
      &DesignInputs::pileDiameter, nullptr, nullptr},
@@ -88,41 +95,53 @@ inline constexpr std::array<InputField, 21> kInputFields{{
      "b, pile length inside the cap, text for the drawing file",
      "Pile penetration in cap", nullptr, InputKind::Text, 2, 2, nullptr,
      nullptr, &DesignInputs::capPenetration},
-    // Read-only: the fixed design data.
+    // Design data: the program's values unless the user changes them. Blow
+    // counts are means, so they need not be whole numbers.
     {"txtGamaf", "gammaF", "\u03b3f", 2, "", "gamma_f, partial factor for actions",
-     "Partial factor for actions", "1,5", InputKind::FixedNumber, 3, 1,
-     &DesignInputs::gammaF, nullptr, nullptr},
+     "Partial factor for actions", "1,5", InputKind::DesignData, 3, 1,
+     &DesignInputs::gammaF, nullptr, nullptr, 1.0, 2.0},
     {"txtAlfash", "alphaShaft", "\u03b1sh", 2, "",
      "alpha_sh, ratio of SPT blow count to cohesion along the shaft",
      "Ratio N SPT cohesion of the shaft Alfash = Nsh/csh ", "13",
-     InputKind::FixedShown, 4, 1, &DesignInputs::alphaShaft, nullptr, nullptr},
+     InputKind::DesignData, 4, 1, &DesignInputs::alphaShaft, nullptr, nullptr,
+     1.0, 30.0},
     {"txtNsh", "blowsShaft", "Nsh(bpf)", 0, "bpf",
      "Nsh, average SPT blow count along the shaft",
-     "Average SPT number in shaft", "20", InputKind::FixedNumber, 4, 2,
-     &DesignInputs::blowsShaft, nullptr, nullptr},
+     "Average SPT number in shaft", "20", InputKind::DesignData, 4, 2,
+     &DesignInputs::blowsShaft, nullptr, nullptr, 1.0, 100.0},
     {"txtAlfap", "alphaPoint", "\u03b1p", 2, "",
      "alpha_p, ratio of SPT blow count to cohesion at the point",
      "Ratio N SPT cohesion of the point Alfap = Np/cp ", "13",
-     InputKind::FixedShown, 4, 3, &DesignInputs::alphaPoint, nullptr, nullptr},
+     InputKind::DesignData, 4, 3, &DesignInputs::alphaPoint, nullptr, nullptr,
+     1.0, 30.0},
     {"txtNp", "blowsPoint", "Np(bpf)", 0, "bpf",
      "Np, average SPT blow count at the point", "Average SPT number in point",
-     "30", InputKind::FixedNumber, 4, 4, &DesignInputs::blowsPoint, nullptr,
-     nullptr},
+     "30", InputKind::DesignData, 4, 4, &DesignInputs::blowsPoint, nullptr,
+     nullptr, 1.0, 100.0},
     {"txtGamac", "gammaC", "\u03b3c", 2, "", "gamma_c, partial factor for concrete",
-     "Partial factor for concrete", "1,4", InputKind::FixedShown, 5, 1,
-     &DesignInputs::gammaC, nullptr, nullptr},
+     "Partial factor for concrete", "1,4", InputKind::DesignData, 5, 1,
+     &DesignInputs::gammaC, nullptr, nullptr, 1.0, 2.0},
     {"txtfck", "fck", "fck(MPa)", 0, "MPa",
      "fck, characteristic cylinder strength of the concrete",
      "Characteristic compressive cylinder strength of concrete at 28 days",
-     "12", InputKind::FixedShown, 5, 2, &DesignInputs::fck, nullptr, nullptr},
+     "12", InputKind::DesignData, 5, 2, &DesignInputs::fck, nullptr, nullptr,
+     12.0, 50.0,
+     "the parabola-rectangle law with 2 and 3.5 per mille holds up to "
+     "C50/60"},
     {"txtGamas", "gammaS", "\u03b3s", 2, "",
      "gamma_s, partial factor for the reinforcing steel",
-     "Partial factor for reinforcing steel", "1,15", InputKind::FixedShown, 5,
-     3, &DesignInputs::gammaS, nullptr, nullptr},
+     "Partial factor for reinforcing steel", "1,15", InputKind::DesignData, 5,
+     3, &DesignInputs::gammaS, nullptr, nullptr, 1.0, 2.0},
     {"txtfyk", "fyk", "fyk(MPa)", 0, "MPa",
      "fyk, characteristic yield strength of the reinforcement",
      "Characteristic yield strength of reinforcement", "400",
-     InputKind::FixedShown, 5, 4, &DesignInputs::fyk, nullptr, nullptr},
+     InputKind::DesignData, 5, 4, &DesignInputs::fyk, nullptr, nullptr, 200.0,
+     600.0},
+    {"txtAlfacc", "alphaCC", "\u03b1cc", 2, "",
+     "alpha_cc, long-term coefficient of the concrete strength",
+     "Coefficient of long-term effects on the compressive strength of "
+     "concrete, fcd = alpha_cc fck / gamma_c", "1", InputKind::DesignData, 6,
+     4, &DesignInputs::alphaCC, nullptr, nullptr, 0.8, 1.0},
 }};
 
 // The inputs a user types: the first kTypedInputCount rows.
@@ -133,13 +152,20 @@ inline constexpr std::size_t kNumericInputCount = 8;
 inline constexpr bool IsTyped(const InputField& f) {
   return f.kind == InputKind::Number || f.kind == InputKind::Text;
 }
+// The design data: the rows after the typed inputs.
+inline constexpr std::size_t kDesignDataCount =
+    kInputFields.size() - kTypedInputCount;
 
 // The row of a field, or nullptr.
 const InputField* FindInputField(std::string_view field);
 
-// The text a read-only field shows: its fixed text with the decimal
-// separator `sep` in place of the comma it is written with ("1,5" reads
-// "1.5" where the point is the separator). Empty for a typed field.
-std::string FixedTextShown(const InputField& f, char sep);
+// The default text of a design-data field with the decimal separator `sep`
+// in place of the comma it is written with ("1,5" reads "1.5" where the
+// point is the separator). Empty for a typed field.
+std::string DefaultTextShown(const InputField& f, char sep);
+// The program's value of a design-data field (NaN for a typed field).
+double DefaultValue(const InputField& f);
+// Whether `value` is the program's value of that design-data field.
+bool IsDefaultValue(const InputField& f, double value);
 
 }  // namespace korven

@@ -41,11 +41,7 @@ std::string ResultsText(const RunOutcome& outcome, char sep) {
   AppendLine(out, "Input", "Value", "Unit");
   for (std::size_t i = 0; i < kInputFields.size(); ++i) {
     const InputField& f = kInputFields[i];
-    // The run reads no text of the data it holds itself.
-    AppendLine(out, NameOf(f),
-               f.kind == InputKind::FixedShown ? FixedTextShown(f, sep)
-                                               : outcome.inputTexts[i],
-               f.unit);
+    AppendLine(out, NameOf(f), outcome.inputTexts[i], f.unit);
   }
   out += '\n';
   AppendLine(out, "Output", "Value", "Unit");

@@ -60,7 +60,7 @@ CaseTexts PileOf60(const char* P, const char* M, const char* H) {
 void BM_DesignRun(benchmark::State& state, CaseTexts typed, char expectedCase) {
   korven::InputTexts texts;
   for (std::size_t i = 0; i < typed.size(); ++i) texts[i] = typed[i];
-  korven::SetFixedTexts(texts);
+  korven::SetDefaultTexts(texts);
   korven::RunOutcome out;
   long trials = 0;
   for (auto _ : state) {

@@ -37,7 +37,7 @@ CalcHost::CalcHost(char sep, std::optional<std::filesystem::path> drawingFile,
                    InputNaming naming, bool resistance)
     : options_{sep, naming, resistance}, drawingFile_(std::move(drawingFile)) {
   // The read-only fields answer their fixed texts, as the window shows them.
-  SetFixedTexts(texts_);
+  SetDefaultTexts(texts_);
 }
 
 const CaseResult& CalcHost::Run(const CaseTexts& texts) {

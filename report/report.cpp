@@ -86,11 +86,8 @@ std::string Trimmed(const std::string& s) {
 // with its own separator.
 std::string InputText(const RunOutcome& out, std::size_t i, char sep) {
   const InputField& f = kInputFields[i];
-  std::string text = Trimmed(f.kind == InputKind::FixedShown
-                                 ? std::string(f.fixedText ? f.fixedText : "")
-                                 : out.inputTexts[i]);
-  const bool fixed =
-      f.kind == InputKind::FixedNumber || f.kind == InputKind::FixedShown;
+  std::string text = Trimmed(out.inputTexts[i]);
+  const bool fixed = f.kind == InputKind::DesignData;
   if (fixed && sep != ',' && !ParseNumber(text, sep) &&
       ParseNumber(text, ',')) {
     for (char& c : text) {

@@ -78,7 +78,7 @@ struct GridField {
   const char* label;
   int greekBytes;         // bytes of the Greek letter, 0 for a plain label
   const char* toolTip;
-  const char* fixedText;  // nullptr: empty at start
+  const char* defaultText;  // nullptr: empty at start
   bool editable;
 };
 
@@ -89,7 +89,7 @@ constexpr auto kGrid = [] {
   std::size_t n = 0;
   for (const InputField& f : kInputFields) {
     grid[n++] = {f.field,      f.row,     f.column,  f.label, f.greekBytes,
-                 f.toolTip,    f.fixedText, IsTyped(f)};
+                 f.toolTip,    f.defaultText, IsTyped(f)};
   }
   for (const ResultField& f : kResultFields) {
     grid[n++] = {f.field,   f.row,   f.column, f.label, f.greekBytes,
@@ -243,9 +243,9 @@ void MainWindow::createFields() {
     QPalette palette = field->palette();
     palette.setColor(QPalette::Text, kFieldTextColour);
     field->setPalette(palette);
-    if (entry.fixedText) {
+    if (entry.defaultText) {
       // With the separator the run reads and shows numbers with.
-      field->setText(QString::fromStdString(FixedTextShown(
+      field->setText(QString::fromStdString(DefaultTextShown(
           *FindInputField(entry.name), DecimalSeparatorOf(QLocale()))));
     }
     if (entry.editable) {

@@ -71,6 +71,7 @@ TEST(ResultsTextTest, WorkedExamplePastesAsThreeColumns) {
             "fck\t12\tMPa\n"
             "\u03b3s\t1,15\t\n"
             "fyk\t400\tMPa\n"
+            "\u03b1cc\t1\t\n"
             "\n"
             "Output\tValue\tUnit\n"
             "Ash\t18,85\tm\u00b2\n"

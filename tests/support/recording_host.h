@@ -29,7 +29,7 @@ class RecordingHost : public RunHost {
   explicit RecordingHost(char sep = '.') : sep_(sep) {
     // The read-only fields as the window shows them.
     for (const InputField& f : kInputFields) {
-      if (f.fixedText != nullptr) fields_[f.field] = f.fixedText;
+      if (f.defaultText != nullptr) fields_[f.field] = f.defaultText;
     }
   }
 

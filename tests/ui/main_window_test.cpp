@@ -63,8 +63,8 @@ class MainWindowTest : public QObject {
   void fields_data();
   void fields();
   void fieldsShowEightCharacters();
-  void fixedTextsShowTheSeparator_data();
-  void fixedTextsShowTheSeparator();
+  void defaultTextsShowTheSeparator_data();
+  void defaultTextsShowTheSeparator();
   void labels_data();
   void labels();
   void menus_data();
@@ -158,7 +158,7 @@ void MainWindowTest::windowProperties() {
   QVERIFY(window_->windowFlags() & Qt::WindowCloseButtonHint);
   QVERIFY(!window_->windowIcon().isNull());
   QVERIFY(window_->windowIcon().availableSizes().contains(QSize(32, 32)));
-  QCOMPARE(window_->findChildren<QLineEdit*>().size(), 33);
+  QCOMPARE(window_->findChildren<QLineEdit*>().size(), 34);
 
   const auto* picture = window_->findChild<QLabel*>(QStringLiteral("Picture1"));
   QVERIFY(picture);
@@ -197,7 +197,8 @@ void MainWindowTest::fields_data() {
       {"txtGamac", 5, 1, true, "1,4"},  {"txtfck", 5, 2, true, "12"},
       {"txtGamas", 5, 3, true, "1,15"}, {"txtfyk", 5, 4, true, "400"},
       {"txtSb", 6, 1, false, ""},       {"txtEUD", 6, 2, false, ""},
-      {"txtdl", 6, 3, false, ""},       {"txtAsh", 7, 1, true, ""},
+      {"txtdl", 6, 3, false, ""},       {"txtAlfacc", 6, 4, true, "1"},
+      {"txtAsh", 7, 1, true, ""},
       {"txtAp", 7, 2, true, ""},        {"txtcsh", 7, 3, true, ""},
       {"txtcp", 7, 4, true, ""},        {"txtPsh", 8, 1, true, ""},
       {"txtPp", 8, 2, true, ""},        {"txtPas", 8, 3, true, ""},
@@ -254,7 +255,7 @@ void MainWindowTest::fieldsShowEightCharacters() {
   }
 }
 
-void MainWindowTest::fixedTextsShowTheSeparator_data() {
+void MainWindowTest::defaultTextsShowTheSeparator_data() {
   QTest::addColumn<QLocale>("locale");
   QTest::addColumn<QString>("gammaF");
   QTest::addColumn<QString>("gammaS");
@@ -268,7 +269,7 @@ void MainWindowTest::fixedTextsShowTheSeparator_data() {
                           << "1.5" << "1.15" << "5.65";
 }
 
-void MainWindowTest::fixedTextsShowTheSeparator() {
+void MainWindowTest::defaultTextsShowTheSeparator() {
   QFETCH(QLocale, locale);
   QFETCH(QString, gammaF);
   QFETCH(QString, gammaS);
@@ -328,6 +329,9 @@ void MainWindowTest::labels_data() {
       {"txtEUD", "\u03b5", "ud(%)",
        "Design strain of reinforcement steel at maximum load"},
       {"txtdl", "d'(cm)", "", "Reinforcement cover d'=h-d"},
+      {"txtAlfacc", "\u03b1", "cc",
+       "Coefficient of long-term effects on the compressive strength of "
+       "concrete, fcd = alpha_cc fck / gamma_c"},
       {"txtAsh", "Ash(m\u00b2)", "", "Shaft area"},
       {"txtAp", "Ap(m\u00b2)", "", "Point area"},
       {"txtcsh", "csh(kPa)", "", "Shaft cohesion"},
@@ -646,7 +650,7 @@ void MainWindowTest::copyResultsPastesInputsAndResults() {
 
   const QStringList lines =
       QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
-  QCOMPARE(lines.size(), 1 + 21 + 1 + 1 + 12 + 1);  // ends with a line feed
+  QCOMPARE(lines.size(), 1 + 22 + 1 + 1 + 12 + 1);  // ends with a line feed
   QCOMPARE(lines.front(), QStringLiteral("Input\tValue\tUnit"));
   QVERIFY(lines.contains(QStringLiteral("P\t1000\tkN")));
   QVERIFY(lines.contains(QString::fromUtf8("\u03b3f\t1,5\t")));
