@@ -309,6 +309,77 @@ TEST_F(DesignRunTest, EveryDesignShownCarriesItsLoadOrSaysWhyNot) {
   }
 }
 
+// The project's materials: a pile of C30/37 with alpha_cc 0.85 and
+// gamma_c 1.5, 500 MPa steel, gamma_f 1. An independent calculation gives
+// As = 47.27 cm2 for NSd 1570 kN and MSd 392 kNm with 21 bars, and
+// MRd(NSd) = 392.0 kNm for that steel.
+TEST_F(DesignRunTest, ExternalCheckWithTheProjectsMaterials) {
+  InputTexts texts;
+  SetDefaultTexts(texts);
+  const std::map<std::string, std::string> typed{
+      {"txtH", "50"},      {"txtDp", "1000"},    {"txtP", "1570"},
+      {"txtM", "39200"},   {"txtFh", "0"},       {"txtSb", "21"},
+      {"txtdl", "5"},      {"txtEUD", "1"},      {"txtfck", "30"},
+      {"txtAlfacc", "0.85"}, {"txtGamac", "1.5"}, {"txtfyk", "500"},
+      {"txtGamas", "1.15"}, {"txtGamaf", "1"}};
+  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
+    if (const auto it = typed.find(kInputFields[i].field); it != typed.end()) {
+      texts[i] = it->second;
+    }
+  }
+  const RunOutcome out = ComputeRun(texts, ComputeOptions{});
+  ASSERT_TRUE(out.completed) << out.errorText;
+  EXPECT_EQ(out.results.designMoment, 39200.0);
+  EXPECT_NEAR(out.record.section.NSd, 1570.0, 1e-9);
+  EXPECT_NEAR(out.results.steelArea, 47.27, 0.005 * 47.27);
+  ASSERT_TRUE(out.record.check.MRd.has_value());
+  EXPECT_NEAR(*out.record.check.MRd / 100.0, 392.0, 0.05);  // kNm
+  EXPECT_NEAR(out.record.section.fcd, 0.85 * 30.0 / 1.5 / 10.0, 1e-15);
+}
+
+TEST_F(DesignRunTest, DesignDataOutsideTheirRangeAreRefused) {
+  const struct {
+    const char* field;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"txtfck", "55", "fck(MPa): \"55\" is outside the allowed range: fck, "
+                       "characteristic cylinder strength of the concrete must "
+                       "lie between 12 and 50 MPa (the parabola-rectangle law "
+                       "with 2 and 3.5 per mille holds up to C50/60)"},
+      {"txtfck", "11.9", "fck(MPa): \"11.9\" is outside"},
+      {"txtfyk", "650", "fyk(MPa): \"650\" is outside"},
+      {"txtfyk", "150", "fyk(MPa): \"150\" is outside"},
+      {"txtGamac", "0.9", "\u03b3c: \"0.9\" is outside"},
+      {"txtGamas", "2.5", "\u03b3s: \"2.5\" is outside"},
+      {"txtGamaf", "0", "\u03b3f: \"0\" is outside"},
+      {"txtAlfacc", "0.7", "\u03b1cc: \"0.7\" is outside the allowed range: "
+                           "alpha_cc, long-term coefficient of the concrete "
+                           "strength must lie between 0.8 and 1"},
+      {"txtNsh", "0.5", "Nsh(bpf): \"0.5\" is outside"},
+      {"txtNp", "101", "Np(bpf): \"101\" is outside"},
+      {"txtAlfash", "31", "\u03b1sh: \"31\" is outside"},
+      {"txtAlfap", "0", "\u03b1p: \"0\" is outside"},
+  };
+  for (const auto& c : cases) {
+    RecordingHost host = WorkedExample();
+    host[c.field] = c.text;
+    const RunOutcome out = DesignRun(host);
+    EXPECT_EQ(out.error, RunError::OutOfRange) << c.field << " " << c.text;
+    EXPECT_EQ(out.errorField, c.field);
+    EXPECT_EQ(out.errorText.rfind(c.message, 0), 0u) << out.errorText;
+    EXPECT_TRUE(host.writes.empty());
+  }
+  // The ends of each range are allowed, and a blow count need not be whole.
+  RecordingHost edges = WorkedExample();
+  edges["txtfck"] = "50";
+  edges["txtfyk"] = "200";
+  edges["txtAlfacc"] = "0.8";
+  edges["txtNsh"] = "7.5";
+  edges["txtGamaf"] = "2";
+  EXPECT_TRUE(DesignRun(edges).completed);
+}
+
 TEST_F(DesignRunTest, ArithmeticOverflowStopsWithOneMessage) {
   for (const auto& [field, text] : {std::pair{"txtH", "1e200"}, {"txtP", "1.7e308"},
                                     {"txtFh", "1e308"}, {"txtDp", "1e-320"}}) {

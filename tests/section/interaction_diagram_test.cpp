@@ -245,17 +245,26 @@ struct FibreSection {
 };
 
 TEST(InteractionDiagram, BoundaryAgreesWithAFibreIntegration) {
+  // The program's C12/15 and 400 MPa steel, and other concrete classes and
+  // steel grades: fcd = alpha_cc fck / gamma_c, fyd = fyk / gamma_s.
   struct Case {
     double Sb, D, cover, epsUd, rho;
+    double fcd = 12.0 / 1.4 / 10.0;  // kN/cm2
+    double fyk = 400.0;              // MPa
   };
   const Case cases[] = {
       {8, 60, 5, 1.0, 0.02},
       {21, 80, 7, 0.5, 0.012},
       {7, 45, 4, 2.0, 0.035},
+      {12, 70, 6, 1.0, 0.02, 0.85 * 30.0 / 1.5 / 10.0, 500.0},  // C30/37
+      {9, 55, 5, 2.0, 0.035, 50.0 / 1.5 / 10.0, 450.0},          // C50/60
   };
   double worst = 0.0;
   for (const Case& c : cases) {
     SectionModel m = ReferenceSection(c.Sb, c.epsUd, c.D, c.cover);
+    m.fcd = c.fcd;
+    SetSteelDesignValues(m, c.fyk, 1.15, 20000.0);
+    MidDepthConcreteForce(m);
     const double Ac = ConcreteArea(m);
     FibreSection fibres{c.D, c.cover, c.Sb, m.fcd, m.fyd, m.Es, c.epsUd, c.rho * Ac};
     const double F = ForceUnit(m);
