@@ -87,12 +87,19 @@ std::string Fmt(double v, const char* pattern, char sep) {
 }
 
 // Reads every input into its record member, in the order of the table.
+// `known`: design data read already (the same texts as the last run's into
+// this outcome), NaN where not.
 Failure ReadInputs(const FieldTexts& t, char sep, InputNaming naming,
+                   const std::array<double, kDesignDataCount>& known,
                    DesignInputs& in) {
   for (std::size_t i = 0; i < kInputFields.size(); ++i) {
     const InputField& f = kInputFields[i];
     if (f.kind == InputKind::Text) {
       in.*f.text = t[i];
+      continue;
+    }
+    if (i >= kTypedInputCount && !std::isnan(known[i - kTypedInputCount])) {
+      in.*f.number = known[i - kTypedInputCount];
       continue;
     }
     auto v = ParseNumber(t[i], sep);
@@ -208,11 +215,12 @@ std::string UtilisationText(double u, char sep) {
   return Fmt(u, "#0.000", sep);
 }
 
-// Reinforcement of the circular section for NSd and MSd.
-Failure DesignSection(const DesignInputs& in, double Mm, char sep,
-                      SectionModel& m, SectionRecord& rec) {
+// Reinforcement of the circular section for the axial load P, the design
+// moment Mm and the horizontal load H of one case.
+Failure DesignSection(const DesignInputs& in, double P, double Mm, double H,
+                      char sep, SectionModel& m, SectionRecord& rec) {
   const double D = in.pileDiameter;
-  rec.NSd = in.axialLoad * in.gammaF;
+  rec.NSd = P * in.gammaF;
   rec.MSd = Mm * in.gammaF;
   SetUpSectionModel(in, m);
   rec.Ac = kPi * (D / 2.0) * (D / 2.0);
@@ -234,31 +242,35 @@ Failure DesignSection(const DesignInputs& in, double Mm, char sep,
   if (!std::isfinite(rec.ratio.rho)) return Overflow();
   rec.rho = rec.ratio.rho;
   rec.areas = ReinforcementAreas(rec.rho, rec.Ac, D, rec.NSd, m.fcd, m.fyd,
-                                 in.horizontalLoad, in.gammaF);
+                                 H, in.gammaF);
   return std::nullopt;
 }
 
-// The section as provided, with the As shown, under the loads it was
-// designed for. Every design is checked: one that fails its own check is
-// refused, whatever search or formula found its steel. The neglected
-// moment of case "A" is allowed a little more, and said.
-Failure CheckSection(const DesignInputs& in, const SectionRecord& rec,
+// The section as provided, with the As shown (`shown`, the governing
+// case's), under the loads of one case `rec`. Every design is checked: one
+// that fails its own check is refused, whatever search or formula found its
+// steel. The neglected moment of case "A" is allowed a little more, and
+// said. `resistance`: MRd at the case's NSd is wanted.
+Failure CheckSection(const DesignInputs& in, const SectionRecord& shown,
+                     const SectionRecord& rec, bool governing,
                      const ComputeOptions& options, SectionModel& m,
-                     SectionCheck& check, RunWarnings& warn) {
+                     double& utilisation, std::optional<double>* MRd,
+                     bool& neglectedSaid) {
   const char sep = options.sep;
-  const double rho = rec.areas.rhoShown;
-  // Where the steel shown is the steel the load asks for, the design's
-  // final state lies on the boundary, at the point both checks seek.
+  const double rho = shown.areas.rhoShown;
+  // Where the steel shown is the steel this case asks for, its final state
+  // lies on the boundary, at the point both checks seek.
   std::optional<double> nearXi;
-  if (HasStrainState(rec.ratio.basis) && rec.areas.As == rec.areas.AsRequired) {
+  if (governing && HasStrainState(rec.ratio.basis) &&
+      rec.areas.As == rec.areas.AsRequired) {
     nearXi = rec.ratio.xi;
   }
-  check.utilisation = Utilisation(m, rho, rec.NSd, rec.MSd, nearXi);
-  if (options.resistance) {
-    check.MRd = MomentResistance(m, rho, rec.NSd,
-                                 rec.MSd >= 0.0 ? 1.0 : -1.0, nearXi);
+  utilisation = Utilisation(m, rho, rec.NSd, rec.MSd, nearXi);
+  if (MRd != nullptr && options.resistance) {
+    *MRd = MomentResistance(m, rho, rec.NSd, rec.MSd >= 0.0 ? 1.0 : -1.0,
+                            nearXi);
   }
-  const double u = check.utilisation;
+  const double u = utilisation;
   const bool neglected = rec.ratio.basis == RatioBasis::MomentNeglected;
   const double limit =
       1.0 + (neglected ? kNeglectedMomentTolerance : kDesignTolerance);
@@ -266,29 +278,103 @@ Failure CheckSection(const DesignInputs& in, const SectionRecord& rec,
     return NoReinforcement(
         in, rec, sep,
         ": the steel the design finds, As = " +
-            Fmt(rec.areas.As, "#0.00", sep) +
+            Fmt(shown.areas.As, "#0.00", sep) +
             " cm², leaves the section with a utilisation of " +
             UtilisationText(u, sep) + (neglected ? " (the moment neglected)"
                                                  : ""));
   }
-  warn.momentNeglected = neglected && u > 1.0;
+  neglectedSaid = neglected && u > 1.0;
   return std::nullopt;
 }
 
-// The warning of a neglected moment the section does not quite carry.
-std::string MomentNeglectedMessage(const SectionRecord& rec,
-                                   const SectionCheck& check, char sep) {
-  return std::string(kMsgMomentNeglected) + ": case \"A\" with |μ| = " +
+// The warning of a neglected moment the section does not quite carry; with
+// several load cases it names the case.
+std::string MomentNeglectedMessage(const CaseDesign& c, const SectionRecord& shown,
+                                   bool several, char sep) {
+  const SectionRecord& rec = c.section;
+  return std::string(kMsgMomentNeglected) +
+         (several ? " in load case \"" + c.name + "\"" : std::string()) +
+         ": case \"A\" with |μ| = " +
          Fmt(std::fabs(rec.mu), "#0.0000", sep) + " < " +
          Fmt(kNeglectedMoment, "#0.000", sep) +
          " is designed as pure compression; the section with As = " +
-         Fmt(rec.areas.As, "#0.00", sep) +
+         Fmt(shown.areas.As, "#0.00", sep) +
          " cm² carries NSd and MSd with a utilisation of " +
-         UtilisationText(check.utilisation, sep);
+         UtilisationText(c.utilisation, sep);
+}
+
+// The loads of the cases beyond the P, M and H fields, read as those
+// fields are; a text that is not a number names its case.
+Failure ReadLoadCases(const LoadCases& cases, char sep,
+                      std::vector<CaseDesign>& designs, int& errorCase) {
+  for (std::size_t k = 0; k < cases.more.size(); ++k) {
+    const LoadCaseTexts& t = cases.more[k];
+    CaseDesign& c = designs.emplace_back();
+    c.name = t.name.empty() ? std::to_string(k + 2) : t.name;
+    const std::string prefix = "Load case \"" + c.name + "\", ";
+    const auto read = [&](const std::string& text, const InputField& f,
+                          double& value) -> Failure {
+      const auto v = ParseNumber(text, sep);
+      if (!v) {
+        Stop stop = NotANumber(f, InputNaming::Label, text);
+        stop.text = prefix + stop.text;
+        stop.field.clear();
+        return stop;
+      }
+      value = *v;
+      return std::nullopt;
+    };
+    double M = 0.0;
+    Failure f = read(t.P, kInputFields[Input("txtP")], c.P);
+    if (!f) f = read(t.M, kInputFields[Input("txtM")], M);
+    if (!f) f = read(t.H, kInputFields[Input("txtFh")], c.H);
+    if (!f) {
+      const auto whole = WholeNumber(M);
+      if (!whole) {
+        f = Refused(RunError::TooLarge,
+                    prefix + "M(kN.cm): \"" + t.M +
+                        "\" is too large; it must lie between -2147483648 "
+                        "and 2147483647 kN.cm");
+      } else {
+        c.M = *whole;
+      }
+    }
+    if (f) {
+      errorCase = static_cast<int>(k) + 1;
+      return f;
+    }
+  }
+  return std::nullopt;
+}
+
+// The lateral response and the section design of one case.
+Failure DesignCaseOf(const DesignInputs& in, const AxialCapacity& axial,
+                     char sep, SectionModel& m, CaseDesign& c) {
+  const LateralResponse& lateral = c.lateral = ComputeLateralResponse(
+      in.pileDiameter, in.pileDepth, c.M, c.H, in.gammaF, in.blowsShaft,
+      in.blowsPoint, axial.shaftCohesion, axial.pointCohesion);
+  if (!AllFinite({lateral.M2, lateral.betaL, lateral.topDeflection})) {
+    return Overflow();
+  }
+  if (!WholeNumber(lateral.designMoment)) {
+    return Refused(RunError::MomentTooLarge,
+                   "Mm(kN.cm): the design moment of the pile, " +
+                       Fmt(lateral.M2, "####0", sep) +
+                       " kN.cm, is too large; it must lie between "
+                       "-2147483648 and 2147483647 kN.cm. Reduce M or H");
+  }
+  if (auto f = DesignSection(in, c.P, lateral.designMoment, c.H, sep, m,
+                             c.section)) {
+    return f;
+  }
+  c.designCase = m.designCase;
+  return std::nullopt;
 }
 
 // Every step of the run, computed before anything is shown.
-Failure Compute(const FieldTexts& texts, const ComputeOptions& options,
+Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
+                const ComputeOptions& options,
+                const std::array<double, kDesignDataCount>& known,
                 RunOutcome& outcome) {
   const char sep = options.sep;
   const InputNaming naming = options.naming;
@@ -296,8 +382,39 @@ Failure Compute(const FieldTexts& texts, const ComputeOptions& options,
   DesignResults& res = outcome.results;
   RunRecord& rec = outcome.record;
   RunWarnings& warn = rec.warnings;
-  if (auto f = ReadInputs(texts, sep, naming, in)) return f;
+  if (auto f = ReadInputs(texts, sep, naming, known, in)) return f;
+  outcome.inputsRead = true;
   if (auto f = CheckInputs(in, texts, sep, naming)) return f;
+
+  // The P, M and H fields are the first case, then the others, each then
+  // reversed where the moment may act either way.
+  std::vector<CaseDesign>& cases = rec.cases;
+  CaseDesign& first = cases.emplace_back();
+  if (loadCases.firstName.empty()) {
+    first.name.assign(1, '1');
+  } else {
+    first.name = loadCases.firstName;
+  }
+  first.P = in.axialLoad;
+  first.M = in.moment;
+  first.H = in.horizontalLoad;
+  if (auto f = ReadLoadCases(loadCases, sep, cases, outcome.errorCase)) {
+    return f;
+  }
+  if (loadCases.eitherDirection) {
+    const std::size_t named = cases.size();
+    for (std::size_t k = 0; k < named; ++k) {
+      CaseDesign reversed;
+      reversed.name = ReversedName(cases[k].name);
+      reversed.reversed = true;
+      reversed.P = cases[k].P;
+      // -(-2^31) leaves 32 bits: the largest whole number stands for it.
+      reversed.M = cases[k].M == INT32_MIN ? INT32_MAX : -cases[k].M;
+      reversed.H = -cases[k].H;
+      cases.push_back(std::move(reversed));
+    }
+  }
+  const bool several = cases.size() > 1;
 
   const AxialCapacity& axial = rec.axial =
       ComputeAxialCapacity(in.pileDiameter, in.pileDepth, in.blowsShaft,
@@ -310,35 +427,51 @@ Failure Compute(const FieldTexts& texts, const ComputeOptions& options,
   res.pointCapacity = axial.pointCapacity;
   res.allowableCapacity = axial.allowable;
 
-  const LateralResponse& lateral = rec.lateral = ComputeLateralResponse(
-      in.pileDiameter, in.pileDepth, in.moment, in.horizontalLoad, in.gammaF,
-      in.blowsShaft, in.blowsPoint, axial.shaftCohesion, axial.pointCohesion);
-  if (!AllFinite({lateral.M2, lateral.betaL, lateral.topDeflection})) {
-    return Overflow();
-  }
-  if (!WholeNumber(lateral.designMoment)) {
-    return Refused(RunError::MomentTooLarge,
-                   "Mm(kN.cm): the design moment of the pile, " +
-                       Fmt(lateral.M2, "####0", sep) +
-                       " kN.cm, is too large; it must lie between "
-                       "-2147483648 and 2147483647 kN.cm. Reduce M or H");
-  }
-  res.designMoment = lateral.designMoment;
-  res.topDeflection = lateral.topDeflection;
-  warn.verifyDelta = lateral.betaL > kShortPileLimit;
-
+  // Each case designed on the same section; a case that cannot be designed
+  // stops the run, named where there are several.
   SectionModel model;
-  SectionRecord& section = rec.section;
-  Failure f = DesignSection(in, lateral.designMoment, sep, model, section);
-  if (!f) f = CheckSection(in, section, options, model, rec.check, warn);
+  const auto inCase = [&](std::size_t k, Failure f) -> Failure {
+    outcome.evaluations = model.evaluations;
+    if (f && several) {
+      f->text = "Load case \"" + cases[k].name + "\": " + f->text;
+      outcome.errorCase = cases[k].reversed ? -1 : static_cast<int>(k);
+    }
+    return f;
+  };
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    if (auto f = DesignCaseOf(in, axial, sep, model, cases[k])) {
+      return inCase(k, std::move(f));
+    }
+  }
+  const Envelope envelope = rec.envelope = EnvelopeOf(cases);
+  const CaseDesign& governing = cases[envelope.steel];
+  outcome.designCase = governing.designCase;
+
+  // The section as provided, with the governing case's steel, checked
+  // under every case; MRd of the governing case.
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const bool isGoverning = k == envelope.steel;
+    if (auto f = CheckSection(in, governing.section, cases[k].section,
+                              isGoverning, options, model,
+                              cases[k].utilisation,
+                              isGoverning ? &rec.check.MRd : nullptr,
+                              cases[k].momentNeglected)) {
+      return inCase(k, std::move(f));
+    }
+    warn.momentNeglected = warn.momentNeglected || cases[k].momentNeglected;
+  }
   outcome.evaluations = model.evaluations;
-  if (f) return f;
-  outcome.designCase = model.designCase;
-  res.steelArea = section.areas.As;
-  res.minSteelArea = section.areas.AsMin;
-  res.stirrupArea = section.areas.AswPerS;
-  warn.ratioAboveMax = section.areas.ratioAboveMax;
-  warn.shearAboveCrushing = section.areas.shearAboveCrushing;
+  rec.check.utilisation = governing.utilisation;
+
+  res.designMoment = governing.lateral.designMoment;
+  res.topDeflection = governing.lateral.topDeflection;
+  res.steelArea = governing.section.areas.As;
+  res.minSteelArea = governing.section.areas.AsMin;
+  res.stirrupArea = governing.section.areas.AswPerS;
+  warn.verifyDelta = governing.lateral.betaL > kShortPileLimit;
+  warn.ratioAboveMax = governing.section.areas.ratioAboveMax;
+  warn.shearAboveCrushing =
+      cases[envelope.shear].section.areas.shearAboveCrushing;
   for (const ResultField& r : kResultFields) {
     if (!std::isfinite(res.*r.value)) return Overflow();
   }
@@ -355,6 +488,11 @@ void AddMessage(std::vector<std::string>& messages, std::size_t& used,
 }
 
 }  // namespace
+
+const CaseDesign& RunRecord::governing() const {
+  static const CaseDesign kNone;
+  return envelope.steel < cases.size() ? cases[envelope.steel] : kNone;
+}
 
 const char* RunErrorName(RunError error) {
   switch (error) {
@@ -382,6 +520,12 @@ void SetDefaultTexts(InputTexts& texts) {
   }
 }
 
+void SetDefaultTexts(InputTexts& texts, char sep) {
+  for (std::size_t i = kTypedInputCount; i < kInputFields.size(); ++i) {
+    texts[i] = DefaultTextShown(kInputFields[i], sep);
+  }
+}
+
 std::string InputCaption(const InputField& field, InputNaming naming) {
   switch (naming) {
     case InputNaming::Label:
@@ -403,7 +547,7 @@ void SetUpSectionModel(const DesignInputs& in, SectionModel& m) {
 }
 
 void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
-                RunOutcome& outcome) {
+                RunOutcome& outcome, const LoadCases& cases) {
   const char sep = options.sep;
   // Every member starts afresh; the strings keep their capacity, so a table
   // of cases that reuses one outcome allocates little per row.
@@ -411,16 +555,27 @@ void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
   outcome.error = RunError::None;
   outcome.errorText.clear();
   outcome.errorField.clear();
+  outcome.errorCase = -1;
   outcome.fileError.clear();
+  // A design-data text the same as the last run's into this outcome reads
+  // as the same number: a table need not read its design data row by row.
+  std::array<double, kDesignDataCount> known;
+  known.fill(std::numeric_limits<double>::quiet_NaN());
+  const bool reuse = outcome.inputsRead && outcome.sep == sep;
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    outcome.inputTexts[i].assign(texts[i]);
+    std::string& kept = outcome.inputTexts[i];
+    if (i >= kTypedInputCount && kept == texts[i]) {
+      if (reuse) known[i - kTypedInputCount] = outcome.inputs.*kInputFields[i].number;
+      continue;
+    }
+    kept.assign(texts[i]);
   }
+  outcome.inputsRead = false;
+  outcome.sep = sep;
   outcome.inputs = DesignInputs{};
   outcome.results = DesignResults{};
   outcome.designCase = DesignCase::None;
   outcome.record.axial = AxialCapacity{};
-  outcome.record.lateral = LateralResponse{};
-  outcome.record.section = SectionRecord{};
   outcome.record.check.utilisation = 0.0;
   outcome.record.check.MRd.reset();
   outcome.record.check.bars.count = 0;
@@ -429,11 +584,14 @@ void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
   outcome.record.check.bars.enough = false;
   outcome.record.check.bars.text.clear();
   outcome.record.warnings = RunWarnings{};
+  outcome.record.cases.clear();
+  outcome.record.envelope = Envelope{};
   outcome.evaluations = 0;
   std::vector<std::string>& messages = outcome.messages;
   ResultTexts& display = outcome.display;
 
-  const Failure failure = Compute(outcome.inputTexts, options, outcome);
+  const Failure failure =
+      Compute(outcome.inputTexts, cases, options, known, outcome);
   std::size_t used = 0;
   if (failure) {
     outcome.error = failure->error;
@@ -449,10 +607,13 @@ void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
     if (warn.shearAboveCrushing) {
       AddMessage(messages, used, kMsgShearAboveCrushing);
     }
-    if (warn.momentNeglected) {
-      AddMessage(messages, used,
-                 MomentNeglectedMessage(outcome.record.section,
-                                        outcome.record.check, sep));
+    const std::vector<CaseDesign>& cases = outcome.record.cases;
+    const SectionRecord& shown = outcome.record.section();
+    for (const CaseDesign& c : cases) {
+      if (c.momentNeglected) {
+        AddMessage(messages, used,
+                   MomentNeglectedMessage(c, shown, cases.size() > 1, sep));
+      }
     }
     for (std::size_t i = 0; i < kResultFields.size(); ++i) {
       display[i] = FormatPattern(outcome.results.*kResultFields[i].value,
@@ -462,9 +623,10 @@ void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
   messages.resize(used);
 }
 
-RunOutcome ComputeRun(const InputTexts& texts, const ComputeOptions& options) {
+RunOutcome ComputeRun(const InputTexts& texts, const ComputeOptions& options,
+                      const LoadCases& cases) {
   RunOutcome outcome;
-  ComputeRun(texts, options, outcome);
+  ComputeRun(texts, options, outcome, cases);
   return outcome;
 }
 
@@ -495,8 +657,9 @@ std::string WriteRunDrawingFile(
 RunOutcome DesignRun(RunHost& host) {
   FieldTexts texts;
   ReadFieldTexts(host, texts);
-  RunOutcome outcome = ComputeRun(
-      texts, ComputeOptions{host.decimalSeparator(), host.inputNaming()});
+  RunOutcome outcome =
+      ComputeRun(texts, ComputeOptions{host.decimalSeparator(), host.inputNaming()},
+                 host.loadCases());
   if (!outcome.completed) {
     host.showMessage(outcome.errorText, MessageIcon::None);
     return outcome;
@@ -525,7 +688,7 @@ std::vector<NMPoint> ProvidedBoundary(const RunOutcome& outcome,
   if (!outcome.completed) return {};
   SectionModel m;
   SetUpSectionModel(outcome.inputs, m);
-  return InteractionBoundary(m, outcome.record.section.areas.rhoShown,
+  return InteractionBoundary(m, outcome.record.section().areas.rhoShown,
                              minPoints);
 }
 

@@ -15,6 +15,7 @@
 #include "analysis/drawing_file.h"
 #include "analysis/input_fields.h"
 #include "analysis/lateral_response.h"
+#include "analysis/load_cases.h"
 #include "analysis/section_check.h"
 #include "section/interaction_diagram.h"
 #include "section/section_model.h"
@@ -51,6 +52,8 @@ class RunHost {
   }
   // How this host's user knows an input in messages.
   virtual InputNaming inputNaming() const { return InputNaming::Label; }
+  // The load cases beyond the P, M and H fields; none by default.
+  virtual LoadCases loadCases() const { return {}; }
   // Converts a field text to the system's 8-bit encoding for the file.
   virtual std::string toFileEncoding(const std::string& utf8) const {
     return utf8;
@@ -97,24 +100,6 @@ enum class RunError {
 // The enumerator's name, "NoReinforcement", for logs and test output.
 const char* RunErrorName(RunError error);
 
-// The section design behind the results, in the order it is computed.
-struct SectionRecord {
-  double NSd = 0.0;         // kN, gamma_f P
-  double MSd = 0.0;         // kN.cm, gamma_f Mm
-  double Ac = 0.0;          // cm2, pi D^2 / 4
-  double fcd = 0.0;         // kN/cm2
-  double fyd = 0.0;         // kN/cm2
-  double epsYd = 0.0;       // per mille
-  double coverRatio = 0.0;  // d'/D
-  double nu = 0.0;          // NSd / (Ac fcd)
-  double mu = 0.0;          // MSd / (Ac fcd D)
-  // How the ratio was obtained, and the final strain state where one
-  // stands behind it (xi, eps_c, eps_far of the ratio search).
-  RatioResult ratio;
-  double rho = 0.0;  // the ratio the load asks for, before As,min
-  ReinforcementResult areas;  // As, As,min, rho shown, shear
-};
-
 // The section as provided, with the As shown, checked against the design
 // loads it was designed for.
 struct SectionCheck {
@@ -129,20 +114,30 @@ struct SectionCheck {
 };
 
 // The intermediate values of a completed run: what the report shows.
+// Every case is in `cases`; the lateral response, the section and its
+// check of the results are the governing case's (the one that asks for the
+// most steel).
 struct RunRecord {
   AxialCapacity axial;
-  LateralResponse lateral;
-  SectionRecord section;
   SectionCheck check;
   RunWarnings warnings;
+  std::vector<CaseDesign> cases;  // the first is the P, M, H fields'
+  Envelope envelope;
+
+  // The governing case; an empty one before any case was designed.
+  const CaseDesign& governing() const;
+  const LateralResponse& lateral() const { return governing().lateral; }
+  const SectionRecord& section() const { return governing().section; }
 };
 
 // The texts of the input fields as the run read them, in the order of
 // kInputFields.
 using InputTexts = std::array<std::string, kInputFields.size()>;
 // Puts in `texts` the default texts of the design data, for a caller that
-// has the typed texts only.
+// has the typed texts only: as written (with a comma), or with the decimal
+// separator `sep` as the window shows them.
 void SetDefaultTexts(InputTexts& texts);
+void SetDefaultTexts(InputTexts& texts, char sep);
 // The display texts of the twelve results, in the order of kResultFields.
 using ResultTexts = std::array<std::string, kResultFields.size()>;
 
@@ -154,6 +149,9 @@ struct RunOutcome {
   // The field of the input the error is about ("txtP"), for the host to
   // put the cursor in; empty when the error is about no one input.
   std::string errorField;
+  // The load case the error is about: 0 the P, M, H fields, k the k-th of
+  // LoadCases::more; -1 none (or a reversed case).
+  int errorCase = -1;
   // The warnings of a completed run, texts in the order they are shown.
   std::vector<std::string> messages;
   ResultTexts display;      // the twelve results as the window shows them
@@ -164,6 +162,9 @@ struct RunOutcome {
   DesignCase designCase = DesignCase::None;  // None when the run failed
   RunRecord record;         // complete when the run completed
   long evaluations = 0;     // strain states evaluated by the searches
+  char sep = '.';           // the decimal separator of the texts
+  bool inputsRead = false;  // every input read as a number (the checks may
+                            // still have refused one)
 };
 
 // The section of a run's inputs before any load: design values of the
@@ -183,11 +184,13 @@ struct ComputeOptions {
 // The whole design from the texts of the input fields, with no host and no
 // file: the inputs read and checked, the analyses, the section design and
 // the check of the section as provided.
-RunOutcome ComputeRun(const InputTexts& texts, const ComputeOptions& options);
+// The P, M and H texts are the first load case; `cases` gives the others.
+RunOutcome ComputeRun(const InputTexts& texts, const ComputeOptions& options,
+                      const LoadCases& cases = {});
 // The same into an outcome whose strings keep their capacity from run to
 // run (a table of cases reuses one).
 void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
-                RunOutcome& outcome);
+                RunOutcome& outcome, const LoadCases& cases = {});
 
 // Writes the drawing-data file of a completed run to `path`: the texts of
 // D, L, Dc, Bc, a and b as typed, each converted by `encode` (none: as

@@ -207,14 +207,8 @@ bool AppendResult(CalcHost& host, const Row& row, const Layout& layout,
   std::optional<CaseResult> unread;
   const CaseResult* result = nullptr;
   if (row.unreadable.empty()) {
-    result = &host.Run(row.texts);
-    if (result->failed()) {
-      // The run names the column; the table's user also needs the line.
-      unread.emplace(*result);
-      unread->outcome.errorText =
-          "line " + std::to_string(row.line) + ": " + result->outcome.errorText;
-      result = &*unread;
-    }
+    // The run names the column; the table's user also needs the line.
+    result = &host.Run(row.texts, row.line);
   } else {
     unread.emplace();
     unread->outcome.errorText = row.unreadable;

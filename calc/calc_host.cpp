@@ -36,13 +36,17 @@ double CaseResult::utilisation() const {
 CalcHost::CalcHost(char sep, std::optional<std::filesystem::path> drawingFile,
                    InputNaming naming, bool resistance)
     : options_{sep, naming, resistance}, drawingFile_(std::move(drawingFile)) {
-  // The read-only fields answer their fixed texts, as the window shows them.
-  SetDefaultTexts(texts_);
+  // The design data at the program's values, written as the window shows
+  // them with this separator.
+  SetDefaultTexts(texts_, sep);
 }
 
-const CaseResult& CalcHost::Run(const CaseTexts& texts) {
+const CaseResult& CalcHost::Run(const CaseTexts& texts, long line) {
   for (std::size_t i = 0; i < texts.size(); ++i) texts_[i].assign(texts[i]);
   ComputeRun(texts_, options_, result_.outcome);
+  if (!result_.outcome.completed && line > 0) {
+    result_.outcome.errorText.insert(0, "line " + std::to_string(line) + ": ");
+  }
   result_.fileMessage.reset();
   if (result_.outcome.completed && drawingFile_) {
     bool failed = false;

@@ -65,8 +65,10 @@ class CalcHost final {
                     InputNaming naming = InputNaming::Option,
                     bool resistance = true);
 
-  // Runs the case. The result stays valid until the next call.
-  const CaseResult& Run(const CaseTexts& texts);
+  // Runs the case. The result stays valid until the next call. With a
+  // line (of a table, from 1) the error of a case that cannot be computed
+  // starts "line 5: ".
+  const CaseResult& Run(const CaseTexts& texts, long line = 0);
 
  private:
   ComputeOptions options_;

@@ -109,7 +109,7 @@ nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r,
   j["results"] = std::move(results);
   j["display"] = std::move(display);
   j[ColumnName(ColumnKind::Case)] = r.caseTag();
-  const RatioResult& ratio = r.outcome.record.section.ratio;
+  const RatioResult& ratio = r.outcome.record.section().ratio;
   const bool state = !r.failed() && HasStrainState(ratio.basis);
   j["xi"] = state ? nlohmann::ordered_json(ratio.xi) : nullptr;
   const ProvidedSection provided = Provided(r);

@@ -128,7 +128,7 @@ struct Builder {
 
   const DesignInputs& in() const { return out.inputs; }
   const DesignResults& res() const { return out.results; }
-  const SectionRecord& sec() const { return out.record.section; }
+  const SectionRecord& sec() const { return out.record.section(); }
 
   std::string In(std::string_view field) const {
     for (std::size_t i = 0; i < kInputFields.size(); ++i) {
@@ -193,7 +193,7 @@ void Builder::Checks() {
   }
   r.checks.push_back(std::move(section));
 
-  const double betaL = out.record.lateral.betaL;
+  const double betaL = out.record.lateral().betaL;
   const bool shortPile = betaL <= kShortPileLimit;
   r.checks.push_back({"Broms' lateral analysis applies",
                       "βL ≤ " + t.C(kShortPileLimit),
@@ -307,7 +307,7 @@ void Builder::Axial() {
 }
 
 void Builder::Lateral() {
-  const LateralResponse& l = out.record.lateral;
+  const LateralResponse& l = out.record.lateral();
   const std::string D = In("txtH");
   const std::string L = In("txtDp");
   const std::string H = In("txtFh");
@@ -568,7 +568,7 @@ void Builder::Warnings() {
 // The boundary of the section with the steel shown and the design point
 // the run measured against it.
 ReportDiagram Diagram(const RunOutcome& out, const Text& t) {
-  const SectionRecord& s = out.record.section;
+  const SectionRecord& s = out.record.section();
   const SectionCheck& check = out.record.check;
   ReportDiagram d;
   d.boundary = ProvidedBoundary(out);

@@ -122,7 +122,7 @@ TEST_F(DesignRunTest, NoLoadGivesTheMinimumSteelWithoutASearch) {
   EXPECT_EQ(host["txtAs"], "5.65");
   EXPECT_EQ(host["txtAsm"], "5.65");
   EXPECT_EQ(host["txtAswps"], "0.0000");
-  EXPECT_EQ(out.record.section.ratio.basis, RatioBasis::NoLoad);
+  EXPECT_EQ(out.record.section().ratio.basis, RatioBasis::NoLoad);
   EXPECT_EQ(out.record.check.utilisation, 0.0);
   // Mid-depth and the two limit states, no search; then the resisting
   // moment of the section at NSd = 0, a search of its own.
@@ -239,7 +239,7 @@ TEST_F(DesignRunTest, HeadMomentAgainstTheHorizontalLoadIsStillCarried) {
   host["txtFh"] = "40";
   const RunOutcome out = DesignRun(host);
   ASSERT_TRUE(out.completed) << out.errorText;
-  EXPECT_NEAR(out.record.lateral.M2, -16400.0, 1.0);
+  EXPECT_NEAR(out.record.lateral().M2, -16400.0, 1.0);
   EXPECT_EQ(host["txtMm"], "-20000");
   EXPECT_EQ(host["txtAs"], "34.08");
   EXPECT_LE(out.record.check.utilisation, 1.0 + kDesignTolerance);
@@ -330,11 +330,11 @@ TEST_F(DesignRunTest, ExternalCheckWithTheProjectsMaterials) {
   const RunOutcome out = ComputeRun(texts, ComputeOptions{});
   ASSERT_TRUE(out.completed) << out.errorText;
   EXPECT_EQ(out.results.designMoment, 39200.0);
-  EXPECT_NEAR(out.record.section.NSd, 1570.0, 1e-9);
+  EXPECT_NEAR(out.record.section().NSd, 1570.0, 1e-9);
   EXPECT_NEAR(out.results.steelArea, 47.27, 0.005 * 47.27);
   ASSERT_TRUE(out.record.check.MRd.has_value());
   EXPECT_NEAR(*out.record.check.MRd / 100.0, 392.0, 0.05);  // kNm
-  EXPECT_NEAR(out.record.section.fcd, 0.85 * 30.0 / 1.5 / 10.0, 1e-15);
+  EXPECT_NEAR(out.record.section().fcd, 0.85 * 30.0 / 1.5 / 10.0, 1e-15);
 }
 
 TEST_F(DesignRunTest, DesignDataOutsideTheirRangeAreRefused) {

@@ -143,7 +143,7 @@ Balance CheckBalance(const RunOutcome& out) {
 // bars at the steel limit, edge at 3.5 per mille, 2 per mille at 3/7 of
 // the depth) with the ratio the run designed.
 std::string RecordViolation(const RunOutcome& out, const Balance& b) {
-  const SectionRecord& s = out.record.section;
+  const SectionRecord& s = out.record.section();
   if (s.areas.As != out.results.steelArea ||
       s.areas.AsMin != out.results.minSteelArea ||
       s.areas.AswPerS != out.results.stirrupArea) {

@@ -374,7 +374,7 @@ TEST_F(KorvenCalcTest, OneCaseAsJsonMatchesTheLibraryDigitForDigit) {
     EXPECT_EQ(j["display"]["designMoment"], "9500");
     EXPECT_EQ(j["case"], "C");
     // The section as provided: As,min governs, so the load lies inside.
-    EXPECT_EQ(j["xi"].get<double>(), lib.outcome.record.section.ratio.xi);
+    EXPECT_EQ(j["xi"].get<double>(), lib.outcome.record.section().ratio.xi);
     EXPECT_GT(j["utilisation"].get<double>(), 0.5);
     EXPECT_LT(j["utilisation"].get<double>(), 1.0);
     EXPECT_EQ(j["bars"], c.sep == ',' ? "8 Ø 10 mm = 6,28 cm² ≥ 5,65 cm²"

@@ -212,7 +212,7 @@ TEST(Report, NeglectedMomentOfCaseAIsSaid) {
   const RunOutcome out = DesignRun(host);
   ASSERT_TRUE(out.completed) << out.errorText;
   ASSERT_EQ(out.designCase, DesignCase::AllCompressed);
-  EXPECT_EQ(out.record.section.ratio.basis, RatioBasis::MomentNeglected);
+  EXPECT_EQ(out.record.section().ratio.basis, RatioBasis::MomentNeglected);
   const Report r = BuildReport(out, Options('.'));
   EXPECT_TRUE(HasNote(r, "the moment neglected"));
   const ReportCheck* section = FindCheck(r, "utilisation");
@@ -222,7 +222,7 @@ TEST(Report, NeglectedMomentOfCaseAIsSaid) {
 
   RecordingHost plain;
   WorkedExample(plain);
-  EXPECT_NE(DesignRun(plain).record.section.ratio.basis,
+  EXPECT_NE(DesignRun(plain).record.section().ratio.basis,
             RatioBasis::MomentNeglected);
 }
 

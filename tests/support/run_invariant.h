@@ -286,7 +286,7 @@ inline std::string RunInvariantViolation(const RunOutcome& out,
   if (!(u <= 1.0 + (neglectedSaid ? kNeglectedMomentTolerance : kDesignTolerance))) {
     return "a design is shown whose section has a utilisation of " + std::to_string(u);
   }
-  if (neglectedSaid != (out.record.section.ratio.basis == RatioBasis::MomentNeglected &&
+  if (neglectedSaid != (out.record.section().ratio.basis == RatioBasis::MomentNeglected &&
                         u > 1.0)) {
     return "the neglected moment is said where it should not be, or not where it should";
   }

@@ -1,0 +1,33 @@
+#include "analysis/load_cases.h"
+
+#include <cmath>
+
+namespace korven {
+
+std::string ReversedName(const std::string& name) {
+  return name + " reversed";
+}
+
+Envelope EnvelopeOf(const std::vector<CaseDesign>& cases) {
+  Envelope e;
+  // The first of equal ones governs: a later case must exceed it.
+  const auto largest = [&cases](std::size_t& at, auto value) {
+    at = 0;
+    for (std::size_t i = 1; i < cases.size(); ++i) {
+      if (value(cases[i]) > value(cases[at])) at = i;
+    }
+  };
+  largest(e.steel, [](const CaseDesign& c) { return c.section.areas.As; });
+  largest(e.stirrups,
+          [](const CaseDesign& c) { return c.section.areas.AswPerS; });
+  largest(e.moment,
+          [](const CaseDesign& c) { return std::fabs(c.lateral.designMoment); });
+  largest(e.deflection,
+          [](const CaseDesign& c) { return std::fabs(c.lateral.topDeflection); });
+  largest(e.shear, [](const CaseDesign& c) { return std::fabs(c.section.areas.Hd); });
+  largest(e.compression, [](const CaseDesign& c) { return c.P; });
+  largest(e.tension, [](const CaseDesign& c) { return -c.P; });
+  return e;
+}
+
+}  // namespace korven

@@ -1,0 +1,91 @@
+#pragma once
+// The load cases of one pile: every combination of the structure above it
+// the pile must carry, designed on the same section, and the envelope that
+// names the case governing each result.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/lateral_response.h"
+#include "section/section_model.h"
+
+namespace korven {
+
+// One load case as typed: its name and P, M, H as texts, read as the P, M
+// and H fields are.
+struct LoadCaseTexts {
+  std::string name;
+  std::string P;  // kN, compression positive
+  std::string M;  // kN.cm, rounded to a whole number
+  std::string H;  // kN
+};
+
+// The load cases of a pile beyond the P, M and H fields, which are always
+// its first case.
+struct LoadCases {
+  // The name of the first case; empty: "1".
+  std::string firstName;
+  std::vector<LoadCaseTexts> more;
+  // The moment may act in either direction: every case is also designed
+  // with (-M, -H). An odd layout of bars is not symmetric, so the reversed
+  // moment can ask for more steel.
+  bool eitherDirection = false;
+};
+
+// The name a reversed case goes by: "W2 reversed".
+std::string ReversedName(const std::string& name);
+
+// The section design behind one case's results, in the order it is
+// computed.
+struct SectionRecord {
+  double NSd = 0.0;         // kN, gamma_f P
+  double MSd = 0.0;         // kN.cm, gamma_f Mm
+  double Ac = 0.0;          // cm2, pi D^2 / 4
+  double fcd = 0.0;         // kN/cm2
+  double fyd = 0.0;         // kN/cm2
+  double epsYd = 0.0;       // per mille
+  double coverRatio = 0.0;  // d'/D
+  double nu = 0.0;          // NSd / (Ac fcd)
+  double mu = 0.0;          // MSd / (Ac fcd D)
+  // How the ratio was obtained, and the final strain state where one
+  // stands behind it (xi, eps_c, eps_far of the ratio search).
+  RatioResult ratio;
+  double rho = 0.0;  // the ratio the load asks for, before As,min
+  ReinforcementResult areas;  // As, As,min, rho shown, shear
+};
+
+// One load case as designed.
+struct CaseDesign {
+  std::string name;
+  bool reversed = false;  // the named case with (-M, -H)
+  double P = 0.0;         // kN
+  std::int32_t M = 0;     // whole kN.cm
+  double H = 0.0;         // kN
+  LateralResponse lateral;
+  SectionRecord section;
+  DesignCase designCase = DesignCase::None;
+  // Of the section as provided (the As shown, the governing case's) under
+  // this case's NSd and MSd.
+  double utilisation = 0.0;
+  bool momentNeglected = false;  // said: its neglected moment leaves it
+                                 // above 1
+};
+
+// Which case governs each result: indices into the designed cases, the
+// first of equal ones.
+struct Envelope {
+  std::size_t steel = 0;        // the largest As: the governing case
+  std::size_t stirrups = 0;     // the largest Asw/s
+  std::size_t moment = 0;       // the largest |Mm|
+  std::size_t deflection = 0;   // the largest |delta|
+  std::size_t shear = 0;        // the largest |Hd|
+  std::size_t compression = 0;  // the largest P
+  std::size_t tension = 0;      // the smallest P (the largest tension)
+};
+
+// The envelope of designed cases (at least one).
+Envelope EnvelopeOf(const std::vector<CaseDesign>& cases);
+
+}  // namespace korven
