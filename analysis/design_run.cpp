@@ -410,7 +410,7 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
       reversed.P = cases[k].P;
       // -(-2^31) leaves 32 bits: the largest whole number stands for it.
       reversed.M = cases[k].M == INT32_MIN ? INT32_MAX : -cases[k].M;
-      reversed.H = -cases[k].H;
+      reversed.H = -cases[k].H + 0.0;  // no -0 for a zero H
       cases.push_back(std::move(reversed));
     }
   }
