@@ -1,10 +1,17 @@
 #include "ui/diagram_dialog.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
+
+#include "ui/report_print.h"
 
 namespace korven {
 
@@ -60,13 +67,43 @@ DiagramDialog::DiagramDialog(QWidget* parent)
   setWindowTitle(QStringLiteral("KORVEN - Interaction diagram"));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  // Copy as File > Copy results copies: Ctrl+Shift+C, Ctrl+C being Run.
+  copy_ = buttons->addButton(tr("&Copy diagram"),
+                             QDialogButtonBox::ActionRole);
+  copy_->setObjectName(QStringLiteral("btnCopyDiagram"));
+  copy_->setToolTip(tr("Copy the diagram as SVG and as a picture "
+                       "(Ctrl+Shift+C)"));
+  copy_->setAutoDefault(false);
+  copy_->setEnabled(false);
+  connect(copy_, &QPushButton::clicked, this, &DiagramDialog::copyDiagram);
+  auto* copy = new QAction(this);
+  copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  connect(copy, &QAction::triggered, this, &DiagramDialog::copyDiagram);
+  addAction(copy);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(view_, 1);
   layout->addWidget(buttons);
 }
 
-void DiagramDialog::setDiagram(const QByteArray& svg) { view_->setSvg(svg); }
+void DiagramDialog::setDiagram(const QByteArray& svg) {
+  view_->setSvg(svg);
+  svg_ = view_->hasDrawing() ? svg : QByteArray();
+  copy_->setEnabled(!svg_.isEmpty());
+}
 
-void DiagramDialog::clearDiagram(const QString& note) { view_->clear(note); }
+void DiagramDialog::clearDiagram(const QString& note) {
+  view_->clear(note);
+  svg_.clear();
+  copy_->setEnabled(false);
+}
+
+void DiagramDialog::copyDiagram() {
+  if (svg_.isEmpty()) return;
+  auto* data = new QMimeData;
+  data->setData(QStringLiteral("image/svg+xml"), svg_);
+  // Twice the screen's resolution: sharp when pasted at the drawing's size.
+  data->setImageData(DiagramImage(svg_, 192));
+  QGuiApplication::clipboard()->setMimeData(data);
+}
 
 }  // namespace korven

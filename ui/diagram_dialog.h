@@ -1,12 +1,14 @@
 #pragma once
 // The N-M interaction diagram of the last run in a window of its own: the
-// same drawing the report prints, scaled to the window.
+// same drawing the report prints, scaled to the window, and copied from
+// there (Ctrl+Shift+C) as SVG and as a picture.
 
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
 #include <QWidget>
 
+class QPushButton;
 class QSvgRenderer;
 
 namespace korven {
@@ -42,9 +44,18 @@ class DiagramDialog : public QDialog {
   // No diagram to show (the last run stopped): `note` says so.
   void clearDiagram(const QString& note);
   DiagramView* view() const { return view_; }
+  // The drawing shown, as SVG; empty when there is none.
+  const QByteArray& svg() const { return svg_; }
+
+ public slots:
+  // Puts the drawing on the clipboard: the SVG document (image/svg+xml)
+  // and a picture of it for programs that take no SVG.
+  void copyDiagram();
 
  private:
   DiagramView* view_;
+  QPushButton* copy_;
+  QByteArray svg_;
 };
 
 }  // namespace korven

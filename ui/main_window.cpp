@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QColor>
 #include <QDir>
@@ -33,12 +34,16 @@
 #include <cstddef>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "analysis/design_records.h"
 #include "analysis/design_run.h"
 #include "analysis/input_fields.h"
+#include "analysis/number_text.h"
 #include "analysis/results_text.h"
+#include "ui/design_data_dialog.h"
 #include "ui/diagram_dialog.h"
+#include "ui/load_cases_dialog.h"
 #include "ui/report_print.h"
 #include "ui/window_run_host.h"
 
@@ -65,8 +70,13 @@ constexpr int kPictureWidth = 417;
 constexpr int kPictureHeight = 425;
 constexpr int kFormWidth = kPictureX + kPictureWidth + 11;
 constexpr int kFormHeight = 434;
+// The line under the results that names the governing case.
+constexpr int kGoverningTop = 412;
+constexpr int kGoverningHeight = 20;
 
 const QColor kFieldTextColour(0, 0, 255);
+// A design datum that is not the program's value: an amber field.
+const QColor kChangedDataColour(255, 224, 150);
 
 // One field of the grid with its label, from the table of inputs or of
 // results. A Greek label is a letter with a subscript after it; its tool
@@ -123,6 +133,8 @@ constexpr const char* kHelpLines[] = {
     "Press File > Print (Ctrl+I) for the calculation report",
     "Press Run > Interaction diagram (Ctrl+D) for the N-M diagram",
     "Press File > Copy results (Ctrl+Shift+C) for a spreadsheet",
+    "Press Edit > Design data (Ctrl+T) for materials, factors and soil",
+    "Press Run > Load cases (Ctrl+L) for more load combinations",
 };
 
 constexpr const char* kAboutLines[] = {
@@ -175,6 +187,50 @@ QString LabelName(const char* fieldName) {
   return QStringLiteral("lbl") + QString::fromLatin1(fieldName + 3);
 }
 
+// "As", "As and δ", "As, |Mm| and δ".
+QString ListOf(const QStringList& words) {
+  if (words.size() < 2) return words.join(QString());
+  return words.mid(0, words.size() - 1).join(QStringLiteral(", ")) +
+         QStringLiteral(" and ") + words.back();
+}
+
+// The line under the results after a run of several cases: the governing
+// case (the one with the largest As, whose results the fields show), then
+// the cases with the largest stirrups, moment and deflection, each case
+// named once with what it governs. Empty for a run of one case.
+QString GoverningText(const RunRecord& record) {
+  const std::vector<CaseDesign>& cases = record.cases;
+  if (cases.size() < 2) return {};
+  const Envelope& e = record.envelope;
+  const std::pair<const char*, std::size_t> largest[] = {
+      {"As", e.steel},
+      {"Asw/s", e.stirrups},
+      {"|Mm|", e.moment},
+      {"\u03b4", e.deflection},
+  };
+  // What each case governs, the governing case first.
+  std::vector<std::pair<std::size_t, QStringList>> governs;
+  for (const auto& [what, k] : largest) {
+    if (k >= cases.size()) continue;
+    auto it = std::find_if(governs.begin(), governs.end(),
+                           [k = k](const auto& g) { return g.first == k; });
+    if (it == governs.end()) it = governs.insert(governs.end(), {k, {}});
+    it->second << QString::fromUtf8(what);
+  }
+  if (governs.empty()) return {};
+  const auto name = [&](std::size_t k) {
+    return QString::fromStdString(cases[k].name);
+  };
+  QString text = QStringLiteral("Governing case: ") + name(governs[0].first) +
+                 QStringLiteral(" (largest ") + ListOf(governs[0].second) +
+                 QLatin1Char(')');
+  for (std::size_t i = 1; i < governs.size(); ++i) {
+    text += QStringLiteral("; largest ") + ListOf(governs[i].second) +
+            QStringLiteral(": ") + name(governs[i].first);
+  }
+  return text + QLatin1Char('.');
+}
+
 QPixmap RenderSvg(const QString& path, QSize size, qreal pixelRatio) {
   QSvgRenderer renderer(path);
   QPixmap pixmap(size * pixelRatio);
@@ -206,6 +262,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
   createFields();
   createPicture();
+  createGoverningLine();
   createActions();
   createActionShortcuts();
   createMenus();
@@ -258,6 +315,12 @@ void MainWindow::createFields() {
       field->setFocusPolicy(Qt::ClickFocus);
     }
     field->installEventFilter(this);
+    if (entry.defaultText) {
+      // Whatever writes a design datum, the field says whether it is the
+      // program's.
+      connect(field, &QLineEdit::textChanged, this,
+              [this, field] { markDesignDatum(field); });
+    }
 
     // The label fills the space between the previous column's field and
     // this one (from the form's edge in column 1).
@@ -302,6 +365,44 @@ void MainWindow::createPicture() {
                                picture->size(), devicePixelRatioF()));
 }
 
+void MainWindow::createGoverningLine() {
+  governing_ = new QLabel(form_);
+  governing_->setObjectName(QStringLiteral("lblGoverning"));
+  governing_->setFont(Font("DejaVu Sans", QFont::SansSerif, 9.0));
+  governing_->setGeometry(8, kGoverningTop, kPictureX - 16, kGoverningHeight);
+  governing_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // Selectable, so that the names can be copied into a note.
+  governing_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  governing_->hide();
+}
+
+void MainWindow::markDesignDatum(QLineEdit* field) {
+  const InputField* f = FindInputField(field->objectName().toStdString());
+  if (!f) return;
+  const char sep = DecimalSeparatorOf(QLocale());
+  // Read as the run reads a design datum: with the window's separator, or
+  // with the comma the program's values are written with.
+  const std::string text = field->text().toStdString();
+  auto value = ParseNumber(text, sep);
+  if (!value) value = ParseNumber(text, ',');
+  const bool changed = !value || !IsDefaultValue(*f, *value);
+  QPalette palette = field->palette();
+  palette.setColor(QPalette::Base, changed
+                                       ? kChangedDataColour
+                                       : QApplication::palette(field).color(
+                                             QPalette::Base));
+  field->setPalette(palette);
+  QString tip;
+  if (changed) {
+    tip = QStringLiteral("Changed from the program's ") +
+          QString::fromStdString(DefaultTextShown(*f, sep));
+    if (f->unit[0] != '\0') {
+      tip += QLatin1Char(' ') + QString::fromUtf8(f->unit);
+    }
+  }
+  field->setToolTip(tip);
+}
+
 void MainWindow::createActions() {
   actions_.copyResults = new QAction(tr("&Copy results"), this);
   actions_.copyResults->setObjectName(QStringLiteral("mnuCopyResults"));
@@ -315,6 +416,16 @@ void MainWindow::createActions() {
   actions_.exit = new QAction(tr("&Exit"), this);
   actions_.exit->setObjectName(QStringLiteral("mnuExit"));
   connect(actions_.exit, &QAction::triggered, this, &QWidget::close);
+
+  actions_.designData = new QAction(tr("&Design data..."), this);
+  actions_.designData->setObjectName(QStringLiteral("mnuDesignData"));
+  connect(actions_.designData, &QAction::triggered, this,
+          &MainWindow::editDesignData);
+
+  actions_.loadCases = new QAction(tr("&Load cases..."), this);
+  actions_.loadCases->setObjectName(QStringLiteral("mnuLoadCases"));
+  connect(actions_.loadCases, &QAction::triggered, this,
+          [this] { editLoadCases(); });
 
   actions_.run = new QAction(tr("&Run"), this);
   actions_.run->setObjectName(QStringLiteral("mnuStart"));
@@ -337,13 +448,17 @@ void MainWindow::createActions() {
 
 // Every shortcut of the program. Ctrl+C is Run, Ctrl+S is Exit and Ctrl+I
 // is Print here, not Copy, Save and Italic; Copy results takes
-// Ctrl+Shift+C and the interaction diagram Ctrl+D.
+// Ctrl+Shift+C and the interaction diagram Ctrl+D. Design data take Ctrl+T
+// and the load cases Ctrl+L: keys a field's editing does not use either
+// (Ctrl+E would be the end of its line).
 void MainWindow::createActionShortcuts() {
   actions_.copyResults->setShortcut(
       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
   actions_.print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
   actions_.exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  actions_.designData->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
   actions_.run->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  actions_.loadCases->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
   actions_.diagram->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
   actions_.contents->setShortcut(QKeySequence(Qt::Key_F1));
   actions_.about->setShortcut(QKeySequence(Qt::Key_F2));
@@ -356,9 +471,14 @@ void MainWindow::createMenus() {
   file->addAction(actions_.print);
   file->addAction(actions_.exit);
 
+  QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+  edit->setObjectName(QStringLiteral("mnuEdit"));
+  edit->addAction(actions_.designData);
+
   QMenu* run = menuBar()->addMenu(tr("&Run"));
   run->setObjectName(QStringLiteral("mnuRun"));
   run->addAction(actions_.run);
+  run->addAction(actions_.loadCases);
   run->addAction(actions_.diagram);
 
   QMenu* help = menuBar()->addMenu(tr("&Help"));
@@ -380,9 +500,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     const QKeySequence pressed(
         static_cast<QKeyEvent*>(event)->keyCombination());
-    for (const QAction* action : {actions_.copyResults, actions_.print,
-                                  actions_.exit, actions_.run,
-                                  actions_.diagram}) {
+    for (const QAction* action :
+         {actions_.copyResults, actions_.print, actions_.exit,
+          actions_.designData, actions_.run, actions_.loadCases,
+          actions_.diagram}) {
       if (action->shortcut() == pressed) {
         event->ignore();
         return true;
@@ -411,7 +532,15 @@ void MainWindow::run() {
   // The outcome keeps the input texts the run read with its results, so
   // what is copied or printed belongs together.
   RunOutcome outcome = DesignRun(host);
+  const QString governing = GoverningText(outcome.record);
+  governing_->setVisible(outcome.completed && !governing.isEmpty());
   if (outcome.completed) {
+    // Whole where it fits; cut short otherwise, the whole in the tool tip.
+    const int room = governing_->width() - 2;
+    const QString shown = governing_->fontMetrics().elidedText(
+        governing, Qt::ElideRight, room);
+    governing_->setText(shown);
+    governing_->setToolTip(shown == governing ? QString() : governing);
     lastRun_ = LastRun{std::move(outcome), host.decimalSeparator()};
     // A diagram on screen follows the results.
     if (diagram_ && diagram_->isVisible()) {
@@ -423,6 +552,13 @@ void MainWindow::run() {
   // The diagram of an earlier run is not this one's: the diagram window,
   // if there is one, says what Run > Interaction diagram would say.
   if (diagram_) diagram_->clearDiagram(NoResultsText("to draw"));
+  governing_->clear();
+  // A load case beyond the fields that could not be designed: its row in
+  // the load-case table.
+  if (outcome.errorCase > 0) {
+    editLoadCases(outcome.errorCase);
+    return;
+  }
   // The message is closed: the cursor goes to the input it named, its text
   // selected so that typing replaces it.
   if (outcome.errorField.empty()) return;
@@ -431,6 +567,47 @@ void MainWindow::run() {
     f->setFocus(Qt::OtherFocusReason);
     f->selectAll();
   }
+}
+
+void MainWindow::editDesignData() {
+  const char sep = DecimalSeparatorOf(QLocale());
+  DesignDataTexts texts;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    texts[i] = form_->findChild<QLineEdit*>(QString::fromLatin1(
+                   kInputFields[kTypedInputCount + i].field))
+                   ->text();
+  }
+  DesignDataDialog dialog(
+      texts, sep,
+      [this](const QString& text) {
+        showMessage(QStringLiteral("KORVEN"), text, QMessageBox::NoIcon);
+      },
+      this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    form_->findChild<QLineEdit*>(QString::fromLatin1(
+              kInputFields[kTypedInputCount + i].field))
+        ->setText(dialog.texts()[i]);
+  }
+}
+
+void MainWindow::editLoadCases(int row) {
+  const auto field = [this](const char* name) {
+    return form_->findChild<QLineEdit*>(QString::fromLatin1(name));
+  };
+  const LoadCaseTexts first{loadCases_.firstName,
+                            field("txtP")->text().toStdString(),
+                            field("txtM")->text().toStdString(),
+                            field("txtFh")->text().toStdString()};
+  LoadCasesDialog dialog(first, loadCases_, DecimalSeparatorOf(QLocale()),
+                         this);
+  if (row >= 0) dialog.selectCase(row);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const LoadCaseTexts typed = dialog.firstCase();
+  field("txtP")->setText(QString::fromStdString(typed.P));
+  field("txtM")->setText(QString::fromStdString(typed.M));
+  field("txtFh")->setText(QString::fromStdString(typed.H));
+  loadCases_ = dialog.cases();
 }
 
 const LastRun* MainWindow::completedRun(const char* what) {

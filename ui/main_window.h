@@ -1,7 +1,8 @@
 #pragma once
 // The one window of the program: the input fields, the result fields, the
-// picture of the pile and its cap, and the menus. The window computes
-// nothing; Run hands its fields to the design run.
+// picture of the pile and its cap, and the menus, with the dialogs of the
+// design data and of the load cases. The window computes nothing; Run
+// hands its fields and load cases to the design run.
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -13,6 +14,8 @@
 
 class QAction;
 class QEvent;
+class QLabel;
+class QLineEdit;
 class QObject;
 
 namespace korven {
@@ -45,12 +48,18 @@ class MainWindow : public QMainWindow {
                    QMessageBox::Icon icon);
   void setMessageHook(MessageHook hook);
 
+  // The load cases beyond the P, M and H fields, kept from run to run.
+  const LoadCases& loadCases() const { return loadCases_; }
+
  protected:
   // Lets the window's Ctrl shortcuts through while a field has the focus.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private slots:
   void run();
+  void editDesignData();
+  // Opens the load-case table; `row` >= 0 selects that case's row.
+  void editLoadCases(int row = -1);
   void copyResults();
   void print();
   void showDiagram();
@@ -60,6 +69,10 @@ class MainWindow : public QMainWindow {
  private:
   void createFields();
   void createPicture();
+  void createGoverningLine();
+  // Colours a design-data field whose value is not the program's, and says
+  // the program's value in its tool tip.
+  void markDesignDatum(QLineEdit* field);
   void createActions();
   void createActionShortcuts();
   void createMenus();
@@ -74,14 +87,20 @@ class MainWindow : public QMainWindow {
     QAction* copyResults = nullptr;
     QAction* print = nullptr;
     QAction* exit = nullptr;
+    QAction* designData = nullptr;
     QAction* run = nullptr;
+    QAction* loadCases = nullptr;
     QAction* diagram = nullptr;
     QAction* contents = nullptr;
     QAction* about = nullptr;
   };
 
   QWidget* form_ = nullptr;
+  // Under the results, after a run of several cases: the governing case and
+  // the cases of the largest stirrups, moment and deflection.
+  QLabel* governing_ = nullptr;
   Actions actions_;
+  LoadCases loadCases_;
   std::optional<LastRun> lastRun_;  // none before a run and after a failed one
   QPointer<DiagramDialog> diagram_;  // once shown, kept and updated
   MessageHook messageHook_;

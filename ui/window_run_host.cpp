@@ -47,6 +47,8 @@ char WindowRunHost::decimalSeparator() const {
   return DecimalSeparatorOf(QLocale());
 }
 
+LoadCases WindowRunHost::loadCases() const { return window_.loadCases(); }
+
 std::string WindowRunHost::toFileEncoding(const std::string& utf8) const {
   return QString::fromStdString(utf8).toLocal8Bit().toStdString();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The window as the host of a design run: fields by name, message boxes,
-// the system's number conventions and 8-bit encoding.
+// the load cases beyond the fields, the system's number conventions and
+// 8-bit encoding.
 
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ class WindowRunHost final : public RunHost {
   void setFieldText(std::string_view name, const std::string& text) override;
   void showMessage(std::string_view text, MessageIcon icon) override;
   char decimalSeparator() const override;
+  // The cases of the window's load-case table.
+  LoadCases loadCases() const override;
   std::string toFileEncoding(const std::string& utf8) const override;
 
  private:

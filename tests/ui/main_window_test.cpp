@@ -1,7 +1,9 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -10,17 +12,25 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "analysis/number_text.h"
+#include "ui/design_data_dialog.h"
 #include "ui/diagram_dialog.h"
+#include "ui/load_cases_dialog.h"
 #include "ui/window_run_host.h"
 
 namespace {
@@ -48,6 +58,23 @@ const std::pair<const char*, const char*> kWorkedExample[] = {
     {"txtH", "60"},   {"txtDp", "1000"}, {"txtP", "1000"}, {"txtM", "5000"},
     {"txtFh", "50"},  {"txtSb", "8"},    {"txtdl", "5"},   {"txtEUD", "1"},
 };
+
+// Two more load cases of the worked example's pile, as a spreadsheet copies
+// them (with the comma of the tests' locale): W2 asks for the most steel,
+// W3 has the largest moment and deflection.
+const QString kTwoMoreCases =
+    QStringLiteral("W2\t1500\t-20000\t40\nW3\t300\t15000\t80\n");
+
+// The cases of a load-case table, first the P, M and H fields': one
+// "name|P|M|H" each.
+QStringList CaseRows(const korven::LoadCasesDialog& dialog) {
+  const auto row = [](const korven::LoadCaseTexts& t) {
+    return QString::fromStdString(t.name + "|" + t.P + "|" + t.M + "|" + t.H);
+  };
+  QStringList rows{row(dialog.firstCase())};
+  for (const korven::LoadCaseTexts& t : dialog.cases().more) rows << row(t);
+  return rows;
+}
 
 }  // namespace
 
@@ -91,6 +118,26 @@ class MainWindowTest : public QObject {
   void decimalSeparator_data();
   void decimalSeparator();
   void hostReadsAndWritesFieldsByName();
+  void momentNeglectedIsShownAsAWarning();
+  void dialogsOpenFromFields_data();
+  void dialogsOpenFromFields();
+  void designDataByClassAndGrade_data();
+  void designDataByClassAndGrade();
+  void designDataStrengthShowsItsClass_data();
+  void designDataStrengthShowsItsClass();
+  void designDataRestoreDefaults();
+  void designDataRefusedOutsideItsRange_data();
+  void designDataRefusedOutsideItsRange();
+  void changedDesignDataAreMarkedAndUsed_data();
+  void changedDesignDataAreMarkedAndUsed();
+  void loadCasesPasteFromASpreadsheet_data();
+  void loadCasesPasteFromASpreadsheet();
+  void loadCasesAddAndRemoveRows();
+  void runOfSeveralCasesNamesTheGoverningCase_data();
+  void runOfSeveralCasesNamesTheGoverningCase();
+  void loadCaseErrorSelectsItsRow_data();
+  void loadCaseErrorSelectsItsRow();
+  void diagramCopiesItsDrawing();
 
  private:
   QLineEdit* field(const char* name) const {
@@ -117,6 +164,38 @@ class MainWindowTest : public QObject {
   }
   void triggerAction(const char* name) {
     window_->findChild<QAction*>(QString::fromLatin1(name))->trigger();
+  }
+  // Hands the modal dialog the next command opens to `look`, from the
+  // event loop; a dialog `look` leaves open is cancelled. The timer goes
+  // with the window: one no dialog used cannot fire in a later test.
+  void onNextDialog(std::function<void(QDialog*)> look) {
+    auto* timer = new QTimer(window_.get());
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, timer, [timer, look = std::move(look)] {
+      timer->deleteLater();
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      look(dialog);
+      if (dialog->isVisible()) dialog->reject();
+    });
+    timer->start(0);
+  }
+  // Run > Load cases: `rows` pasted after the fields' case, the moment in
+  // either direction or not, OK.
+  void enterLoadCases(const QString& rows, bool eitherDirection) {
+    bool shown = false;
+    onNextDialog([&](QDialog* d) {
+      auto* dialog = qobject_cast<korven::LoadCasesDialog*>(d);
+      if (!dialog) return;
+      shown = true;
+      dialog->table()->setCurrentCell(1, korven::LoadCasesDialog::kName);
+      dialog->paste(rows);
+      dialog->findChild<QCheckBox*>(QStringLiteral("chkEitherDirection"))
+          ->setChecked(eitherDirection);
+      dialog->accept();
+    });
+    triggerAction("mnuLoadCases");
+    QVERIFY(shown);
   }
 
   std::unique_ptr<korven::MainWindow> window_;
@@ -159,6 +238,13 @@ void MainWindowTest::windowProperties() {
   QVERIFY(!window_->windowIcon().isNull());
   QVERIFY(window_->windowIcon().availableSizes().contains(QSize(32, 32)));
   QCOMPARE(window_->findChildren<QLineEdit*>().size(), 34);
+  // Edit between File and Run.
+  QStringList bar;
+  for (const QAction* a : window_->menuBar()->actions()) bar << a->text();
+  QCOMPARE(bar, (QStringList{"&File", "&Edit", "&Run", "&Help"}));
+  // The line under the results is there only after a run of several cases.
+  QVERIFY(window_->findChild<QLabel*>(QStringLiteral("lblGoverning"))
+              ->isHidden());
 
   const auto* picture = window_->findChild<QLabel*>(QStringLiteral("Picture1"));
   QVERIFY(picture);
@@ -280,6 +366,15 @@ void MainWindowTest::defaultTextsShowTheSeparator() {
   QCOMPARE(field("txtGamac")->text(), QString(gammaF).replace('5', '4'));
   QCOMPARE(field("txtGamas")->text(), gammaS);
   QCOMPARE(field("txtNsh")->text(), QStringLiteral("20"));
+  // The program's values are not marked as changed, whatever the
+  // separator.
+  for (const char* name : {"txtGamaf", "txtAlfash", "txtNsh", "txtAlfap",
+                           "txtNp", "txtGamac", "txtfck", "txtGamas", "txtfyk",
+                           "txtAlfacc"}) {
+    QVERIFY2(field(name)->toolTip().isEmpty(), name);
+    QCOMPARE(field(name)->palette().color(QPalette::Base),
+             QApplication::palette(field(name)).color(QPalette::Base));
+  }
 
   // The run reads gamma_f as shown: the worked example's results.
   typeWorkedExample();
@@ -395,8 +490,14 @@ void MainWindowTest::menus_data() {
                          << QKeySequence(Qt::CTRL | Qt::Key_I);
   QTest::newRow("Exit") << "mnuFile" << "&File" << "mnuExit" << "&Exit"
                         << QKeySequence(Qt::CTRL | Qt::Key_S);
+  QTest::newRow("Design data")
+      << "mnuEdit" << "&Edit" << "mnuDesignData" << "&Design data..."
+      << QKeySequence(Qt::CTRL | Qt::Key_T);
   QTest::newRow("Run") << "mnuRun" << "&Run" << "mnuStart" << "&Run"
                        << QKeySequence(Qt::CTRL | Qt::Key_C);
+  QTest::newRow("Load cases")
+      << "mnuRun" << "&Run" << "mnuLoadCases" << "&Load cases..."
+      << QKeySequence(Qt::CTRL | Qt::Key_L);
   QTest::newRow("Interaction diagram")
       << "mnuRun" << "&Run" << "mnuDiagram" << "&Interaction diagram"
       << QKeySequence(Qt::CTRL | Qt::Key_D);
@@ -459,12 +560,14 @@ void MainWindowTest::helpBox() {
       "Press File > Print (Ctrl+I) for the calculation report",
       "Press Run > Interaction diagram (Ctrl+D) for the N-M diagram",
       "Press File > Copy results (Ctrl+Shift+C) for a spreadsheet",
+      "Press Edit > Design data (Ctrl+T) for materials, factors and soil",
+      "Press Run > Load cases (Ctrl+L) for more load combinations",
   };
   window_->findChild<QAction*>(QStringLiteral("mnuContents"))->trigger();
   QCOMPARE(messages_.size(), std::size_t{1});
   QCOMPARE(messages_[0].title, QStringLiteral("Help"));
   QCOMPARE(messages_[0].icon, QMessageBox::NoIcon);
-  QCOMPARE(messages_[0].text.split(QLatin1Char('\n')).size(), 20);
+  QCOMPARE(messages_[0].text.split(QLatin1Char('\n')).size(), 22);
   QCOMPARE(messages_[0].text, lines.join(QLatin1Char('\n')));
 }
 
@@ -865,6 +968,561 @@ void MainWindowTest::hostReadsAndWritesFieldsByName() {
   QCOMPARE(messages_[0].title, QStringLiteral("KORVEN"));
   QCOMPARE(messages_[0].icon, QMessageBox::NoIcon);
   QCOMPARE(messages_[1].icon, QMessageBox::Information);
+}
+
+void MainWindowTest::momentNeglectedIsShownAsAWarning() {
+  // A large pile whose small moment case "A" neglects, leaving the section
+  // just above its boundary.
+  const std::pair<const char*, const char*> pile[] = {
+      {"txtH", "122"},  {"txtDp", "2358"}, {"txtP", "7665"},
+      {"txtM", "-1103"}, {"txtFh", "21,3"}, {"txtSb", "12"},
+      {"txtdl", "9,6"}, {"txtEUD", "0,45"}, {"txtBc", "250"},
+      {"txtDc", "150"}, {"txta", "20"},   {"txtb", "10"},
+  };
+  for (const auto& [name, text] : pile) field(name)->setText(text);
+  triggerAction("mnuStart");
+
+  QCOMPARE(messages_.size(), std::size_t{3});
+  QCOMPARE(messages_[0].text,
+           QStringLiteral("Verify Delta by another methods (Beta*Dp>2)"));
+  // As the other warnings: a box titled KORVEN without an icon, before the
+  // closing message, and the results shown.
+  QCOMPARE(messages_[1].title, QStringLiteral("KORVEN"));
+  QCOMPARE(messages_[1].icon, QMessageBox::NoIcon);
+  QVERIFY2(messages_[1].text.startsWith(QStringLiteral(
+               "Moment neglected: case \"A\" with |\u03bc| = 0,0034 < 0,005")),
+           qPrintable(messages_[1].text));
+  QVERIFY(messages_[1].text.contains(QStringLiteral("As = 42,48 cm")));
+  QCOMPARE(messages_[2].text, kFileWritten);
+  QCOMPARE(field("txtAs")->text(), QStringLiteral("42,48"));
+}
+
+void MainWindowTest::dialogsOpenFromFields_data() {
+  QTest::addColumn<QString>("focus");
+  QTest::addColumn<QKeySequence>("keys");
+  QTest::addColumn<QString>("dialog");
+  QTest::addColumn<QString>("title");
+  QTest::newRow("Ctrl+T in an editable field")
+      << "txtP" << QKeySequence(Qt::CTRL | Qt::Key_T) << "frmDesignData"
+      << "KORVEN - Design data";
+  QTest::newRow("Ctrl+T in a design-data field")
+      << "txtfck" << QKeySequence(Qt::CTRL | Qt::Key_T) << "frmDesignData"
+      << "KORVEN - Design data";
+  QTest::newRow("Ctrl+L in an editable field")
+      << "txtM" << QKeySequence(Qt::CTRL | Qt::Key_L) << "frmLoadCases"
+      << "KORVEN - Load cases";
+  QTest::newRow("Ctrl+L in a result field")
+      << "txtAs" << QKeySequence(Qt::CTRL | Qt::Key_L) << "frmLoadCases"
+      << "KORVEN - Load cases";
+}
+
+void MainWindowTest::dialogsOpenFromFields() {
+  QFETCH(QString, focus);
+  QFETCH(QKeySequence, keys);
+  QFETCH(QString, dialog);
+  QFETCH(QString, title);
+
+  typeWorkedExample();
+  showAndActivate();
+  QLineEdit* f = window_->findChild<QLineEdit*>(focus);
+  f->setFocus();
+  const QString before = f->text();
+  QString opened;
+  QString shownTitle;
+  onNextDialog([&](QDialog* d) {
+    opened = d->objectName();
+    shownTitle = d->windowTitle();
+  });
+  QTest::keySequence(f, keys);
+  QCOMPARE(opened, dialog);
+  QCOMPARE(shownTitle, title);
+  QCOMPARE(f->text(), before);  // the key did nothing in the field
+  QVERIFY(messages_.empty());
+}
+
+void MainWindowTest::designDataByClassAndGrade_data() {
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<QString>("choice");
+  QTest::addColumn<QString>("edit");
+  QTest::addColumn<QString>("strength");
+  QTest::newRow("C12/15") << "cboConcrete" << "C12/15" << "edtfck" << "12";
+  QTest::newRow("C16/20") << "cboConcrete" << "C16/20" << "edtfck" << "16";
+  QTest::newRow("C30/37") << "cboConcrete" << "C30/37" << "edtfck" << "30";
+  QTest::newRow("C45/55") << "cboConcrete" << "C45/55" << "edtfck" << "45";
+  QTest::newRow("C50/60") << "cboConcrete" << "C50/60" << "edtfck" << "50";
+  QTest::newRow("B450") << "cboSteel" << "B450" << "edtfyk" << "450";
+  QTest::newRow("B500") << "cboSteel" << "B500" << "edtfyk" << "500";
+}
+
+void MainWindowTest::designDataByClassAndGrade() {
+  QFETCH(QString, box);
+  QFETCH(QString, choice);
+  QFETCH(QString, edit);
+  QFETCH(QString, strength);
+
+  korven::DesignDataDialog dialog(korven::DefaultDesignDataTexts(','), ',',
+                                  {});
+  auto* combo = dialog.findChild<QComboBox*>(box);
+  QVERIFY(combo);
+  const int index = combo->findText(choice);
+  QVERIFY(index >= 0);
+  combo->setCurrentIndex(index);
+  QCOMPARE(dialog.findChild<QLineEdit*>(edit)->text(), strength);
+  dialog.accept();
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  const char* field = edit == QLatin1String("edtfck") ? "txtfck" : "txtfyk";
+  QCOMPARE(dialog.texts()[korven::FindInputField(field) -
+                          &korven::kInputFields[korven::kTypedInputCount]],
+           strength);
+}
+
+void MainWindowTest::designDataStrengthShowsItsClass_data() {
+  QTest::addColumn<QString>("edit");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("fck of a class") << "edtfck" << "35" << "cboConcrete"
+                                  << "C35/45";
+  QTest::newRow("fck with decimals of a class")
+      << "edtfck" << "25,0" << "cboConcrete" << "C25/30";
+  QTest::newRow("fck of no class") << "edtfck" << "33" << "cboConcrete"
+                                   << "Other";
+  QTest::newRow("fck not a number") << "edtfck" << "3x" << "cboConcrete"
+                                    << "Other";
+  QTest::newRow("fyk of a grade") << "edtfyk" << "500" << "cboSteel"
+                                  << "B500";
+  QTest::newRow("fyk of no grade") << "edtfyk" << "420" << "cboSteel"
+                                   << "Other";
+}
+
+void MainWindowTest::designDataStrengthShowsItsClass() {
+  QFETCH(QString, edit);
+  QFETCH(QString, typed);
+  QFETCH(QString, box);
+  QFETCH(QString, shown);
+
+  korven::DesignDataDialog dialog(korven::DefaultDesignDataTexts(','), ',',
+                                  {});
+  QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("cboConcrete"))
+               ->currentText(),
+           QStringLiteral("C12/15"));
+  QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("cboSteel"))
+               ->currentText(),
+           QStringLiteral("B400"));
+  dialog.findChild<QLineEdit*>(edit)->setText(typed);
+  QCOMPARE(dialog.findChild<QComboBox*>(box)->currentText(), shown);
+  // The typed strength stands: showing its class changed nothing.
+  QCOMPARE(dialog.findChild<QLineEdit*>(edit)->text(), typed);
+}
+
+void MainWindowTest::designDataRestoreDefaults() {
+  korven::DesignDataTexts changed = {"1,35", "27", "12", "27", "25",
+                                     "1,5",  "30", "1,2", "500", "0,85"};
+  korven::DesignDataDialog dialog(changed, ',', {});
+  QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("cboConcrete"))
+               ->currentText(),
+           QStringLiteral("C30/37"));
+  dialog.findChild<QPushButton*>(QStringLiteral("btnRestoreDefaults"))
+      ->click();
+  QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("cboConcrete"))
+               ->currentText(),
+           QStringLiteral("C12/15"));
+  QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("cboSteel"))
+               ->currentText(),
+           QStringLiteral("B400"));
+  dialog.accept();
+  const korven::DesignDataTexts defaults = {
+      "1,5", "13", "20", "13", "30", "1,4", "12", "1,15", "400", "1"};
+  QCOMPARE(dialog.texts(), defaults);
+  QCOMPARE(korven::DefaultDesignDataTexts(','), defaults);
+}
+
+void MainWindowTest::designDataRefusedOutsideItsRange_data() {
+  QTest::addColumn<QString>("edit");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("fck above C50/60")
+      << "edtfck" << "55"
+      << "fck(MPa): \"55\" is outside the allowed range: it must lie between "
+         "12 and 50 MPa (the parabola-rectangle law with 2 and 3.5 per mille "
+         "holds up to C50/60)";
+  QTest::newRow("alpha_cc above 1")
+      << "edtAlfacc" << "1,2"
+      << "\u03b1cc: \"1,2\" is outside the allowed range: it must lie "
+         "between 0,8 and 1";
+  QTest::newRow("no blows") << "edtNsh" << "0"
+                            << "Nsh(bpf): \"0\" is outside the allowed "
+                               "range: it must lie between 1 and 100 bpf";
+  QTest::newRow("fyk below") << "edtfyk" << "199,9"
+                             << "fyk(MPa): \"199,9\" is outside the allowed "
+                                "range: it must lie between 200 and 600 MPa";
+  QTest::newRow("gamma_s not a number")
+      << "edtGamas" << "1,1,5" << "\u03b3s: \"1,1,5\" is not a number";
+  // The window's separator, as in the fields of the window.
+  QTest::newRow("the other separator")
+      << "edtGamaf" << "1.35" << "\u03b3f: \"1.35\" is not a number";
+  QTest::newRow("empty") << "edtAlfap" << ""
+                         << "\u03b1p: the field is empty; type a number";
+}
+
+void MainWindowTest::designDataRefusedOutsideItsRange() {
+  QFETCH(QString, edit);
+  QFETCH(QString, typed);
+  QFETCH(QString, message);
+
+  QStringList told;
+  korven::DesignDataDialog dialog(
+      korven::DefaultDesignDataTexts(','), ',',
+      [&told](const QString& text) { told << text; });
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowActive(&dialog));
+  QLineEdit* e = dialog.findChild<QLineEdit*>(edit);
+  e->setText(typed);
+  dialog.findChild<QLineEdit*>(QStringLiteral("edtGamac"))->setFocus();
+  QTest::keyClick(&dialog, Qt::Key_Return);  // OK
+
+  QCOMPARE(told, QStringList{message});
+  QVERIFY(dialog.isVisible());
+  QCOMPARE(dialog.result(), int(QDialog::Rejected));
+  // The cursor in the refused value, selected for typing over it.
+  QCOMPARE(QApplication::focusWidget(), e);
+  QCOMPARE(e->selectedText(), typed);
+  // Its range is then taken: at its limit.
+  e->setText(QString::fromStdString(korven::ShortestNumber(
+      korven::FindInputField(("txt" + edit.mid(3)).toStdString())->maximum,
+      ',')));
+  QTest::keyClick(&dialog, Qt::Key_Return);
+  QCOMPARE(told.size(), 1);
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void MainWindowTest::changedDesignDataAreMarkedAndUsed_data() {
+  QTest::addColumn<QString>("edit");   // a combo box or an edit
+  QTest::addColumn<QString>("typed");  // the item chosen or the text typed
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("shown");
+  QTest::addColumn<QString>("toolTip");  // empty: not marked
+  QTest::addColumn<QString>("As");
+
+  // P 3000 and M 20000 on the worked example's pile: As is the load's.
+  QTest::newRow("concrete class")
+      << "cboConcrete" << "C30/37" << "txtfck" << "30"
+      << "Changed from the program's 12 MPa" << "19,31";
+  QTest::newRow("steel grade") << "cboSteel" << "B500" << "txtfyk" << "500"
+                               << "Changed from the program's 400 MPa"
+                               << "96,60";
+  QTest::newRow("gamma_f typed")
+      << "edtGamaf" << "1,35" << "txtGamaf" << "1,35"
+      << "Changed from the program's 1,5" << "97,86";
+  QTest::newRow("alpha_cc typed") << "edtAlfacc" << "0,85" << "txtAlfacc"
+                                  << "0,85" << "Changed from the program's 1"
+                                  << "126,02";
+  QTest::newRow("the program's value typed otherwise")
+      << "edtGamaf" << "1,50" << "txtGamaf" << "1,5" << "" << "116,09";
+}
+
+void MainWindowTest::changedDesignDataAreMarkedAndUsed() {
+  QFETCH(QString, edit);
+  QFETCH(QString, typed);
+  QFETCH(QString, field);
+  QFETCH(QString, shown);
+  QFETCH(QString, toolTip);
+  QFETCH(QString, As);
+
+  typeWorkedExample();
+  this->field("txtP")->setText(QStringLiteral("3000"));
+  this->field("txtM")->setText(QStringLiteral("20000"));
+  const QColor plain = this->field("txtNsh")->palette().color(QPalette::Base);
+
+  // Edit > Design data, the value chosen or typed, OK.
+  onNextDialog([&](QDialog* dialog) {
+    if (auto* box = dialog->findChild<QComboBox*>(edit)) {
+      box->setCurrentIndex(box->findText(typed));
+    } else {
+      dialog->findChild<QLineEdit*>(edit)->setText(typed);
+    }
+    dialog->accept();
+  });
+  triggerAction("mnuDesignData");
+  QLineEdit* f = this->field(qPrintable(field));
+  QCOMPARE(f->text(), shown);
+  QCOMPARE(f->toolTip(), toolTip);
+  QCOMPARE(f->palette().color(QPalette::Base) != plain, !toolTip.isEmpty());
+  QCOMPARE(f->palette().color(QPalette::Text), QColor(0, 0, 255));
+  for (const char* other : {"txtNsh", "txtGamas", "txtAlfap"}) {
+    QVERIFY2(this->field(other)->toolTip().isEmpty(), other);
+  }
+  triggerAction("mnuStart");
+  QCOMPARE(messages_.back().text, kFileWritten);
+  QCOMPARE(this->field("txtAs")->text(), As);
+
+  // Restore defaults: the mark goes, the run is the program's again.
+  onNextDialog([](QDialog* dialog) {
+    dialog->findChild<QPushButton*>(QStringLiteral("btnRestoreDefaults"))
+        ->click();
+    dialog->accept();
+  });
+  triggerAction("mnuDesignData");
+  QVERIFY(f->toolTip().isEmpty());
+  QCOMPARE(f->palette().color(QPalette::Base), plain);
+  triggerAction("mnuStart");
+  QCOMPARE(this->field("txtAs")->text(), QStringLiteral("116,09"));
+
+  // Cancel changes nothing.
+  onNextDialog([&](QDialog* dialog) {
+    dialog->findChild<QLineEdit*>(QStringLiteral("edtfck"))
+        ->setText(QStringLiteral("40"));
+    dialog->reject();
+  });
+  triggerAction("mnuDesignData");
+  QCOMPARE(this->field("txtfck")->text(), QStringLiteral("12"));
+}
+
+void MainWindowTest::loadCasesPasteFromASpreadsheet_data() {
+  QTest::addColumn<QString>("clipboard");
+  QTest::addColumn<int>("row");  // the current cell where Ctrl+V is pressed
+  QTest::addColumn<int>("column");
+  QTest::addColumn<QStringList>("cases");  // the first case's row first
+
+  const QStringList three = {"W1|1000|5000|50", "W2|1500,5|-20000|40",
+                             "W3|300|15000|80"};
+  QTest::newRow("with a header row")
+      << "Name\tP(kN)\tM(kN.cm)\tH(kN)\nW1\t1000\t5000\t50\n"
+         "W2\t1500,5\t-20000\t40\nW3\t300\t15000\t80\n"
+      << 0 << 0 << three;
+  QTest::newRow("without a header row, CR LF")
+      << "W1\t1000\t5000\t50\r\nW2\t1500,5\t-20000\t40\r\n"
+         "W3\t 300 \t15000\t80\r\n"
+      << 0 << 0 << three;
+  QTest::newRow("after the first case")
+      << "W2\t1500,5\t-20000\t40\nW3\t300\t15000\t80" << 1 << 0
+      << QStringList{"1|700|100|5", "W2|1500,5|-20000|40", "W3|300|15000|80"};
+  QTest::newRow("P, M and H only")
+      << "P\tM\tH\n1000\t5000\t50\n1500,5\t-20000\t40\n" << 0 << 0
+      << QStringList{"1|1000|5000|50", "|1500,5|-20000|40"};
+  QTest::newRow("into the loads of the second case")
+      << "1500,5\t-20000\t40\n" << 1 << 1
+      << QStringList{"1|700|100|5", "|1500,5|-20000|40"};
+  // What is not a number is left to the run, which names its case.
+  QTest::newRow("a text in a load")
+      << "W2\t12a\t0\t0\n" << 1 << 0
+      << QStringList{"1|700|100|5", "W2|12a|0|0"};
+}
+
+void MainWindowTest::loadCasesPasteFromASpreadsheet() {
+  QFETCH(QString, clipboard);
+  QFETCH(int, row);
+  QFETCH(int, column);
+  QFETCH(QStringList, cases);
+
+  korven::LoadCasesDialog dialog({"", "700", "100", "5"}, {}, ',');
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowActive(&dialog));
+  QTableWidget* table = dialog.table();
+  QCOMPARE(table->rowCount(), 2);  // the fields' case and an empty row
+  QGuiApplication::clipboard()->setText(clipboard);
+  table->setCurrentCell(row, column);
+  QTest::keySequence(table, QKeySequence(QKeySequence::Paste));
+
+  QCOMPARE(CaseRows(dialog), cases);
+  // Always one empty row at the end, for a new case.
+  QCOMPARE(table->rowCount(), static_cast<int>(cases.size()) + 1);
+  for (int c = 0; c < korven::LoadCasesDialog::kColumns; ++c) {
+    QVERIFY(table->item(table->rowCount() - 1, c)->text().isEmpty());
+  }
+}
+
+void MainWindowTest::loadCasesAddAndRemoveRows() {
+  korven::LoadCases kept;
+  kept.more = {{"W2", "1", "2", "3"}, {"W3", "4", "5", "6"}};
+  kept.eitherDirection = true;
+  korven::LoadCasesDialog dialog({"W1", "700", "100", "5"}, kept, ',');
+  QTableWidget* table = dialog.table();
+  QCOMPARE(CaseRows(dialog), (QStringList{"W1|700|100|5", "W2|1|2|3",
+                                          "W3|4|5|6"}));
+  QVERIFY(dialog.findChild<QCheckBox*>(QStringLiteral("chkEitherDirection"))
+              ->isChecked());
+
+  // Typed into the empty last row: a new case, and a new empty row.
+  table->item(3, korven::LoadCasesDialog::kP)->setText(QStringLiteral("9"));
+  QCOMPARE(table->rowCount(), 5);
+  QCOMPARE(CaseRows(dialog).back(), QStringLiteral("|9||"));
+
+  // The first case (the fields) and the empty last row stay; the others go.
+  auto* remove =
+      dialog.findChild<QPushButton*>(QStringLiteral("btnRemoveCase"));
+  table->setCurrentCell(0, 1);
+  QVERIFY(!remove->isEnabled());
+  table->setRangeSelected(QTableWidgetSelectionRange(0, 0, 4, 3), true);
+  QVERIFY(remove->isEnabled());
+  remove->click();
+  QCOMPARE(CaseRows(dialog), QStringList{"W1|700|100|5"});
+  QCOMPARE(table->rowCount(), 2);
+  QVERIFY(dialog.cases().more.empty());
+  QCOMPARE(dialog.cases().firstName, std::string("W1"));
+}
+
+void MainWindowTest::runOfSeveralCasesNamesTheGoverningCase_data() {
+  QTest::addColumn<QString>("more");  // rows pasted after the fields' case
+  QTest::addColumn<bool>("eitherDirection");
+  QTest::addColumn<QString>("bars");
+  QTest::addColumn<QString>("governing");  // empty: no line
+  QTest::addColumn<QString>("As");
+
+  QTest::newRow("three cases")
+      << kTwoMoreCases << false << "8"
+      << "Governing case: W2 (largest As and Asw/s); largest |Mm| and "
+         "\u03b4: W3."
+      << "48,36";
+  // Five bars are not symmetric: the reversed moment asks for more steel.
+  QTest::newRow("either direction, five bars")
+      << kTwoMoreCases << true << "5"
+      << "Governing case: W2 reversed (largest As); largest Asw/s: W2; "
+         "largest |Mm| and \u03b4: W3."
+      << "49,44";
+  QTest::newRow("one case in either direction")
+      << QString() << true << "8"
+      << "Governing case: 1 (largest As, Asw/s, |Mm| and \u03b4)." << "5,65";
+  QTest::newRow("one case") << QString() << false << "8" << QString()
+                            << "5,65";
+}
+
+void MainWindowTest::runOfSeveralCasesNamesTheGoverningCase() {
+  QFETCH(QString, more);
+  QFETCH(bool, eitherDirection);
+  QFETCH(QString, bars);
+  QFETCH(QString, governing);
+  QFETCH(QString, As);
+
+  typeWorkedExample();
+  field("txtSb")->setText(bars);
+  enterLoadCases(more, eitherDirection);
+  triggerAction("mnuStart");
+  QCOMPARE(messages_.back().text, kFileWritten);
+  const auto* line =
+      window_->findChild<QLabel*>(QStringLiteral("lblGoverning"));
+  QCOMPARE(line->isHidden(), governing.isEmpty());
+  if (!governing.isEmpty()) {
+    QCOMPARE(line->text(), governing);
+    QVERIFY(line->toolTip().isEmpty());  // whole, not cut short
+  }
+  // The fields show the governing case's results.
+  QCOMPARE(field("txtAs")->text(), As);
+
+  // The cases are kept for the next run; a run that stops clears the line.
+  const QString shownBefore = field("txtAswps")->text();
+  triggerAction("mnuStart");
+  QCOMPARE(line->isHidden(), governing.isEmpty());
+  QCOMPARE(field("txtAswps")->text(), shownBefore);
+  field("txtDp")->setText(QStringLiteral("x"));
+  triggerAction("mnuStart");
+  QVERIFY(line->isHidden());
+  QVERIFY(line->text().isEmpty());
+}
+
+void MainWindowTest::loadCaseErrorSelectsItsRow_data() {
+  QTest::addColumn<QString>("more");
+  QTest::addColumn<QString>("message");  // how it starts
+  QTest::addColumn<int>("row");          // -1: no table opened
+  QTest::addColumn<int>("column");
+
+  using D = korven::LoadCasesDialog;
+  QTest::newRow("not a number in the third case")
+      << "W2\t1500\t-20000\t40\nW3\t300\t15000\t12a\n"
+      << "Load case \"W3\", H(kN): \"12a\" is not a number" << 2 << int(D::kH);
+  QTest::newRow("empty in the second case")
+      << "W2\t\t-20000\t40\nW3\t300\t15000\t80\n"
+      << "Load case \"W2\", P(kN): the field is empty" << 1 << int(D::kP);
+  QTest::newRow("a moment too large")
+      << "W2\t1500\t3000000000\t40\n"
+      << "Load case \"W2\", M(kN.cm): \"3000000000\" is too large" << 1
+      << int(D::kP);
+  QTest::newRow("a case that cannot be designed")
+      << "W2\t1500\t0\t40\nW3\t1000\t0\t100000000\n"
+      << "Load case \"W3\": Mm(kN.cm): the design moment of the pile" << 2
+      << int(D::kP);
+  // The fields' case: the cursor goes to the field, as with one case.
+  QTest::newRow("the fields' case")
+      << "W2\t1500\t-20000\t40\n"
+      << "P(kN): \"12a\" is not a number" << -1 << -1;
+}
+
+void MainWindowTest::loadCaseErrorSelectsItsRow() {
+  QFETCH(QString, more);
+  QFETCH(QString, message);
+  QFETCH(int, row);
+  QFETCH(int, column);
+
+  typeWorkedExample();
+  enterLoadCases(more, false);
+  if (row < 0) field("txtP")->setText(QStringLiteral("12a"));
+  showAndActivate();
+  field("txtM")->setFocus();
+
+  int selected = -1;
+  int current = -1;
+  int selectedCells = 0;
+  QString opened;
+  onNextDialog([&](QDialog* d) {
+    opened = d->objectName();
+    if (auto* dialog = qobject_cast<korven::LoadCasesDialog*>(d)) {
+      selected = dialog->table()->currentRow();
+      current = dialog->table()->currentColumn();
+      for (const QTableWidgetItem* item : dialog->table()->selectedItems()) {
+        selectedCells += item->row() == selected ? 1 : 100;
+      }
+    }
+  });
+  QTest::keyClick(field("txtM"), Qt::Key_C, Qt::ControlModifier);
+
+  QCOMPARE(messages_.size(), std::size_t{1});
+  QVERIFY2(messages_[0].text.startsWith(message),
+           qPrintable(messages_[0].text));
+  QVERIFY(field("txtAs")->text().isEmpty());
+  if (row < 0) {
+    QVERIFY(opened.isEmpty());
+    QCOMPARE(QApplication::focusWidget(), field("txtP"));
+    return;
+  }
+  QCOMPARE(opened, QStringLiteral("frmLoadCases"));
+  QCOMPARE(selected, row);
+  QCOMPARE(current, column);
+  QCOMPARE(selectedCells, 4);  // its whole row, and no other
+
+}
+
+void MainWindowTest::diagramCopiesItsDrawing() {
+  typeWorkedExample();
+  enterLoadCases(kTwoMoreCases, false);
+  showAndActivate();
+  triggerAction("mnuStart");
+  triggerAction("mnuDiagram");
+  auto* dialog = window_->findChild<korven::DiagramDialog*>();
+  QVERIFY(dialog);
+  dialog->activateWindow();
+  QTRY_COMPARE(QApplication::activeWindow(), dialog);
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+  // Ctrl+Shift+C in the diagram's window copies the diagram, not the
+  // results.
+  QTest::keyClick(dialog, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+  QVERIFY(copied->hasFormat(QStringLiteral("image/svg+xml")));
+  const QByteArray svg = copied->data(QStringLiteral("image/svg+xml"));
+  QCOMPARE(svg, dialog->svg());
+  QVERIFY(svg.startsWith("<?xml"));
+  QVERIFY(svg.contains("<svg"));
+  QVERIFY(copied->hasImage());
+  QVERIFY(!qvariant_cast<QImage>(copied->imageData()).isNull());
+
+  // After a run that stops there is nothing to copy.
+  field("txtP")->setText(QStringLiteral("12a"));
+  triggerAction("mnuStart");
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("btnCopyDiagram"))
+               ->isEnabled());
+  dialog->copyDiagram();
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
 QTEST_MAIN(MainWindowTest)
