@@ -216,9 +216,11 @@ std::string UtilisationText(double u, char sep) {
 }
 
 // Reinforcement of the circular section for the axial load P, the design
-// moment Mm and the horizontal load H of one case.
+// moment Mm and the horizontal load H of one case; `precise`: by the
+// sign-change scan alone.
 Failure DesignSection(const DesignInputs& in, double P, double Mm, double H,
-                      char sep, SectionModel& m, SectionRecord& rec) {
+                      char sep, bool precise, SectionModel& m,
+                      SectionRecord& rec) {
   const double D = in.pileDiameter;
   rec.NSd = P * in.gammaF;
   rec.MSd = Mm * in.gammaF;
@@ -235,7 +237,7 @@ Failure DesignSection(const DesignInputs& in, double P, double Mm, double H,
   if (!AllFinite({rec.NSd, rec.MSd, rec.Ac, m.nu, m.mu})) return Overflow();
 
   MidDepthConcreteForce(m);
-  rec.ratio = DesignSectionRatio(m);
+  rec.ratio = precise ? DesignSectionRatioPrecisely(m) : DesignSectionRatio(m);
   if (rec.ratio.status == RatioStatus::NoRatio) {
     return NoReinforcement(in, rec, sep, "");
   }
@@ -349,7 +351,7 @@ Failure ReadLoadCases(const LoadCases& cases, char sep,
 
 // The lateral response and the section design of one case.
 Failure DesignCaseOf(const DesignInputs& in, const AxialCapacity& axial,
-                     char sep, SectionModel& m, CaseDesign& c) {
+                     char sep, bool precise, SectionModel& m, CaseDesign& c) {
   const LateralResponse& lateral = c.lateral = ComputeLateralResponse(
       in.pileDiameter, in.pileDepth, c.M, c.H, in.gammaF, in.blowsShaft,
       in.blowsPoint, axial.shaftCohesion, axial.pointCohesion);
@@ -363,8 +365,8 @@ Failure DesignCaseOf(const DesignInputs& in, const AxialCapacity& axial,
                        " kN.cm, is too large; it must lie between "
                        "-2147483648 and 2147483647 kN.cm. Reduce M or H");
   }
-  if (auto f = DesignSection(in, c.P, lateral.designMoment, c.H, sep, m,
-                             c.section)) {
+  if (auto f = DesignSection(in, c.P, lateral.designMoment, c.H, sep,
+                             precise, m, c.section)) {
     return f;
   }
   c.designCase = m.designCase;
@@ -439,27 +441,46 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
     return f;
   };
   for (std::size_t k = 0; k < cases.size(); ++k) {
-    if (auto f = DesignCaseOf(in, axial, sep, model, cases[k])) {
+    if (auto f = DesignCaseOf(in, axial, sep, false, model, cases[k])) {
       return inCase(k, std::move(f));
     }
   }
-  const Envelope envelope = rec.envelope = EnvelopeOf(cases);
-  const CaseDesign& governing = cases[envelope.steel];
-  outcome.designCase = governing.designCase;
 
   // The section as provided, with the governing case's steel, checked
-  // under every case; MRd of the governing case.
-  for (std::size_t k = 0; k < cases.size(); ++k) {
-    const bool isGoverning = k == envelope.steel;
-    if (auto f = CheckSection(in, governing.section, cases[k].section,
-                              isGoverning, options, model,
-                              cases[k].utilisation,
-                              isGoverning ? &rec.check.MRd : nullptr,
-                              cases[k].momentNeglected)) {
-      return inCase(k, std::move(f));
+  // under every case; MRd of the governing case. A governing ratio that
+  // the stepped searches left short of its load by more than half the
+  // design's tolerance is solved again by the scan, to the precision of
+  // the numbers, once: its steel, and so the governing case, may change.
+  std::vector<bool>& refined = rec.refined;
+  refined.assign(cases.size(), false);
+  for (bool again = true; again;) {
+    again = false;
+    const Envelope envelope = rec.envelope = EnvelopeOf(cases);
+    const CaseDesign& governing = cases[envelope.steel];
+    outcome.designCase = governing.designCase;
+    warn.momentNeglected = false;
+    for (std::size_t k = 0; k < cases.size() && !again; ++k) {
+      const bool isGoverning = k == envelope.steel;
+      Failure f = CheckSection(in, governing.section, cases[k].section,
+                               isGoverning, options, model,
+                               cases[k].utilisation,
+                               isGoverning ? &rec.check.MRd : nullptr,
+                               cases[k].momentNeglected);
+      if (!(cases[k].utilisation <= 1.0 + kSolveAgainAbove) && isGoverning &&
+          !refined[k] && governing.section.ratio.basis == RatioBasis::Steps) {
+        refined[k] = true;
+        if (auto g = DesignCaseOf(in, axial, sep, true, model, cases[k])) {
+          return inCase(k, std::move(g));
+        }
+        again = true;
+        continue;
+      }
+      if (f) return inCase(k, std::move(f));
+      warn.momentNeglected = warn.momentNeglected || cases[k].momentNeglected;
     }
-    warn.momentNeglected = warn.momentNeglected || cases[k].momentNeglected;
   }
+  const Envelope& envelope = rec.envelope;
+  const CaseDesign& governing = cases[envelope.steel];
   outcome.evaluations = model.evaluations;
   rec.check.utilisation = governing.utilisation;
 

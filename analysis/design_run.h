@@ -123,6 +123,9 @@ struct RunRecord {
   RunWarnings warnings;
   std::vector<CaseDesign> cases;  // the first is the P, M, H fields'
   Envelope envelope;
+  // Per case: its ratio was solved again by the scan because the stepped
+  // searches left its section short of the load.
+  std::vector<bool> refined;
 
   // The governing case; an empty one before any case was designed.
   const CaseDesign& governing() const;

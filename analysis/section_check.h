@@ -18,6 +18,14 @@ namespace korven {
 // by more than a per cent always is.
 inline constexpr double kDesignTolerance = 0.01;
 
+// A design of the stepped searches whose section has a utilisation above
+// 1 + kSolveAgainAbove is solved again by the sign-change scan, to the
+// precision of the numbers, before it is checked against its tolerance:
+// with materials far from the program's defaults (a weak concrete and a
+// strong steel) the unbalance the searches leave can reach a few per cent
+// of the load along the ray. The program's defaults never come near it.
+inline constexpr double kSolveAgainAbove = 0.005;
+
 // Case "A" with a tiny reduced moment is designed as pure compression, the
 // moment neglected. The section so designed may carry the load with a
 // utilisation up to 1 + kNeglectedMomentTolerance, said in a warning; above

@@ -44,6 +44,14 @@ RecordingHost HostFromBytes(const std::uint8_t* data, std::size_t size) {
     host[name] = std::string(rest.substr(0, cut));
     rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
   }
+  // The design data after them, as far as the input goes; the rest keep
+  // the program's values.
+  for (std::size_t i = korven::kTypedInputCount; i < korven::kInputFields.size() && !rest.empty();
+       ++i) {
+    const std::size_t cut = rest.find('\x1f');
+    host[korven::kInputFields[i].field] = std::string(rest.substr(0, cut));
+    rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
+  }
   return host;
 }
 

@@ -205,6 +205,16 @@ std::string DiagramSvgElement(const Report& r) {
   for (const NMPoint& p : boundary) include(p);
   if (designShown) include(design);
   if (mrdShown) include({design.N, *d.MRd / 100.0});
+  // The loads of the other load cases, kN·m across.
+  std::vector<std::pair<NMPoint, const std::string*>> others;
+  if (r.completed) {
+    for (const DiagramCase& other : d.others) {
+      const NMPoint p{other.load.N, other.load.M / 100.0};
+      if (!Finite(p)) continue;
+      others.emplace_back(p, &other.name);
+      include(p);
+    }
+  }
   const bool drawable = std::isfinite(mHi - mLo) && std::isfinite(nHi - nLo);
   if (!drawable) {
     mLo = mHi = nLo = nHi = 0.0;
@@ -276,10 +286,27 @@ std::string DiagramSvgElement(const Report& r) {
     s += "\"/>\n";
   }
 
+  // The other load cases: open points with their names.
+  for (const auto& [p, name] : others) {
+    const double x = c.X(p.M);
+    const double y = c.Y(p.N);
+    s += "<circle class=\"load-case\" cx=\"" + Coord(x) + "\" cy=\"" +
+         Coord(y) + "\" r=\"4\" fill=\"#ffffff\" stroke=\"";
+    s += kDesignColour;
+    s += "\" stroke-width=\"1.5\"/>\n";
+    Label(s, x + 7.0, y - 6.0, "start", *name,
+          std::string(" fill=\"") + kDesignColour + "\"");
+  }
+
   if (designShown) {
     const double x = c.X(design.M);
     const double y = c.Y(design.N);
     const char* dash = " stroke-dasharray=\"4,3\"";
+    if (!d.governingName.empty()) {
+      Label(s, x + 7.0, y - 6.0, "start", d.governingName + " (governs)",
+            std::string(" fill=\"") + kDesignColour +
+                "\" font-weight=\"bold\"");
+    }
     // NSd on the N axis, MSd on the M axis.
     Line(s, c.X(0.0), y, x, y, kDesignColour, "1", dash);
     Line(s, x, c.Y(0.0), x, y, kDesignColour, "1", dash);
@@ -308,8 +335,8 @@ std::string DiagramSvgElement(const Report& r) {
       Label(s, mx, y + (below ? -8.0 : 16.0), mAnchor, mrd,
             std::string(" fill=\"") + kBoundaryStroke + "\"");
     }
-    s += "<circle cx=\"" + Coord(x) + "\" cy=\"" + Coord(y) +
-         "\" r=\"4.5\" fill=\"";
+    s += "<circle class=\"load-case governing\" cx=\"" + Coord(x) +
+         "\" cy=\"" + Coord(y) + "\" r=\"4.5\" fill=\"";
     s += kDesignColour;
     s += "\" stroke=\"#ffffff\" stroke-width=\"1\"/>\n";
   }

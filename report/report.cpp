@@ -142,7 +142,13 @@ struct Builder {
   std::string Pi() const { return t(kPi, kSix); }
 
   void Checks();
-  ReportCheck AxialCheck() const;
+  ReportCheck AxialCheck(std::size_t k) const;
+  // " (case W2)" where there are several load cases, else nothing.
+  std::string OfCase(std::size_t k) const {
+    if (out.record.cases.size() < 2) return std::string();
+    return " (case " + out.record.cases[k].name + ")";
+  }
+  void LoadCaseTable();
   void Results();
   void Inputs();
   void DesignData();
@@ -157,32 +163,43 @@ struct Builder {
 void Builder::Checks() {
   const SectionRecord& s = sec();
   const ReinforcementResult& a = s.areas;
+  const std::vector<CaseDesign>& cases = out.record.cases;
+  const Envelope& e = out.record.envelope;
   r.checks.push_back({"Longitudinal steel ratio",
                       "ρ = As / Ac ≤ " + t.C(kMaxSteelRatio),
                       "ρ = " + t(a.rhoShown, kFour),
                       a.ratioAboveMax ? CheckStatus::Fail : CheckStatus::Pass,
                       ""});
-  const double shear = std::fabs(a.Hd);
+  // Every case has the same VRdmax: the largest |Hd| decides.
+  const ReinforcementResult& sheared = cases[e.shear].section.areas;
+  const double shear = std::fabs(sheared.Hd);
   r.checks.push_back(
       {"Shear: crushing of the struts", "|Hd| ≤ VRdmax",
-       t(shear, kTwo) + " kN " + (a.shearAboveCrushing ? ">" : "≤") + " " +
-           t(a.VRdmax, kTwo) + " kN",
-       a.shearAboveCrushing ? CheckStatus::Fail : CheckStatus::Pass, ""});
+       t(shear, kTwo) + " kN " + (sheared.shearAboveCrushing ? ">" : "≤") +
+           " " + t(sheared.VRdmax, kTwo) + " kN" + OfCase(e.shear),
+       sheared.shearAboveCrushing ? CheckStatus::Fail : CheckStatus::Pass,
+       ""});
 
   // The run refuses a design above its tolerance, so a shown one is at most
-  // a search's own unbalance above 1, or a neglected moment it said.
-  const double u = out.record.check.utilisation;
-  const bool neglected = s.ratio.basis == RatioBasis::MomentNeglected;
+  // a search's own unbalance above 1, or a neglected moment it said. With
+  // several cases the most utilised one decides.
+  std::size_t worst = e.steel;
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    if (cases[k].utilisation > cases[worst].utilisation) worst = k;
+  }
+  const CaseDesign& w = cases[worst];
+  const double u = w.utilisation;
+  const bool neglected = w.section.ratio.basis == RatioBasis::MomentNeglected;
   ReportCheck section{"Section carries the load (As provided)",
-                      "utilisation ≤ 1", "utilisation = " +
-                                             UtilisationText(u, t),
+                      "utilisation ≤ 1",
+                      "utilisation = " + UtilisationText(u, t) + OfCase(worst),
                       CheckStatus::Pass, ""};
   if (!(u <= 1.0)) {
     if (neglected) {
       section.status = CheckStatus::Note;
       section.remark =
           "the design neglected the moment: case \"A\" with |μ| = " +
-          t(std::fabs(s.mu), kFour) + " < " + t.C(kNeglectedMoment) +
+          t(std::fabs(w.section.mu), kFour) + " < " + t.C(kNeglectedMoment) +
           " is designed as pure compression";
     } else if (u <= 1.0 + kDesignTolerance) {
       section.remark = "within the design's tolerance (" +
@@ -200,27 +217,33 @@ void Builder::Checks() {
                       "βL = " + t(betaL, kTwo),
                       shortPile ? CheckStatus::Pass : CheckStatus::Note,
                       shortPile ? "" : "Broms' deflection needs verifying"});
-  r.checks.push_back(AxialCheck());
+  // The largest compression against the allowable capacity, the largest
+  // tension against the shaft; one case is one of the two.
+  if (cases[e.compression].P >= 0.0) r.checks.push_back(AxialCheck(e.compression));
+  if (cases[e.tension].P < 0.0) r.checks.push_back(AxialCheck(e.tension));
 }
 
 // Compression against the allowable capacity; a tension (uplift) against
 // the shaft alone, with the same factor of safety.
-ReportCheck Builder::AxialCheck() const {
+ReportCheck Builder::AxialCheck(std::size_t k) const {
   const AxialCapacity& a = out.record.axial;
-  if (in().axialLoad >= 0.0) {
-    const bool bearing = res().allowableCapacity >= in().axialLoad;
+  const double P = out.record.cases[k].P;
+  const bool typed = out.record.cases.size() == 1;
+  const std::string load = typed ? In("txtP") : t(P, kTwo);
+  if (P >= 0.0) {
+    const bool bearing = res().allowableCapacity >= P;
     return {"Axial capacity", "Pa ≥ P",
             Result(&DesignResults::allowableCapacity) + " kN " +
-                (bearing ? "≥" : "<") + " " + In("txtP") + " kN",
+                (bearing ? "≥" : "<") + " " + load + " kN" + OfCase(k),
             bearing ? CheckStatus::Pass : CheckStatus::Fail, ""};
   }
   const double shaft = a.shaftCapacity / kAxialSafetyFactor;
-  const double tension = -in().axialLoad;
+  const double tension = -P;
   const bool holds = shaft >= tension;
   return {"Axial capacity in tension (uplift)",
           "Psh / " + t.C(kAxialSafetyFactor) + " ≥ |P|",
           t(shaft, kWhole) + " kN " + (holds ? "≥" : "<") + " " +
-              t(tension, kTwo) + " kN",
+              t(tension, kTwo) + " kN" + OfCase(k),
           holds ? CheckStatus::Pass : CheckStatus::Fail,
           "in tension only the shaft works"};
 }
@@ -229,6 +252,46 @@ void Builder::Results() {
   for (const ResultField& f : kResultFields) {
     r.results.push_back({f.symbol, "", "", "", Result(f.value), f.unit});
   }
+  if (out.record.cases.size() < 2) return;
+  const std::vector<CaseDesign>& cases = out.record.cases;
+  const Envelope& e = out.record.envelope;
+  r.resultNotes.push_back(
+      "The results of the governing load case, " + cases[e.steel].name +
+      ", which asks for the most steel. The largest Asw/s: " +
+      cases[e.stirrups].name + " (" +
+      t(cases[e.stirrups].section.areas.AswPerS, kFour) +
+      " cm²/cm); the largest |Mm|: " + cases[e.moment].name + " (" +
+      t(cases[e.moment].lateral.designMoment, kWhole) +
+      " kN.cm); the largest δ: " + cases[e.deflection].name + " (" +
+      t(cases[e.deflection].lateral.topDeflection, kTwo) + " mm).");
+  LoadCaseTable();
+}
+
+void Builder::LoadCaseTable() {
+  ReportTable table;
+  table.heading = "Load cases";
+  table.columns = {"Case",      "P (kN)",    "M (kN.cm)", "H (kN)",
+                   "NSd (kN)",  "MSd (kN.cm)", "Mm (kN.cm)", "δ (mm)",
+                   "Design case", "As,req (cm²)", "Utilisation", "Asw/s (cm²/cm)"};
+  const Envelope& e = out.record.envelope;
+  for (std::size_t k = 0; k < out.record.cases.size(); ++k) {
+    const CaseDesign& c = out.record.cases[k];
+    table.rows.push_back(
+        {c.name + (k == e.steel ? " (governs)" : ""), t(c.P, kTwo),
+         t(c.M, kWhole), t(c.H, kTwo), t(c.section.NSd, kTwo),
+         t(c.section.MSd, kWhole), t(c.lateral.designMoment, kWhole),
+         t(c.lateral.topDeflection, kTwo),
+         std::string(1, CaseLetter(c.designCase)),
+         t(c.section.areas.AsRequired, kTwo), UtilisationText(c.utilisation, t),
+         t(c.section.areas.AswPerS, kFour)});
+  }
+  table.notes.push_back(
+      "Every case designed on the same section; the utilisation is that of "
+      "the section as provided (As = " +
+      Result(&DesignResults::steelArea) + " cm², the governing case's) under "
+      "the case's NSd and MSd. A reversed case is the named one with the "
+      "moment and the horizontal load acting the other way.");
+  r.loadCases = std::move(table);
 }
 
 void Builder::Inputs() {
@@ -245,11 +308,25 @@ void Builder::Inputs() {
 }
 
 void Builder::DesignData() {
-  ReportSection s{"Fixed design data", {}, {}};
+  ReportSection s{"Design data", {}, {}};
+  std::vector<std::string> changed;
   for (std::size_t i = kTypedInputCount; i < kInputFields.size(); ++i) {
     const InputField& f = kInputFields[i];
+    std::string meaning = f.description;
+    if (!IsDefaultValue(f, in().*f.number)) {
+      meaning += " — changed from the program's " +
+                 DefaultTextShown(f, t.sep());
+      changed.push_back(f.label);
+    }
     s.rows.push_back(
-        {f.label, f.description, "", "", InputText(out, i, t.sep()), f.unit});
+        {f.label, meaning, "", "", InputText(out, i, t.sep()), f.unit});
+  }
+  if (changed.empty()) {
+    s.notes.push_back("The program's design data throughout.");
+  } else {
+    std::string list;
+    for (const std::string& c : changed) list += (list.empty() ? "" : ", ") + c;
+    s.notes.push_back("Changed from the program's design data: " + list + ".");
   }
   s.rows.push_back({"Es", "modulus of elasticity of the bars", "", "",
                     t(in().steelModulus, kWhole), "kN/cm²"});
@@ -299,7 +376,7 @@ void Builder::Axial() {
            ") / " + t.C(kAxialSafetyFactor),
        Result(&DesignResults::allowableCapacity), "kN"},
   };
-  const ReportCheck axial = AxialCheck();
+  const ReportCheck axial = AxialCheck(out.record.envelope.compression);
   s.notes.push_back(axial.values + ": " + CheckWord(axial.status) +
                     (axial.remark.empty() ? "" : " (" + axial.remark + ")") +
                     ".");
@@ -395,9 +472,10 @@ void Builder::Section() {
        t(s.MSd, kTwo), "kN.cm"},
       {"Ac", "area of the section", "π · D² / 4", Pi() + " · " + D + "² / 4",
        t(s.Ac, kTwo), "cm²"},
-      {"fcd", "design strength of the concrete", "fck / γc / 10",
-       In("txtfck") + " / " + In("txtGamac") + " / 10", t(s.fcd, kFour),
-       "kN/cm²"},
+      {"fcd", "design strength of the concrete", "αcc · fck / γc / 10",
+       In("txtAlfacc") + " · " + In("txtfck") + " / " + In("txtGamac") +
+           " / 10",
+       t(s.fcd, kFour), "kN/cm²"},
       {"fyd", "design yield strength of the bars", "fyk / γs / 10",
        In("txtfyk") + " / " + In("txtGamas") + " / 10", t(s.fyd, kFour),
        "kN/cm²"},
@@ -575,6 +653,15 @@ ReportDiagram Diagram(const RunOutcome& out, const Text& t) {
   d.design = {s.NSd, s.MSd};
   d.MRd = check.MRd;
   d.utilisation = check.utilisation;
+  const std::vector<CaseDesign>& cases = out.record.cases;
+  if (cases.size() > 1) {
+    d.governingName = out.record.governing().name;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+      if (k == out.record.envelope.steel) continue;
+      d.others.push_back({{cases[k].section.NSd, cases[k].section.MSd},
+                          cases[k].name});
+    }
+  }
   const double Sb = out.inputs.barCount;
   d.caption = "Section with As = " +
               FormatPattern(out.results.steelArea,

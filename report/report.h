@@ -54,13 +54,31 @@ struct ReportSection {
   std::vector<std::string> notes;  // paragraphs after the table
 };
 
+// A table of several columns (the load cases).
+struct ReportTable {
+  std::string heading;
+  std::vector<std::string> columns;
+  std::vector<std::vector<std::string>> rows;  // a text per column
+  std::vector<std::string> notes;              // paragraphs after it
+};
+
+// The design load of one load case on the diagram.
+struct DiagramCase {
+  NMPoint load;  // NSd kN, MSd kN.cm
+  std::string name;
+};
+
 // The N-M diagram of the section as provided (with the As shown).
 struct ReportDiagram {
   std::vector<NMPoint> boundary;  // N kN, M kN.cm, closed polygon
-  NMPoint design;                 // NSd, MSd
+  NMPoint design;                 // NSd, MSd of the governing case
   std::optional<double> MRd;      // kN.cm at NSd on the side of MSd
   double utilisation = 0.0;       // of the section under (NSd, MSd)
   std::string caption;            // what the boundary belongs to
+  // With several load cases: the name of the governing one, and the loads
+  // of the others.
+  std::string governingName;
+  std::vector<DiagramCase> others;
 };
 
 struct Report {
@@ -71,9 +89,12 @@ struct Report {
   char sep = '.';
   bool completed = false;  // false: only `error` is meaningful
   std::string error;
-  // (1) the checks, then the twelve results as the window shows them
+  // (1) the checks, then the twelve results as the window shows them (the
+  // governing load case's), and with several load cases their table
   std::vector<ReportCheck> checks;
   std::vector<ReportRow> results;
+  std::vector<std::string> resultNotes;  // which case governs what
+  std::optional<ReportTable> loadCases;
   // (2)-(7): inputs, design data, axial capacity, lateral response, section
   // design, suggested bars, shear; each with its heading
   std::vector<ReportSection> sections;

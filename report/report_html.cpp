@@ -128,6 +128,19 @@ void Checks(Html& h, const std::vector<ReportCheck>& checks) {
   h.Raw("</table>\n");
 }
 
+void Table(Html& h, const ReportTable& table) {
+  h.TableStart();
+  h.Raw("<tr>");
+  for (const std::string& c : table.columns) h.Element("th", c);
+  h.Raw("</tr>\n");
+  for (const std::vector<std::string>& row : table.rows) {
+    h.Raw("<tr>");
+    for (std::size_t i = 0; i < row.size(); ++i) h.Cell(row[i], i > 0);
+    h.Raw("</tr>\n");
+  }
+  h.Raw("</table>\n");
+}
+
 }  // namespace
 
 std::string ReportHtml(const Report& report, DiagramEmbedding embedding) {
@@ -168,6 +181,12 @@ std::string ReportHtml(const Report& report, DiagramEmbedding embedding) {
   Checks(h, report.checks);
   h.Element("p", "The results as the window shows them:");
   Rows(h, report.results);
+  for (const std::string& note : report.resultNotes) h.Element("p", note);
+  if (report.loadCases) {
+    heading(report.loadCases->heading);
+    Table(h, *report.loadCases);
+    for (const std::string& note : report.loadCases->notes) h.Element("p", note);
+  }
 
   for (const ReportSection& s : report.sections) {
     heading(s.heading);
@@ -195,11 +214,16 @@ std::string ReportHtml(const Report& report, DiagramEmbedding embedding) {
     h.Raw("\" width=\"640\" height=\"480\" alt=\"N–M interaction diagram\"/>");
   }
   h.Raw("</p>\n");
-  h.Element("p",
-            "M across in kN·m, N up in kN (compression positive). The "
-            "shaded region is what the section as provided resists; the red "
-            "point is the design load (MSd, NSd), the blue square MRd at "
-            "NSd.");
+  std::string legend =
+      "M across in kN·m, N up in kN (compression positive). The shaded "
+      "region is what the section as provided resists; the red point is the "
+      "design load (MSd, NSd), the blue square MRd at NSd.";
+  if (!report.diagram.others.empty()) {
+    legend += " The red point is the governing load case, " +
+              report.diagram.governingName +
+              "; the open points are the other load cases.";
+  }
+  h.Element("p", legend);
   h.Raw("</div>\n</body>\n</html>\n");
   return h.out;
 }

@@ -246,16 +246,31 @@ void MirrorSection(SectionModel& m) {
   }
 }
 
-RatioResult DesignSectionRatio(SectionModel& m) {
+namespace {
+
+// The case of the load pair, then `solve` on the section that puts its
+// moment positive; both are restored before it returns.
+template <class Solve>
+RatioResult DesignOnPositiveSide(SectionModel& m, Solve solve) {
   const bool mirrored = m.mu < 0.0;
   if (mirrored) MirrorSection(m);
   m.limits = ComputeLimits(m, m.nu);
   m.limits.mu_0 = PlainConcreteMoment(m, m.nu);
   m.designCase = ClassifyCase(m.nu, m.mu, m.limits);
   RatioResult ratio;
-  if (!(m.nu == 0.0 && m.mu == 0.0)) ratio = RatioSearch(m);
+  if (!(m.nu == 0.0 && m.mu == 0.0)) ratio = solve(m);
   if (mirrored) MirrorSection(m);
   return ratio;
+}
+
+}  // namespace
+
+RatioResult DesignSectionRatio(SectionModel& m) {
+  return DesignOnPositiveSide(m, RatioSearch);
+}
+
+RatioResult DesignSectionRatioPrecisely(SectionModel& m) {
+  return DesignOnPositiveSide(m, RatioByScan);
 }
 
 }  // namespace korven

@@ -251,6 +251,12 @@ double EquilibriumTolerance(double nu);
 // A negative moment only compresses the other edge, so it is designed on the
 // mirrored section with -mu; both are restored before it returns.
 RatioResult DesignSectionRatio(SectionModel& m);
+// The same with the sign-change scan alone, which solves both equations to
+// the precision of the numbers: for a load whose stepped searches stopped
+// within their tolerance on a ratio whose section still falls short of the
+// load by more than that (materials far from the program's defaults can
+// amplify the unbalance they leave).
+RatioResult DesignSectionRatioPrecisely(SectionModel& m);
 
 // ---- longitudinal and shear reinforcement ----------------------------
 

@@ -337,6 +337,33 @@ TEST_F(DesignRunTest, ExternalCheckWithTheProjectsMaterials) {
   EXPECT_NEAR(out.record.section().fcd, 0.85 * 30.0 / 1.5 / 10.0, 1e-15);
 }
 
+// Everything the run derives from the design data follows the values in
+// force: the materials' design values, the steel law, the minimum steel,
+// the struts' crushing force, the factor on H in soft clay.
+TEST_F(DesignRunTest, WhatTheRunDerivesFollowsTheDesignData) {
+  RecordingHost host = WorkedExample();
+  host["txtfck"] = "25";
+  host["txtAlfacc"] = "0.85";
+  host["txtGamac"] = "1.5";
+  host["txtfyk"] = "500";
+  host["txtGamas"] = "1.15";
+  host["txtGamaf"] = "1.35";
+  host["txtNsh"] = "8";
+  const RunOutcome out = DesignRun(host);
+  ASSERT_TRUE(out.completed) << out.errorText;
+  const SectionRecord& s = out.record.section();
+  const double fcd = 0.85 * 25.0 / 1.5 / 10.0;
+  const double fyd = 500.0 / 1.15 / 10.0;
+  EXPECT_DOUBLE_EQ(s.fcd, fcd);
+  EXPECT_DOUBLE_EQ(s.fyd, fyd);
+  EXPECT_DOUBLE_EQ(s.epsYd, 1000.0 * fyd / 20000.0);
+  EXPECT_DOUBLE_EQ(s.NSd, 1.35 * 1000.0);
+  EXPECT_DOUBLE_EQ(s.areas.AsMinByForce, 0.1 * 1350.0 / fyd);
+  EXPECT_DOUBLE_EQ(s.areas.VRdmax, 0.8 * (s.Ac * (0.6 * fcd)));
+  EXPECT_DOUBLE_EQ(out.record.lateral().phi, 1.33 * 1.35);  // Nsh <= 10
+  EXPECT_DOUBLE_EQ(out.record.axial.shaftCohesion, 97.6 * 8.0 / 13.0);
+}
+
 TEST_F(DesignRunTest, DesignDataOutsideTheirRangeAreRefused) {
   const struct {
     const char* field;

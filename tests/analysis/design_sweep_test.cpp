@@ -111,7 +111,7 @@ Balance CheckBalance(const RunOutcome& out) {
   const double D = in.pileDiameter;
   SectionModel m;
   m.D = D;
-  m.fcd = in.fck / in.gammaC / 10.0;
+  m.fcd = in.alphaCC * in.fck / in.gammaC / 10.0;
   SetSteelDesignValues(m, in.fyk, in.gammaS, in.steelModulus);
   m.eps_ud = in.epsUd;
   LayOutBars(m, in.barCount, in.cover / D);
@@ -121,7 +121,13 @@ Balance CheckBalance(const RunOutcome& out) {
   const double MSd = out.results.designMoment * in.gammaF;
   const double nu = NSd / (Ac * m.fcd);
   const double mu = MSd / (Ac * m.fcd * D);
-  const RatioResult r = testing::DesignRatio(m, nu, mu);
+  // A ratio the run solved again by the scan (its section fell short of the
+  // load) is searched again the same way.
+  const bool refined = out.record.refined[out.record.envelope.steel];
+  m.nu = nu;
+  m.mu = mu;
+  const RatioResult r = refined ? DesignSectionRatioPrecisely(m)
+                                : testing::DesignRatio(m, nu, mu);
 
   Balance b;
   b.rho = r.rho;
@@ -218,6 +224,20 @@ TEST(DesignSweep, EveryRealisticRunEndsAndEveryRatioBalancesItsState) {
     host["txtDc"] = Typed(l.D, 0, sep);
     host["txta"] = "20";
     host["txtb"] = "10";
+    // One pile in four of another site and other materials, anywhere in
+    // the ranges the design data may take.
+    if (sample.Whole(0, 3) == 0) {
+      host["txtfck"] = Typed(sample.Whole(12, 50), 0, sep);
+      host["txtAlfacc"] = Typed(sample.Uniform(0.8, 1.0), 2, sep);
+      host["txtGamac"] = Typed(sample.Uniform(1.0, 2.0), 2, sep);
+      host["txtfyk"] = Typed(sample.Whole(200, 600), 0, sep);
+      host["txtGamas"] = Typed(sample.Uniform(1.0, 2.0), 2, sep);
+      host["txtGamaf"] = Typed(sample.Uniform(1.0, 2.0), 2, sep);
+      host["txtNsh"] = Typed(sample.Uniform(1.0, 100.0), 1, sep);
+      host["txtNp"] = Typed(sample.Uniform(1.0, 100.0), 1, sep);
+      host["txtAlfash"] = Typed(sample.Uniform(1.0, 30.0), 1, sep);
+      host["txtAlfap"] = Typed(sample.Uniform(1.0, 30.0), 1, sep);
+    }
 
     RunOutcome out;
     // No drawing file: the file's own tests cover it, and a sample of this
@@ -236,7 +256,11 @@ TEST(DesignSweep, EveryRealisticRunEndsAndEveryRatioBalancesItsState) {
       ++counts[out.error == RunError::NoReinforcement && l.Sb == 1.0
                    ? kind + " (Sb = 1)"
                    : kind];
-      if (kind == "refused input") std::printf("refused: %s\n", out.errorText.c_str());
+      if (kind == "refused input" ||
+          (out.error == RunError::NoReinforcement && l.Sb != 1.0)) {
+        std::printf("refused: %s\n  inputs: %s\n", out.errorText.c_str(),
+                    testing::DescribeInputs(host).c_str());
+      }
       continue;
     }
     ++counts["completed"];
@@ -257,6 +281,9 @@ TEST(DesignSweep, EveryRealisticRunEndsAndEveryRatioBalancesItsState) {
 
     const Balance b = CheckBalance(out);
     if (b.scan) ++counts["completed, ratio from the sign-change scan"];
+    if (out.record.refined[out.record.envelope.steel]) {
+      ++counts["completed, ratio solved again by the scan"];
+    }
     // The ratio searched again is the run's: same As.
     if (std::fabs(b.As - out.results.steelArea) > 1e-9 * std::max(1.0, b.As)) {
       if (++failures <= 10) {

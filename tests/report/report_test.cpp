@@ -267,6 +267,63 @@ TEST(Report, NeglectedMomentWarningIsAmongTheReportsWarnings) {
   EXPECT_EQ(FindCheck(r, "utilisation")->status, CheckStatus::Note);
 }
 
+// Counts the non-overlapping occurrences of `part` in `text`.
+std::size_t Count(const std::string& text, std::string_view part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos;
+       at = text.find(part, at + part.size())) {
+    ++n;
+  }
+  return n;
+}
+
+TEST(Report, LoadCasesAndChangedDesignDataAreShown) {
+  struct Host : RecordingHost {
+    LoadCases loadCases() const override {
+      LoadCases c;
+      c.firstName = "G";
+      c.more = {{"W", "300", "-20000", "0"}, {"U", "-400", "1000", "10"}};
+      return c;
+    }
+  } host;
+  host.Type("60", "1000", "1000", "5000", "50", "8", "5", "1");
+  host["txtfck"] = "30";
+  const RunOutcome out = DesignRun(host);
+  ASSERT_TRUE(out.completed) << out.errorText;
+  const Report r = BuildReport(out, Options('.'));
+
+  ASSERT_TRUE(r.loadCases.has_value());
+  ASSERT_EQ(r.loadCases->rows.size(), 3u);
+  EXPECT_EQ(r.loadCases->rows[1][0], "W (governs)");
+  EXPECT_EQ(r.loadCases->rows[2][1], "-400.00");
+  ASSERT_EQ(r.resultNotes.size(), 1u);
+  EXPECT_NE(r.resultNotes[0].find("governing load case, W,"), std::string::npos);
+  // The checks name the case that decides them: uplift by U, the
+  // compression by G.
+  EXPECT_NE(FindCheck(r, "Psh / 2 ≥ |P|")->values.find("(case U)"), std::string::npos);
+  EXPECT_NE(FindCheck(r, "Pa ≥ P")->values.find("(case G)"), std::string::npos);
+  // The changed concrete is marked, the rest are not.
+  EXPECT_NE(FindRow(r, "fck(MPa)")->meaning.find("changed from the program's 12"),
+            std::string::npos);
+  EXPECT_EQ(FindRow(r, "fyk(MPa)")->meaning.find("changed"), std::string::npos);
+  EXPECT_TRUE(HasNote(r, "Changed from the program's design data: fck(MPa)."));
+
+  // Three points on the diagram, the governing one named.
+  const std::string svg = DiagramSvg(r);
+  EXPECT_EQ(Count(svg, "class=\"load-case"), 3u);
+  EXPECT_EQ(Count(svg, "class=\"load-case governing\""), 1u);
+  EXPECT_NE(svg.find("W (governs)"), std::string::npos);
+  EXPECT_NE(ReportHtml(r).find("<th>Utilisation</th>"), std::string::npos);
+
+  // One case: no table, no notes, the program's data said.
+  RecordingHost plain;
+  const Report one = BuildReport(WorkedExample(plain), Options('.'));
+  EXPECT_FALSE(one.loadCases.has_value());
+  EXPECT_TRUE(one.resultNotes.empty());
+  EXPECT_TRUE(HasNote(one, "The program's design data throughout."));
+  EXPECT_EQ(Count(DiagramSvg(one), "class=\"load-case"), 1u);
+}
+
 TEST(SuggestBars, SmallestDiameterWhoseAreaIsEnough) {
   // Exactly the area of a diameter takes that diameter, a little more the
   // next one.

@@ -45,12 +45,6 @@ inline constexpr auto kEditableFields = [] {
   return fields;
 }();
 
-// The labels that messages give the numeric editable fields.
-inline constexpr std::array<std::pair<const char*, const char*>, 8> kNumberLabels{{
-    {"Bp(cm)", "txtH"}, {"Dp(cm)", "txtDp"}, {"P(kN)", "txtP"},
-    {"M(kN.cm)", "txtM"}, {"H(kN)", "txtFh"}, {"Sb", "txtSb"},
-    {"εud(%)", "txtEUD"}, {"d'(cm)", "txtdl"}}};
-
 // A text as a C string literal, for messages about a failing case.
 inline std::string Quoted(std::string_view text) {
   std::string out = "\"";
@@ -142,7 +136,7 @@ inline std::string UnclearMessage(std::string message,
   }
   // Longest first, so a short text cannot cut into a longer one.
   std::vector<std::string> typed;
-  for (const char* name : kEditableFields) typed.push_back(host.fieldText(name));
+  for (const InputField& f : kInputFields) typed.push_back(host.fieldText(f.field));
   std::sort(typed.begin(), typed.end(),
             [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   for (const std::string& text : typed) {
@@ -258,7 +252,9 @@ inline std::string RunInvariantViolation(const RunOutcome& out,
       return why + ": " + Quoted(out.errorText);
     }
     // A number that holds a double is never refused as no number.
-    for (const auto& [label, field] : kNumberLabels) {
+    for (const InputField& f : kInputFields) {
+      if (f.kind == InputKind::Text) continue;
+      const char* field = f.field;
       const std::string text = host.fieldText(field);
       if (out.error != RunError::NotANumber || out.errorField != field) continue;
       const auto ref = ReferenceNumber(text, sep);
