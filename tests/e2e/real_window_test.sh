@@ -6,13 +6,20 @@
 # (Ctrl+I) and the interaction diagram (Ctrl+D) and closes them with Escape;
 # then types a bad number,
 # runs again and checks that the file is unchanged, and that the cursor went
-# to the refused field so that typing replaces its text.
+# to the refused field so that typing replaces its text. Then chooses the
+# concrete class C30/37 in Edit > Design data (Ctrl+T), types three load
+# cases in Run > Load cases (Ctrl+L), runs, and reads back what the window
+# shows: the governing case named under the results (selected with the
+# mouse, read from the X selection), fck 30 in Copy results, and the three
+# points of the cases in the diagram window's drawing (copied with
+# Ctrl+Shift+C, read from the clipboard as SVG).
 #
 # Usage: real_window_test.sh path/to/korven
 # Exit 0: passed; 1: failed (a screenshot is kept); 77: skipped.
 # With KORVEN_SCREENSHOTS=folder, the window after the worked example, the
 # print preview and the diagram are saved there as window.png,
-# report-page.png and diagram.png.
+# report-page.png and diagram.png, and the window with the changed concrete
+# and three load cases as window-load-cases.png.
 set -u
 
 korven=${1:?usage: real_window_test.sh path/to/korven}
@@ -25,9 +32,9 @@ skip() {
   echo "real-window test skipped: $*" >&2
   exit 77
 }
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xclip; do
   command -v "$tool" >/dev/null 2>&1 ||
-    skip "$tool is not installed (Debian: apt-get install xvfb xdotool)"
+    skip "$tool is not installed (Debian: apt-get install xvfb xdotool xclip)"
 done
 [ -x "$korven" ] || skip "no program at $korven"
 
@@ -214,6 +221,88 @@ boxes=$(run_and_close_boxes) || exit 1
 [ "$boxes" -eq 2 ] ||
   fail "after typing over the refused P the run showed $boxes boxes, not 2 (the cursor did not go to P?)"
 cmp -s KORVEN.TXT first_run.txt || fail "the corrected run wrote another KORVEN.TXT"
+
+# The concrete class C30/37 in Edit > Design data: the class list has the
+# cursor, four down from C12/15; Enter is OK.
+click_field 3 2
+xdotool key --clearmodifiers ctrl+t
+dialog=$(find_window '^KORVEN - Design data$')
+[ -n "$dialog" ] || fail "Ctrl+T showed no window titled 'KORVEN - Design data'"
+xdotool windowfocus --sync "$dialog" 2>/dev/null
+xdotool key Down Down Down Down Return
+wait_for 50 window_gone "$dialog" || fail "the design data did not close with Enter"
+xdotool windowfocus --sync "$main" 2>/dev/null
+
+# Three load cases in Run > Load cases: the first row is the P, M and H
+# fields (1000, 5000, 50), named W1 here, then two more; Tab goes from cell
+# to cell and on to the empty row kept for a new case. Enter ends the last
+# cell, Enter again is OK.
+click_field 3 2
+xdotool key --clearmodifiers ctrl+l
+dialog=$(find_window '^KORVEN - Load cases$')
+[ -n "$dialog" ] || fail "Ctrl+L showed no window titled 'KORVEN - Load cases'"
+xdotool windowfocus --sync "$dialog" 2>/dev/null
+for text in W1 1000 5000 50 W2 1500 -20000 40 W3 300 15000 80; do
+  xdotool type --delay 20 -- "$text"
+  [ "$text" = 80 ] || xdotool key Tab
+done
+xdotool key Return
+sleep 0.3
+xdotool key Return
+wait_for 50 window_gone "$dialog" || fail "the load cases did not close with Enter"
+xdotool windowfocus --sync "$main" 2>/dev/null
+
+click_field 3 2
+boxes=$(run_and_close_boxes) || exit 1
+running || fail "the program ended during the run of three load cases"
+[ "$boxes" -eq 2 ] ||
+  fail "the run of three load cases showed $boxes message boxes, not 2 (warning, closing message)"
+xdotool mousemove 0 0
+shot "$main" window-load-cases
+
+# The line under the results, selected with the mouse from its start to the
+# form's picture: the X selection holds what it says.
+line_y=$((Y + form_top + 412 + 10))
+xdotool mousemove $((X + 9)) "$line_y"
+xdotool mousedown 1
+xdotool mousemove $((X + 300)) "$line_y"
+xdotool mousemove $((X + 610)) "$line_y"
+xdotool mouseup 1
+sleep 0.3
+governing=$(xclip -o -selection primary 2>/dev/null)
+expected_line='Governing case: W3 (largest As, |Mm| and δ); largest Asw/s: W2.'
+[ "$governing" = "$expected_line" ] ||
+  fail "the line under the results says '$governing', not '$expected_line'"
+
+# The run used fck 30: Copy results (Ctrl+Shift+C) lists the inputs it read.
+click_field 3 2
+xdotool key --clearmodifiers ctrl+shift+c
+sleep 0.3
+xclip -o -selection clipboard 2>/dev/null | grep -q "^fck	30	MPa" ||
+  fail "Copy results after the class C30/37 has no line 'fck 30 MPa':
+$(xclip -o -selection clipboard 2>/dev/null | head -n 30)"
+
+# The diagram: every case a point, the governing one named; its drawing
+# copied from its window (Ctrl+Shift+C) as SVG.
+xdotool key --clearmodifiers ctrl+d
+dialog=$(find_window '^KORVEN - Interaction diagram$')
+[ -n "$dialog" ] || fail "Ctrl+D showed no window titled 'KORVEN - Interaction diagram'"
+xdotool windowfocus --sync "$dialog" 2>/dev/null
+xdotool key --clearmodifiers ctrl+shift+c
+sleep 0.3
+xclip -o -selection clipboard -t image/svg+xml >"$work/diagram.svg" 2>/dev/null ||
+  fail "the diagram window put no SVG on the clipboard"
+points=$(grep -o 'class="load-case[ "]' "$work/diagram.svg" | wc -l)
+[ "$points" -eq 3 ] || fail "the diagram shows $points points of load cases, not 3"
+[ "$(grep -c 'class="load-case governing"' "$work/diagram.svg")" -eq 1 ] ||
+  fail "the diagram marks no governing point, or more than one"
+grep -q 'W3 (governs)' "$work/diagram.svg" ||
+  fail "the diagram does not name W3 as governing"
+xdotool key Escape
+wait_for 50 window_gone "$dialog" || fail "the diagram did not close with Escape"
+xdotool windowfocus --sync "$main" 2>/dev/null
+running || fail "the program ended after the diagram"
+one_window || fail "a window was left open after the load cases"
 
 echo "real-window test passed (display $DISPLAY)"
 cleanup

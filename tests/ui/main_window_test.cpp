@@ -1511,7 +1511,11 @@ void MainWindowTest::diagramCopiesItsDrawing() {
   const QByteArray svg = copied->data(QStringLiteral("image/svg+xml"));
   QCOMPARE(svg, dialog->svg());
   QVERIFY(svg.startsWith("<?xml"));
-  QVERIFY(svg.contains("<svg"));
+  // The drawing of this run: a point for each of the three cases, the
+  // governing one marked.
+  QCOMPARE(svg.count("class=\"load-case\""), 2);
+  QCOMPARE(svg.count("class=\"load-case governing\""), 1);
+  QVERIFY(svg.contains("W2 (governs)"));
   QVERIFY(copied->hasImage());
   QVERIFY(!qvariant_cast<QImage>(copied->imageData()).isNull());
 
