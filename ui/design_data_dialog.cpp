@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,15 +67,6 @@ std::optional<double> Read(const QString& text, char sep) {
 }
 
 constexpr int kOther = -1;  // the item data of "Other"
-
-// The design data top to bottom in the dialog: the concrete, the
-// reinforcement, the actions, the soil.
-constexpr const char* kShownOrder[] = {
-    "txtfck", "txtAlfacc", "txtGamac",  "txtfyk", "txtGamas",
-    "txtGamaf", "txtNsh",  "txtAlfash", "txtNp",  "txtAlfap",
-};
-static_assert(std::size(kShownOrder) == kDesignDataCount,
-              "the dialog shows every design datum");
 
 }  // namespace
 
@@ -157,6 +147,7 @@ DesignDataDialog::DesignDataDialog(const DesignDataTexts& texts, char sep,
       grid->addWidget(label, row, 0);
       grid->addWidget(edits_[i], row, 1);
       grid->addWidget(range, row, 2);
+      shown_.push_back(i);
       ++row;
     }
     return box;
@@ -183,6 +174,8 @@ DesignDataDialog::DesignDataDialog(const DesignDataTexts& texts, char sep,
   layout->addWidget(group("Actions", "grpActions", {"txtGamaf"}));
   layout->addWidget(group("Soil", "grpSoil",
                           {"txtNsh", "txtAlfash", "txtNp", "txtAlfap"}));
+  Q_ASSERT_X(shown_.size() == kDesignDataCount, "DesignDataDialog",
+             "a design datum is not shown");
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::RestoreDefaults |
                                            QDialogButtonBox::Ok |
@@ -246,8 +239,7 @@ void DesignDataDialog::restoreDefaults() {
 void DesignDataDialog::accept() {
   DesignDataTexts read;
   // Top to bottom as the dialog shows them.
-  for (const char* field : kShownOrder) {
-    const std::size_t i = DataIndex(field);
+  for (const std::size_t i : shown_) {
     const InputField& f = DataField(i);
     QLineEdit* e = edits_[i];
     const QString text = e->text().trimmed();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "analysis/input_fields.h"
 
@@ -64,6 +65,7 @@ class DesignDataDialog : public QDialog {
   char sep_;
   Tell tell_;
   std::array<QLineEdit*, kDesignDataCount> edits_{};
+  std::vector<std::size_t> shown_;  // indices of edits_ top to bottom
   QComboBox* concrete_ = nullptr;
   QComboBox* steel_ = nullptr;
   DesignDataTexts accepted_;
