@@ -286,7 +286,8 @@ std::string DiagramSvgElement(const Report& r) {
     s += "\"/>\n";
   }
 
-  // The other load cases: open points with their names.
+  // The other load cases: open points, each named on the side towards the
+  // N axis (the governing point's values go to the side away from it).
   for (const auto& [p, name] : others) {
     const double x = c.X(p.M);
     const double y = c.Y(p.N);
@@ -294,19 +295,32 @@ std::string DiagramSvgElement(const Report& r) {
          Coord(y) + "\" r=\"4\" fill=\"#ffffff\" stroke=\"";
     s += kDesignColour;
     s += "\" stroke-width=\"1.5\"/>\n";
-    Label(s, x + 7.0, y - 6.0, "start", *name,
+    const bool right = x >= c.X(0.0);
+    Label(s, x + (right ? -7.0 : 7.0), y + 4.0, right ? "end" : "start", *name,
           std::string(" fill=\"") + kDesignColour + "\"");
+  }
+  // With several load cases a key in the corner above pure tension: the
+  // filled point is the governing case's.
+  if (!others.empty() && designShown) {
+    const std::string fill = std::string(" fill=\"") + kDesignColour + "\"";
+    s += "<circle cx=\"" + Coord(kLeft + 12.0) + "\" cy=\"" + Coord(kTop + 14.0) +
+         "\" r=\"4.5\" fill=\"";
+    s += kDesignColour;
+    s += "\"/>\n";
+    Label(s, kLeft + 22.0, kTop + 18.0, "start", d.governingName + " (governs)",
+          fill + " font-weight=\"bold\"");
+    s += "<circle cx=\"" + Coord(kLeft + 12.0) + "\" cy=\"" + Coord(kTop + 30.0) +
+         "\" r=\"4\" fill=\"#ffffff\" stroke=\"";
+    s += kDesignColour;
+    s += "\" stroke-width=\"1.5\"/>\n";
+    Label(s, kLeft + 22.0, kTop + 34.0, "start", "the other load cases", fill);
   }
 
   if (designShown) {
     const double x = c.X(design.M);
     const double y = c.Y(design.N);
     const char* dash = " stroke-dasharray=\"4,3\"";
-    if (!d.governingName.empty()) {
-      Label(s, x + 7.0, y - 6.0, "start", d.governingName + " (governs)",
-            std::string(" fill=\"") + kDesignColour +
-                "\" font-weight=\"bold\"");
-    }
+
     // NSd on the N axis, MSd on the M axis.
     Line(s, c.X(0.0), y, x, y, kDesignColour, "1", dash);
     Line(s, x, c.Y(0.0), x, y, kDesignColour, "1", dash);
@@ -323,6 +337,7 @@ std::string DiagramSvgElement(const Report& r) {
         std::string(" fill=\"") + kDesignColour + "\"";
     Label(s, tx, y + (below ? 16.0 : -22.0), anchor, nsd, designFill);
     Label(s, tx, y + (below ? 30.0 : -8.0), anchor, msd, designFill);
+
     if (mrdShown) {
       const double xr = c.X(*d.MRd / 100.0);
       s += "<rect x=\"" + Coord(xr - 4.0) + "\" y=\"" + Coord(y - 4.0) +
