@@ -60,6 +60,10 @@ struct Layout {
   bool eitherDirection = false;
   std::optional<FieldAt> group;  // the column of --group-by
   std::optional<FieldAt> name;   // the name of a row's load case
+  // The design data the table has no column of, and the program's values
+  // of all, written with the separator in use.
+  std::vector<std::size_t> absentDesignData;
+  std::array<std::string, kDesignDataCount> defaults;
 };
 
 
@@ -140,6 +144,11 @@ std::string ReadHeader(std::vector<std::string> header,
     layout.names.emplace_back(name);
     if (!index) layout.extraNames.emplace_back(name);
   }
+  for (std::size_t i = kTypedInputCount; i < kCaseFields.size(); ++i) {
+    layout.defaults[i - kTypedInputCount] =
+        DefaultTextShown(kCaseFields[i], options.sep);
+    if (!seen[i]) layout.absentDesignData.push_back(i);
+  }
   if (!options.groupBy.empty() && !layout.group) {
     return "the header has no column \"" + options.groupBy +
            "\" to group the rows by (--group-by)";
@@ -202,15 +211,22 @@ class RowReader {
         problem.empty()) {
       return Read::kBlank;
     }
-    for (std::string& t : row.texts) t.clear();
+    // The inputs the table leaves out keep their texts: empty, or the
+    // program's values of the design data, put in once.
     row.extras.resize(layout_.extraNames.size());
-    for (std::string& t : row.extras) t.clear();
     std::size_t extra = 0;
     for (std::size_t c = 0; c < columns; ++c) {
       const std::size_t input = layout_.input[c];
       std::string& text =
           input == Layout::kCopied ? row.extras[extra++] : row.texts[input];
-      if (c < fields_.size()) text = fields_[c];
+      if (c < fields_.size()) {
+        text = fields_[c];
+      } else {
+        text.clear();
+      }
+    }
+    for (const std::size_t i : layout_.absentDesignData) {
+      if (row.texts[i].empty()) row.texts[i] = layout_.defaults[i - kTypedInputCount];
     }
     row.unreadable.clear();
     row.line = reader_.line();

@@ -53,6 +53,16 @@ CalcHost::CalcHost(char sep, std::optional<std::filesystem::path> drawingFile,
 }
 
 void CalcHost::Compute(const CaseTexts& texts, const LoadCases& cases) {
+  // Texts that leave no design datum out are the run's as they are (a
+  // table's row holds the program's values of those it has no column of).
+  bool complete = true;
+  for (std::size_t i = kTypedInputCount; i < texts.size(); ++i) {
+    complete = complete && !texts[i].empty();
+  }
+  if (complete) {
+    ComputeRun(texts, options_, result_.outcome, cases);
+    return;
+  }
   for (std::size_t i = 0; i < kTypedInputCount; ++i) texts_[i].assign(texts[i]);
   // A case that leaves every design datum out, after one that did too,
   // has them in place already.
