@@ -98,10 +98,48 @@ constexpr const char* kFooter = R"(One case:
   diagram and the file standard output goes to are each a file of their
   own.
 
+Design data:
+  The soil's blow counts and ratios, the materials and the partial
+  factors (--gammaF, --alphaShaft, --blowsShaft, --alphaPoint,
+  --blowsPoint, --gammaC, --fck, --gammaS, --fyk, --alphaCC) are the
+  program's values unless given; each must lie in the range its option
+  lists, or the run is refused naming it. Given design data are listed
+  after the results where they differ from the program's values; --json
+  then adds designData (every value used, a number) and designDataChanged
+  (the names of those that differ). A design datum left out, or given
+  empty, is the program's value; with none given the output is that of
+  the program's values alone.
+
+Load cases of one pile:
+  --load NAME:P,M,H adds a load case (P kN, M kN.cm, H kN; with
+  --decimal-separator , the three are separated by ';': W2:1500,5;20000;40),
+  as often as needed; --loads FILE adds those of a CSV table (the
+  conventions of a table of cases below; a header row naming P, M, H and
+  optionally name, other columns let go; a row without a name is named
+  by its line). Where --axialLoad, --moment or --horizontalLoad is given,
+  they are the first case, named by --case-name (default 1); otherwise
+  the first --load (or row of --loads) is. Then come the --load cases in
+  their order, then the rows of --loads; at most 1000 cases, each with a
+  name of its own. --either-direction also designs every case with -M
+  and -H ("W2 reversed"): an odd number of bars is not symmetric, so the
+  reversed moment may ask for more steel. Each case is designed on the
+  same section; the one asking for the most steel governs: the twelve
+  results, the messages, the report and the diagram are its own, and the
+  section with its As is checked under every case. The listing adds a
+  table of the cases (NSd, MSd, Mm, delta, the design case, the As each
+  asks for, u the utilisation of the section with the As shown, Asw/s),
+  the governing case and the case governing each result of the envelope;
+  --json adds governingCase, loadCases (each case as designed) and
+  envelope (the name of the case with the most steel, stirrups, |Mm|,
+  |delta|, |Hd|, the largest and the smallest P). An error about a case
+  names it. Without --load, --loads and --either-direction the output is
+  that of a single case.
+
 A table of cases (--batch FILE, or - for standard input):
   CSV with a header row naming the inputs above (without the dashes) in
   any order; capSide, capDepth, earthLevel and capPenetration may be left
-  out. Other columns (a pile mark, notes) are copied to the output as
+  out, and so may the design data (an empty field of theirs is the
+  program's value). Other columns (a pile mark, notes) are copied to the output as
   they are; a column named twice, or named like a column the output adds,
   is an error. Fields holding the delimiter, a quote or a line break are
   quoted, a quote inside doubled. A record may hold at most 1048576 bytes,
@@ -118,6 +156,22 @@ A table of cases (--batch FILE, or - for standard input):
   program may use; at most 256, more count as 256); --jobs 1 computes one
   row after another. The table cannot be the file standard output writes
   to.
+
+Piles of a table (--batch with --group-by COLUMN):
+  Consecutive rows with the same text in COLUMN are the load cases of one
+  pile (a value met again after other rows starts another pile: only the
+  pile being read is held, so a table of any length is read in bounded
+  memory; sort the table by COLUMN first). A case is named by the row's
+  name column, or where it has none (or it is empty) by its line. The
+  rows of a pile must hold the same texts in every input but axialLoad,
+  moment and horizontalLoad, and their cases names of their own;
+  otherwise, or past 1000 rows or 1048576 bytes of text, the pile gets
+  the error, naming the line. One row is written a pile: the columns of
+  its governing case's row (of the row its error is about where it
+  failed), then governingCase and the computed columns; with --json its
+  object has governingCase, loadCases and envelope. --either-direction
+  applies to every pile; with it and without --group-by every row is a
+  pile of one case. The message on standard error counts piles.
 
 Decimal separator:
   With --decimal-separator , numbers are read and written with a comma and
