@@ -1604,6 +1604,39 @@ TEST_F(KorvenCalcTest, GroupByDesignsConsecutiveRowsAsTheLoadCasesOfOnePile) {
   }
 }
 
+TEST_F(KorvenCalcTest, APileOfATableIsHeldWithinItsBounds) {
+  // 1000 load cases are a pile, 1001 are past its bound; a pile of 100 MB
+  // of rows is read through in bounded memory and refused.
+  const std::string header = "pile," + std::string(kHeader);
+  std::string table = header;
+  for (int i = 0; i < 1000; ++i) table += std::string("A,") + kGoodRow;
+  for (int i = 0; i < 1001; ++i) table += std::string("B,") + kGoodRow;
+  const Result r = Run({"--batch", "-", "--group-by", "pile"}, table);
+  EXPECT_EQ(r.status, 1);
+  const auto rows = SplitCsv(r.out, ',');
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].back(), "");
+  EXPECT_EQ(rows[1][9], "2");  // every case alike: the first (line 2) governs
+  EXPECT_EQ(rows[2].back(),
+            "line 1002: the rows of the pile hold more than 1000 load cases");
+
+  std::string wideHeader = header;
+  wideHeader.insert(wideHeader.size() - 1, ",notes");
+  std::string wide = std::string("P,") + kGoodRow;
+  wide.insert(wide.size() - 1, "," + std::string(60000, 'x'));
+  const Streamed big = RunStreamed(
+      {"--batch", "-", "--group-by", "pile", "--json", "--jobs", "2"},
+      Stream(wideHeader, wide, 100 << 20));
+  EXPECT_EQ(big.ended.status, 1);
+  EXPECT_EQ(big.outLines, 1);
+  EXPECT_NE(big.outStart.find("line 2: the rows of the pile hold more than "
+                              "1048576 bytes of text"),
+            std::string::npos);
+#ifndef KORVEN_SANITIZED
+  EXPECT_LT(big.ended.maxRssKb, kMaxTableMemoryKb);
+#endif
+}
+
 TEST_F(KorvenCalcTest, HelpAndVersion) {
   const Result version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
