@@ -66,8 +66,6 @@ struct Layout {
   std::array<std::string, kDesignDataCount> defaults;
 };
 
-
-
 // A header of one field that holds `other` between names of inputs: a
 // table separated by `other` read with the wrong delimiter.
 bool LooksSeparatedBy(const std::vector<std::string>& header, char other) {

@@ -218,8 +218,7 @@ bool OutputWritten() {
 // design data also the program's value and the range.
 std::string OptionHelp(const korven::InputField& f) {
   std::string help = f.description;
-  const std::string unit = f.unit[0] != '\0' ? std::string(" ") + f.unit : "";
-  if (!unit.empty()) help += " (" + std::string(f.unit) + ")";
+  if (f.unit[0] != '\0') help += std::string(" (") + f.unit + ")";
   if (f.kind == korven::InputKind::DesignData) {
     help += "; the program's value " + korven::DefaultTextShown(f, '.') +
             ", from " + NumberText(f.minimum, '.') + " to " +
