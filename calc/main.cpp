@@ -754,6 +754,11 @@ int Main(int argc, char** argv) {
         "--horizontalLoad among others given by --load, --loads or "
         "--either-direction");
   }
+  if (!loadOptions && named.empty() && loads->count() > 0) {
+    return UsageError("the pile has no load case: the --loads table has no "
+                      "row, and neither --axialLoad, --moment, "
+                      "--horizontalLoad nor --load is given");
+  }
   PileCases pile;
   pile.cases.eitherDirection = eitherDirection;
   auto more = named.begin();

@@ -1014,6 +1014,8 @@ TEST_F(KorvenCalcTest, UsageErrorsExitWithStatusTwo) {
        "--case-name names the load case of --axialLoad"},
       {{"--batch", table.string(), "--load", "W:1,2,3"},
        "cannot be combined with --load"},
+      {{"--pileDiameter", "60", "--loads", tableFile("none.csv", "P,M,H\n")},
+       "the pile has no load case"},
       {kWorkedExample + std::vector<std::string>{"--group-by", "pile"},
        "--group-by groups the rows of a table"},
       {{"--batch", table.string(), "--group-by", "pile"},
