@@ -2,7 +2,7 @@
 // the number of strain states each run evaluates ("trials"), of a fixed
 // mix of realistic cases per row, of the utilisation and the whole
 // interaction boundary of a section, with their strain states per call, and
-// of the calculation report.
+// of the calculation report; of one pile with one and with ten load cases.
 
 #include <benchmark/benchmark.h>
 
@@ -50,17 +50,17 @@ void BM_ConcreteResultant(benchmark::State& state) {
 }
 BENCHMARK(BM_ConcreteResultant);
 
-// D 60 cm, L 1000 cm, Sb 8, d' 5 cm, eps_ud 1 % with the loads P, M, H.
+// D 60 cm, L 1000 cm, Sb 8, d' 5 cm, eps_ud 1 % with the loads P, M, H
+// and the program's design data.
 CaseTexts PileOf60(const char* P, const char* M, const char* H) {
-  return {"60", "1000", P, M, H, "8", "5", "1", "", "", "", ""};
+  CaseTexts texts{"60", "1000", P, M, H, "8", "5", "1", "", "", "", ""};
+  korven::SetDefaultTexts(texts, '.');
+  return texts;
 }
 
 // One whole computation (no host, no drawing file), with the design case
 // it must reach.
-void BM_DesignRun(benchmark::State& state, CaseTexts typed, char expectedCase) {
-  korven::InputTexts texts;
-  for (std::size_t i = 0; i < typed.size(); ++i) texts[i] = typed[i];
-  korven::SetDefaultTexts(texts);
+void BM_DesignRun(benchmark::State& state, CaseTexts texts, char expectedCase) {
   korven::RunOutcome out;
   long trials = 0;
   for (auto _ : state) {
@@ -86,6 +86,66 @@ BENCHMARK_CAPTURE(BM_DesignRun, CaseC, PileOf60("1500", "20000", "100"), 'C');
 BENCHMARK_CAPTURE(BM_DesignRun, CaseA, PileOf60("3000", "1000", "10"), 'A');
 BENCHMARK_CAPTURE(BM_DesignRun, CaseO, PileOf60("800", "500", "5"), 'O');
 
+// The load cases of the pile of 60 cm after the worked example's, which is
+// the first: between them every design case, both signs of the moment and
+// a tension; the last governs (As 118.55 cm2).
+const korven::LoadCaseTexts kMoreCases[] = {
+    {"2", "1500", "20000", "40"}, {"3", "-500", "3000", "10"},
+    {"4", "2000", "10000", "60"}, {"5", "800", "15000", "30"},
+    {"6", "1200", "-8000", "20"}, {"7", "3000", "1000", "10"},
+    {"8", "600", "500", "5"},     {"9", "-1500", "1000", "10"},
+    {"10", "2500", "25000", "80"},
+};
+constexpr std::size_t kPileCases = std::size(kMoreCases) + 1;
+
+// One pile with its first state.range(0) load cases in one run: each case
+// designed, the section with the governing steel checked under every one,
+// the envelope. Time and strain states per run and per case.
+void BM_LoadCases(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  const CaseTexts texts = PileOf60("1000", "5000", "50");
+  korven::LoadCases cases;
+  cases.more.assign(kMoreCases, kMoreCases + (count - 1));
+  korven::RunOutcome out;
+  for (auto _ : state) {
+    korven::ComputeRun(texts, {'.', korven::InputNaming::Option}, out, cases);
+    benchmark::DoNotOptimize(out.results.steelArea);
+  }
+  if (!out.completed || out.record.cases.size() != count) {
+    state.SkipWithError(("the pile is not designed: " + out.errorText).c_str());
+    return;
+  }
+  state.counters["trials"] = static_cast<double>(out.evaluations);
+  state.counters["time/case"] = benchmark::Counter(
+      static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                      benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoadCases)->Arg(1)->Arg(kPileCases);
+
+// The same load cases each a run of its own, as a pile designed case by
+// case would be: the measure the cases of one run are held to.
+void BM_LoadCasesOneByOne(benchmark::State& state) {
+  std::vector<CaseTexts> runs{PileOf60("1000", "5000", "50")};
+  for (const korven::LoadCaseTexts& c : kMoreCases) {
+    runs.push_back(PileOf60(c.P.c_str(), c.M.c_str(), c.H.c_str()));
+  }
+  korven::RunOutcome out;
+  long trials = 0;
+  for (auto _ : state) {
+    trials = 0;
+    for (const CaseTexts& texts : runs) {
+      korven::ComputeRun(texts, {'.', korven::InputNaming::Option}, out);
+      trials += out.evaluations;
+      benchmark::DoNotOptimize(out.results.steelArea);
+    }
+  }
+  state.counters["trials"] = static_cast<double>(trials);
+  state.counters["time/case"] = benchmark::Counter(
+      static_cast<double>(runs.size()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoadCasesOneByOne);
+
 // The cases of the design mix of bench/make_cases.py (piles D 30-150 cm, L
 // 300-3000 cm, P -1500-8000 kN, M +-30000 kN.cm, H 0-800 kN, every bar
 // count 1-39, d' 3-10 cm, eps_ud 0.2-2 %), drawn here from a fixed seed:
@@ -103,6 +163,8 @@ std::vector<CaseTexts> DesignMix(std::size_t count) {
   };
   std::vector<CaseTexts> rows(count);
   for (CaseTexts& t : rows) {
+    // The design data as a table without their columns holds them.
+    korven::SetDefaultTexts(t, '.');
     t[0] = whole(30, 150);              // D, cm
     t[1] = whole(300, 3000);            // L, cm
     t[2] = decimal(-1500, 8000, 1);     // P, kN
@@ -131,8 +193,8 @@ void BM_DesignMix(benchmark::State& state) {
       states += r.outcome.evaluations;
       failed += r.failed() ? 1 : 0;
       out.clear();
-      for (const std::string& t : texts) {
-        korven::calc::AppendCsvField(out, t, ',');
+      for (std::size_t i = 0; i < korven::kTypedInputCount; ++i) {
+        korven::calc::AppendCsvField(out, texts[i], ',');
         out += ',';
       }
       korven::calc::AppendCsvResults(out, r, ',', '.');

@@ -42,6 +42,12 @@ std::optional<std::size_t> InputIndex(std::string_view name) {
   return std::nullopt;
 }
 
+// Where a row holds the text of a column: an input or a copied column.
+struct FieldAt {
+  bool input = false;
+  std::size_t index = 0;  // in Row::texts or Row::extras
+};
+
 // The columns of a table: the input each holds, or none for a column
 // copied to the output as read.
 struct Layout {
@@ -49,6 +55,15 @@ struct Layout {
   std::vector<std::size_t> input;       // per column: kCaseFields index or kCopied
   std::vector<std::string> names;       // per column, as the header names it
   std::vector<std::string> extraNames;  // the copied columns, in table order
+  bool designData = false;  // a column holds design data
+  bool piles = false;       // the rows are the load cases of piles
+  bool eitherDirection = false;
+  std::optional<FieldAt> group;  // the column of --group-by
+  std::optional<FieldAt> name;   // the name of a row's load case
+  // The design data the table has no column of, and the program's values
+  // of all, written with the separator in use.
+  std::vector<std::size_t> absentDesignData;
+  std::array<std::string, kDesignDataCount> defaults;
 };
 
 // A header of one field that holds `other` between names of inputs: a
@@ -97,8 +112,11 @@ std::string MissingColumn(const std::vector<std::string>& header,
 
 // The layout of a table from its header. Empty string on success, else
 // what is wrong with the header.
-std::string ReadHeader(std::vector<std::string> header, char delimiter,
-                       Layout& layout) {
+std::string ReadHeader(std::vector<std::string> header,
+                       const BatchOptions& options, Layout& layout) {
+  const char delimiter = CsvDelimiter(options.sep);
+  layout.piles = options.piles();
+  layout.eitherDirection = options.eitherDirection;
   if (!header.empty() && header[0].starts_with(kByteOrderMark)) {
     header[0].erase(0, kByteOrderMark.size());
   }
@@ -109,15 +127,29 @@ std::string ReadHeader(std::vector<std::string> header, char delimiter,
     if (!names.insert(name).second) {
       return "the header names the column \"" + std::string(name) + "\" twice";
     }
-    if (IsOutputColumn(name)) {
+    if (IsOutputColumn(name, layout.piles)) {
       return "the header names the column \"" + std::string(name) +
              "\", which the output adds; rename it";
     }
     const auto index = InputIndex(name);
     if (index) seen[*index] = true;
+    if (index && *index >= kTypedInputCount) layout.designData = true;
+    const FieldAt at = index ? FieldAt{true, *index}
+                             : FieldAt{false, layout.extraNames.size()};
+    if (layout.piles && name == options.groupBy) layout.group = at;
+    if (layout.piles && name == kCaseNameColumn) layout.name = at;
     layout.input.push_back(index.value_or(Layout::kCopied));
     layout.names.emplace_back(name);
     if (!index) layout.extraNames.emplace_back(name);
+  }
+  for (std::size_t i = kTypedInputCount; i < kCaseFields.size(); ++i) {
+    layout.defaults[i - kTypedInputCount] =
+        DefaultTextShown(kCaseFields[i], options.sep);
+    if (!seen[i]) layout.absentDesignData.push_back(i);
+  }
+  if (!options.groupBy.empty() && !layout.group) {
+    return "the header has no column \"" + options.groupBy +
+           "\" to group the rows by (--group-by)";
   }
   for (std::size_t i = 0; i < kNumericInputCount; ++i) {
     if (!seen[i]) return MissingColumn(header, layout, i, delimiter);
@@ -133,19 +165,29 @@ struct Row {
   // header has 9"); empty when it can.
   std::string unreadable;
   long line = 0;  // of the input, where the row begins
+  // Where the rows are the load cases of piles grouped by a column: the
+  // other rows of this row's pile, in table order, and why the pile
+  // cannot be designed whatever its rows hold (past the bounds).
+  std::vector<Row> more;
+  std::string pileError;
 
   std::size_t TextSize() const {
     std::size_t n = 0;
     for (const std::string& t : texts) n += t.size();
     for (const std::string& t : extras) n += t.size();
+    for (const Row& r : more) n += r.TextSize();
     return n;
   }
   // Bytes of the strings held, used or not.
   std::size_t Capacity() const {
-    std::size_t n = unreadable.capacity();
+    std::size_t n = unreadable.capacity() + pileError.capacity();
     for (const std::string& t : texts) n += t.capacity();
     for (const std::string& t : extras) n += t.capacity();
+    for (const Row& r : more) n += r.Capacity();
     return n;
+  }
+  const std::string& Field(FieldAt at) const {
+    return at.input ? texts[at.index] : extras[at.index];
   }
 };
 
@@ -167,15 +209,22 @@ class RowReader {
         problem.empty()) {
       return Read::kBlank;
     }
-    for (std::string& t : row.texts) t.clear();
+    // The inputs the table leaves out keep their texts: empty, or the
+    // program's values of the design data, put in once.
     row.extras.resize(layout_.extraNames.size());
-    for (std::string& t : row.extras) t.clear();
     std::size_t extra = 0;
     for (std::size_t c = 0; c < columns; ++c) {
       const std::size_t input = layout_.input[c];
       std::string& text =
           input == Layout::kCopied ? row.extras[extra++] : row.texts[input];
-      if (c < fields_.size()) text = fields_[c];
+      if (c < fields_.size()) {
+        text = fields_[c];
+      } else {
+        text.clear();
+      }
+    }
+    for (const std::size_t i : layout_.absentDesignData) {
+      if (row.texts[i].empty()) row.texts[i] = layout_.defaults[i - kTypedInputCount];
     }
     row.unreadable.clear();
     row.line = reader_.line();
@@ -198,26 +247,129 @@ class RowReader {
   std::vector<std::string> fields_;
 };
 
-// Computes one row with `host` and appends its line of output. True when
-// the row could not be computed.
-bool AppendResult(CalcHost& host, const Row& row, const Layout& layout,
-                  const BatchOptions& options, std::string& out) {
-  // A row that could not be read as a case, or whose run failed; made only
-  // then, a whole case result being no small thing to make for every row.
-  std::optional<CaseResult> unread;
-  const CaseResult* result = nullptr;
-  if (row.unreadable.empty()) {
-    // The run names the column; the table's user also needs the line.
-    result = &host.Run(row.texts, row.line);
-  } else {
-    unread.emplace();
-    unread->outcome.errorText = row.unreadable;
-    result = &*unread;
+// The piles of a table grouped by a column, one at a time: consecutive
+// rows with the same text in the column are one pile's load cases, handed
+// as its first row with the others in Row::more. Without a column to group
+// by, the rows as they are. Holds one pile, within the bounds of
+// kMaxPileCases and kMaxPileText, and the row after it.
+class PileReader {
+ public:
+  PileReader(RowReader& rows, const Layout& layout)
+      : rows_(rows), layout_(layout) {}
+
+  RowReader::Read Next(Row& pile) {
+    if (!layout_.group) return rows_.Next(pile);
+    for (;;) {
+      const RowReader::Read read = rows_.Next(next_);
+      if (read == RowReader::Read::kBlank) continue;
+      if (read == RowReader::Read::kEnd) {
+        if (!pending_) return read;
+        pending_ = false;
+        std::swap(pile, first_);
+        return RowReader::Read::kRow;
+      }
+      if (pending_ &&
+          next_.Field(*layout_.group) == first_.Field(*layout_.group)) {
+        Add();
+        continue;
+      }
+      const bool done = pending_;
+      if (done) std::swap(pile, first_);
+      std::swap(first_, next_);
+      first_.more.clear();
+      first_.pileError.clear();
+      text_ = first_.TextSize();
+      pending_ = true;
+      if (done) return RowReader::Read::kRow;
+    }
   }
+
+ private:
+  // Adds the row read to the pile; past the bounds the pile keeps its
+  // first row and its error, and the rest of its rows are read and let go.
+  void Add() {
+    if (!first_.pileError.empty()) return;
+    text_ += next_.TextSize();
+    std::string past;
+    if (first_.more.size() + 1 >= kMaxPileCases) {
+      past = "more than " + std::to_string(kMaxPileCases) + " load cases";
+    } else if (text_ > kMaxPileText) {
+      past = "more than " + std::to_string(kMaxPileText) + " bytes of text";
+    }
+    if (past.empty()) {
+      first_.more.push_back(std::move(next_));
+      return;
+    }
+    first_.pileError = "line " + std::to_string(first_.line) +
+                       ": the rows of the pile hold " + past;
+    std::vector<Row>().swap(first_.more);
+  }
+
+  RowReader& rows_;
+  const Layout& layout_;
+  Row first_;             // the pile being read, when pending_
+  Row next_;              // the row read last
+  bool pending_ = false;
+  std::size_t text_ = 0;  // bytes of text of the pile being read
+};
+
+// Why the pile of `rows` (in table order) cannot be designed before it is
+// computed, with the index of the row the error is about; empty when it
+// can. Its rows hold the same pile data: every input but the loads (and
+// the column they are grouped by) the same text; each case a name of its
+// own.
+std::string PileError(const std::vector<const Row*>& rows,
+                      const Layout& layout, std::vector<std::string>& names,
+                      std::size_t& at) {
+  at = 0;
+  if (!rows[0]->pileError.empty()) return rows[0]->pileError;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    at = k;
+    if (!rows[k]->unreadable.empty()) return rows[k]->unreadable;
+  }
+  const Row& first = *rows[0];
+  for (std::size_t k = 1; k < rows.size(); ++k) {
+    at = k;
+    for (std::size_t i = 0; i < kCaseFields.size(); ++i) {
+      if (i == kAxialLoad || i == kMoment || i == kHorizontalLoad ||
+          (layout.group && layout.group->input && layout.group->index == i)) {
+        continue;
+      }
+      if (rows[k]->texts[i] != first.texts[i]) {
+        return "line " + std::to_string(rows[k]->line) + ": " +
+               kCaseFields[i].name + " \"" + rows[k]->texts[i] +
+               "\" differs from \"" + first.texts[i] +
+               "\" of the pile's first row, line " +
+               std::to_string(first.line) +
+               "; the rows of a pile differ only in their loads";
+      }
+    }
+  }
+  names.clear();
+  for (const Row* row : rows) {
+    const std::string* name = layout.name ? &row->Field(*layout.name) : nullptr;
+    names.push_back(name != nullptr && !name->empty()
+                        ? *name
+                        : std::to_string(row->line));
+  }
+  if (const auto repeated = RepeatedCaseName(names, layout.eitherDirection)) {
+    at = repeated->index;
+    return "line " + std::to_string(rows[at]->line) +
+           ": two load cases of the pile go by the name \"" + repeated->name +
+           "\"";
+  }
+  at = 0;
+  return std::string();
+}
+
+// Appends the output line of `row` (its columns, then those computed) for
+// the result `r`.
+void AppendRow(const Row& row, const CaseResult& r, const Layout& layout,
+               const BatchOptions& options, std::string& out) {
   if (options.json) {
     const ExtraColumns extra{layout.extraNames, row.extras};
     std::string line =
-        CaseJson(row.texts, *result, &extra)
+        CaseJson(row.texts, r, {&extra, layout.designData, layout.piles})
             .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     // A row near the reader's bounds makes a line of megabytes: taken as it
     // is when it starts the output, not copied.
@@ -237,8 +389,65 @@ bool AppendResult(CalcHost& host, const Row& row, const Layout& layout,
                      delimiter);
       out += delimiter;
     }
-    AppendCsvResults(out, *result, delimiter, options.sep);
+    AppendCsvResults(out, r, delimiter, options.sep, layout.piles);
   }
+}
+
+// Designs the pile whose first row is `pile` with `host` and appends its
+// line of output: the row of its governing case, or of the case its error
+// is about. True when the pile could not be designed.
+bool AppendPileResult(CalcHost& host, const Row& pile, const Layout& layout,
+                      const BatchOptions& options, std::string& out) {
+  std::vector<const Row*> rows{&pile};
+  for (const Row& r : pile.more) rows.push_back(&r);
+  std::vector<std::string> names;
+  std::size_t at = 0;
+  std::string error = PileError(rows, layout, names, at);
+  if (!error.empty()) {
+    CaseResult refused;
+    refused.outcome.errorText = std::move(error);
+    AppendRow(*rows[at], refused, layout, options, out);
+    return true;
+  }
+  PileCases cases;
+  cases.cases.firstName = names[0];
+  cases.cases.eitherDirection = layout.eitherDirection;
+  for (std::size_t k = 1; k < rows.size(); ++k) {
+    const CaseTexts& t = rows[k]->texts;
+    cases.cases.more.push_back(
+        {names[k], t[kAxialLoad], t[kMoment], t[kHorizontalLoad]});
+  }
+  for (const Row* row : rows) cases.lines.push_back(row->line);
+  const CaseResult& r = host.Run(pile.texts, cases);
+  if (r.failed()) {
+    const int k = NamedCaseOfError(r.outcome);
+    at = k > 0 ? static_cast<std::size_t>(k) : 0;
+  } else {
+    // The reversed cases follow the named ones in their order.
+    at = r.outcome.record.envelope.steel % rows.size();
+  }
+  AppendRow(*rows[at], r, layout, options, out);
+  return r.failed();
+}
+
+// Computes one row with `host` and appends its line of output. True when
+// the row could not be computed.
+bool AppendResult(CalcHost& host, const Row& row, const Layout& layout,
+                  const BatchOptions& options, std::string& out) {
+  if (layout.piles) return AppendPileResult(host, row, layout, options, out);
+  // A row that could not be read as a case, or whose run failed; made only
+  // then, a whole case result being no small thing to make for every row.
+  std::optional<CaseResult> unread;
+  const CaseResult* result = nullptr;
+  if (row.unreadable.empty()) {
+    // The run names the column; the table's user also needs the line.
+    result = &host.Run(row.texts, row.line);
+  } else {
+    unread.emplace();
+    unread->outcome.errorText = row.unreadable;
+    result = &*unread;
+  }
+  AppendRow(row, *result, layout, options, out);
   return result->failed();
 }
 
@@ -267,7 +476,7 @@ class Output {
 };
 
 // Every row on the calling thread, written in chunks of output.
-void RunRows(RowReader& rows, CsvReader& reader, const Layout& layout,
+void RunRows(PileReader& rows, CsvReader& reader, const Layout& layout,
              const std::string& header, std::FILE* out,
              const BatchOptions& options, BatchSummary& summary) {
   Output output(out);
@@ -401,7 +610,10 @@ class ParallelRun {
       std::exception_ptr failure;
       chunk.failed = 0;
       try {
-        if (!host) host.emplace(options_.sep, std::nullopt, InputNaming::Column);
+        if (!host) {
+          host.emplace(options_.sep, std::nullopt, InputNaming::Column,
+                       options_.json);
+        }
         for (std::size_t i = 0; i < chunk.count && !skip; ++i) {
           if (AppendResult(*host, chunk.rows[i], layout_, options_, chunk.out)) {
             ++chunk.failed;
@@ -484,7 +696,7 @@ class ParallelRun {
 };
 
 // The rows read on the calling thread and computed by options.jobs workers.
-void RunRowsInParallel(RowReader& rows, CsvReader& reader, const Layout& layout,
+void RunRowsInParallel(PileReader& rows, CsvReader& reader, const Layout& layout,
                        std::string header, std::FILE* out,
                        const BatchOptions& options, BatchSummary& summary) {
   ParallelRun run(out, options, layout);
@@ -545,6 +757,74 @@ int AvailableCores() {
   return std::clamp(cores, 1, kMaxJobs);
 }
 
+std::string ReadLoadCases(int in, char sep, std::vector<LoadCaseTexts>& cases) {
+  const char delimiter = CsvDelimiter(sep);
+  CsvReader reader(in, delimiter);
+  std::vector<std::string> fields;
+  if (!reader.Next(fields)) {
+    return reader.error().empty()
+               ? "the table is empty; its first row must name the columns"
+               : reader.error();
+  }
+  if (!reader.problem().empty()) {
+    return "the header is not valid CSV: " + reader.problem();
+  }
+  if (!fields.empty() && fields[0].starts_with(kByteOrderMark)) {
+    fields[0].erase(0, kByteOrderMark.size());
+  }
+  // Where each column of a case stands in a record.
+  constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+  const std::string_view kColumns[] = {kCaseNameColumn, "P", "M", "H"};
+  std::array<std::size_t, 4> at;
+  at.fill(kAbsent);
+  std::unordered_set<std::string_view> names;
+  for (std::size_t c = 0; c < fields.size(); ++c) {
+    const std::string_view name = Trimmed(fields[c]);
+    if (!names.insert(name).second) {
+      return "the header names the column \"" + std::string(name) + "\" twice";
+    }
+    for (std::size_t k = 0; k < std::size(kColumns); ++k) {
+      if (name == kColumns[k]) at[k] = c;
+    }
+  }
+  for (std::size_t k = 1; k < std::size(kColumns); ++k) {
+    if (at[k] != kAbsent) continue;
+    const char other = delimiter == ',' ? ';' : ',';
+    if (fields.size() == 1 && fields[0].find(other) != std::string::npos) {
+      return std::string("the header looks like a '") + other +
+             "'-separated table: " +
+             (other == ';' ? "use --decimal-separator ,"
+                           : "leave out --decimal-separator ,");
+    }
+    return "the header has no column " + std::string(kColumns[k]) +
+           "; the first row must name the columns P, M, H and, optionally, "
+           "name";
+  }
+  const std::size_t columns = fields.size();
+  std::size_t read = 0;
+  while (reader.Next(fields)) {
+    const std::string line = "line " + std::to_string(reader.line()) + ": ";
+    if (!reader.problem().empty()) return line + reader.problem();
+    if (fields.size() == 1 && fields[0].empty() && columns > 1) continue;
+    if (fields.size() != columns) {
+      return line + std::to_string(fields.size()) +
+             (fields.size() == 1 ? " field" : " fields") +
+             " where the header has " + std::to_string(columns);
+    }
+    if (++read > kMaxPileCases) {
+      return line + "more than " + std::to_string(kMaxPileCases) +
+             " load cases";
+    }
+    LoadCaseTexts& c = cases.emplace_back();
+    if (at[0] != kAbsent) c.name = fields[at[0]];
+    if (c.name.empty()) c.name = std::to_string(reader.line());
+    c.P = fields[at[1]];
+    c.M = fields[at[2]];
+    c.H = fields[at[3]];
+  }
+  return reader.error();
+}
+
 BatchSummary RunBatch(int in, std::FILE* out, const BatchOptions& options) {
   BatchSummary summary;
   const char delimiter = CsvDelimiter(options.sep);
@@ -563,7 +843,7 @@ BatchSummary RunBatch(int in, std::FILE* out, const BatchOptions& options) {
     return summary;
   }
   Layout layout;
-  summary.tableError = ReadHeader(std::move(fields), delimiter, layout);
+  summary.tableError = ReadHeader(std::move(fields), options, layout);
   if (!summary.tableError.empty()) return summary;
   std::string header;
   if (!options.json) {
@@ -571,10 +851,11 @@ BatchSummary RunBatch(int in, std::FILE* out, const BatchOptions& options) {
       AppendCsvField(header, name, delimiter);
       header += delimiter;
     }
-    AppendCsvResultHeader(header, delimiter);
+    AppendCsvResultHeader(header, delimiter, layout.piles);
   }
 
-  RowReader rows(reader, layout);
+  RowReader cases(reader, layout);
+  PileReader rows(cases, layout);
   if (options.jobs <= 1) {
     RunRows(rows, reader, layout, header, out, options, summary);
   } else {

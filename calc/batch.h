@@ -4,7 +4,12 @@
 // one thread or several; a bounded number of rows is held at a time.
 
 #include <cstdio>
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/load_cases.h"
 
 namespace korven::calc {
 
@@ -20,17 +25,38 @@ inline constexpr int kMaxJobs = 256;
 // system tells it), from 1 to kMaxJobs.
 int AvailableCores();
 
+// The most load cases of one pile in a table, and the most bytes of text
+// its rows may hold together (as much as one record may).
+inline constexpr std::size_t kMaxPileCases = 1000;
+inline constexpr std::size_t kMaxPileText = std::size_t{1} << 20;
+
+// The column of a table that names the load case of its row, in a table
+// whose rows are the load cases of piles.
+inline constexpr std::string_view kCaseNameColumn = "name";
+
 struct BatchOptions {
   char sep = '.';     // decimal separator of the texts in and out
   bool json = false;  // one JSON object a line instead of CSV
   // Rows computed at once, each by a worker thread with its own host; 1
   // computes every row on the calling thread.
   int jobs = 1;
+  // The column by which the rows are the load cases of piles: consecutive
+  // rows with the same text in it are one pile's, designed together and
+  // written as one row. Empty: every row is a case of its own.
+  std::string groupBy;
+  // The moment of every load case may act in either direction. A table
+  // with it and without groupBy is one of piles of one load case each.
+  bool eitherDirection = false;
+
+  // The rows are the load cases of piles: one row is written a pile.
+  bool piles() const { return !groupBy.empty() || eitherDirection; }
 };
 
 struct BatchSummary {
-  long rows = 0;    // cases read (blank lines not counted)
-  long failed = 0;  // rows that could not be computed
+  // Cases read (blank lines not counted); piles, where the rows are the
+  // load cases of piles.
+  long rows = 0;
+  long failed = 0;  // of those, the ones that could not be computed
   // Set when the table as a whole cannot be processed (no header, a
   // missing or repeated column, a record past the reader's bounds, a read
   // error); rows after it are not read.
@@ -43,15 +69,32 @@ struct BatchSummary {
 // "cannot write the results: <reason>", as BatchSummary::writeError says it.
 std::string ResultsWriteError(int error);
 
+// Reads the load cases of one pile from a CSV table on the file
+// descriptor `in`, with the conventions of a table of cases (the delimiter
+// of CsvDelimiter, quoted fields, a header row naming the columns in any
+// order): P, M and H are required, name is optional, other columns are
+// let go. A case is named by its name, or where that is empty or missing
+// by its line. Appends the cases to `cases`. Empty on success, else why
+// the table cannot be used ("line 4: 2 fields where the header has 4");
+// at most kMaxPileCases cases are read.
+std::string ReadLoadCases(int in, char sep, std::vector<LoadCaseTexts>& cases);
+
 // Reads the table from the file descriptor `in` and writes the results to
 // `out`. The header row names the columns in any order: every input but
-// capSide, capDepth, earthLevel and capPenetration is required; the other
+// capSide, capDepth, earthLevel, capPenetration and the design data (the
+// program's values where a column is left out or a field empty) is
+// required; the other
 // columns (a pile mark, notes) are copied to the output as read; none may
 // be named like a column the output adds (kOutputColumns). CSV out: the
 // table's columns in its order, then those of kOutputColumns. JSON out:
 // one object a line, the copied columns in its "extra" member. A row that
 // cannot be read or computed gets its error and the rows after it still
-// compute. Whenever the input has nothing more buffered (the next read may
+// compute. Where the rows are the load cases of piles (options.piles()),
+// a pile is written as the row of its governing case (or of the case its
+// error is about) with the governingCase column; its error may also be
+// that its rows differ in other inputs than the loads, that two of its
+// cases have one name, or that it has more cases or text than the bounds
+// above. Whenever the input has nothing more buffered (the next read may
 // wait), every row read so far is written and `out` flushed as soon as it
 // is computed, so rows piped in one by one come out one by one. Memory
 // stays bounded whatever the input: a record past the reader's bounds

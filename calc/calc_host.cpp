@@ -1,6 +1,7 @@
 #include "calc/calc_host.h"
 
 #include <cmath>
+#include <unordered_set>
 #include <utility>
 
 namespace korven::calc {
@@ -33,20 +34,50 @@ double CaseResult::utilisation() const {
   return failed() ? std::nan("") : outcome.record.check.utilisation;
 }
 
+bool GivesDesignData(const CaseTexts& texts) {
+  for (std::size_t i = kTypedInputCount; i < texts.size(); ++i) {
+    if (!texts[i].empty()) return true;
+  }
+  return false;
+}
+
 CalcHost::CalcHost(char sep, std::optional<std::filesystem::path> drawingFile,
                    InputNaming naming, bool resistance)
     : options_{sep, naming, resistance}, drawingFile_(std::move(drawingFile)) {
   // The design data at the program's values, written as the window shows
   // them with this separator.
   SetDefaultTexts(texts_, sep);
+  for (std::size_t i = 0; i < kDesignDataCount; ++i) {
+    defaults_[i] = texts_[kTypedInputCount + i];
+  }
 }
 
-const CaseResult& CalcHost::Run(const CaseTexts& texts, long line) {
-  for (std::size_t i = 0; i < texts.size(); ++i) texts_[i].assign(texts[i]);
-  ComputeRun(texts_, options_, result_.outcome);
-  if (!result_.outcome.completed && line > 0) {
-    result_.outcome.errorText.insert(0, "line " + std::to_string(line) + ": ");
+void CalcHost::Compute(const CaseTexts& texts, const LoadCases& cases) {
+  // Texts that leave no design datum out are the run's as they are (a
+  // table's row holds the program's values of those it has no column of).
+  bool complete = true;
+  for (std::size_t i = kTypedInputCount; i < texts.size(); ++i) {
+    complete = complete && !texts[i].empty();
   }
+  if (complete) {
+    ComputeRun(texts, options_, result_.outcome, cases);
+    return;
+  }
+  for (std::size_t i = 0; i < kTypedInputCount; ++i) texts_[i].assign(texts[i]);
+  // A case that leaves every design datum out, after one that did too,
+  // has them in place already.
+  const bool given = GivesDesignData(texts);
+  if (given || !designDefaults_) {
+    for (std::size_t i = 0; i < kDesignDataCount; ++i) {
+      const std::string& text = texts[kTypedInputCount + i];
+      texts_[kTypedInputCount + i].assign(text.empty() ? defaults_[i] : text);
+    }
+    designDefaults_ = !given;
+  }
+  ComputeRun(texts_, options_, result_.outcome, cases);
+}
+
+void CalcHost::WriteDrawingFile() {
   result_.fileMessage.reset();
   if (result_.outcome.completed && drawingFile_) {
     bool failed = false;
@@ -55,6 +86,67 @@ const CaseResult& CalcHost::Run(const CaseTexts& texts, long line) {
     if (failed) result_.outcome.fileError = message;
     result_.fileMessage = std::move(message);
   }
+}
+
+const CaseResult& CalcHost::Run(const CaseTexts& texts, long line) {
+  Compute(texts, LoadCases{});
+  if (!result_.outcome.completed && line > 0) {
+    result_.outcome.errorText.insert(0, "line " + std::to_string(line) + ": ");
+  }
+  WriteDrawingFile();
+  return result_;
+}
+
+int NamedCaseOfError(const RunOutcome& outcome) {
+  if (outcome.errorCase >= 0) return outcome.errorCase;
+  for (const char* field : {"txtP", "txtM", "txtFh"}) {
+    if (outcome.errorField == field) return 0;
+  }
+  return -1;
+}
+
+std::optional<RepeatedName> RepeatedCaseName(
+    const std::vector<std::string>& names, bool eitherDirection) {
+  std::unordered_set<std::string> taken;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (!taken.insert(names[k]).second) return RepeatedName{k, names[k]};
+    if (eitherDirection) {
+      std::string reversed = ReversedName(names[k]);
+      if (!taken.insert(reversed).second) {
+        return RepeatedName{k, std::move(reversed)};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+const CaseResult& CalcHost::Run(const CaseTexts& texts, const PileCases& pile) {
+  Compute(texts, pile.cases);
+  RunOutcome& outcome = result_.outcome;
+  if (!outcome.completed) {
+    const int k = NamedCaseOfError(outcome);
+    const InputField* field = FindInputField(outcome.errorField);
+    if (k == 0 && pile.firstNamed && field != nullptr) {
+      // Said of the case as the run says it of the others: "Load case
+      // "W1", P(kN): ...", not of an option the user did not give.
+      const std::string caption = InputCaption(*field, options_.naming) + ": ";
+      if (outcome.errorText.starts_with(caption)) {
+        const std::string& name =
+            pile.cases.firstName.empty() ? std::string("1") : pile.cases.firstName;
+        outcome.errorText.replace(0, caption.size() - 2,
+                                  "Load case \"" + name + "\", " + field->label);
+      }
+    }
+    if (!pile.lines.empty()) {
+      const std::size_t at =
+          k > 0 && static_cast<std::size_t>(k) < pile.lines.size()
+              ? static_cast<std::size_t>(k)
+              : 0;
+      outcome.errorText.insert(0,
+                               "line " + std::to_string(pile.lines[at]) + ": ");
+    }
+  }
+  WriteDrawingFile();
   return result_;
 }
 

@@ -13,19 +13,63 @@
 #include "analysis/design_records.h"
 #include "analysis/design_run.h"
 #include "analysis/input_fields.h"
+#include "analysis/load_cases.h"
 
 namespace korven::calc {
 
-// The inputs of a case: the typed rows of the input table, each given as
-// an option (--name) or a column (name).
-inline constexpr auto kCaseFields = [] {
-  std::array<InputField, kTypedInputCount> fields{};
-  for (std::size_t i = 0; i < kTypedInputCount; ++i) fields[i] = kInputFields[i];
-  return fields;
-}();
+// The inputs of a case: every row of the input table, each given as an
+// option (--name) or a column (name). The typed inputs come first; the
+// design data after them may be left out (an empty text), which stands for
+// the program's value.
+inline constexpr const auto& kCaseFields = kInputFields;
 
 // The input texts of one case, in the order of kCaseFields.
 using CaseTexts = std::array<std::string, kCaseFields.size()>;
+
+// Where the input of korven-calc's option and column `name` stands in
+// kCaseFields; a name not there does not compile where used as a constant.
+consteval std::size_t CaseField(std::string_view name) {
+  for (std::size_t i = 0; i < kCaseFields.size(); ++i) {
+    if (name == kCaseFields[i].name) return i;
+  }
+  throw "not an input";
+}
+// The loads of a case: the inputs a pile's load cases differ in.
+inline constexpr std::size_t kAxialLoad = CaseField("axialLoad");
+inline constexpr std::size_t kMoment = CaseField("moment");
+inline constexpr std::size_t kHorizontalLoad = CaseField("horizontalLoad");
+
+// True when `texts` gives a design-data value, one not left out.
+bool GivesDesignData(const CaseTexts& texts);
+
+// The load cases of one pile, and where each came from, for its messages.
+struct PileCases {
+  // The P, M and H texts of the case texts are the first case.
+  LoadCases cases;
+  // The line of the table each named case was read from: the first, then
+  // those of cases.more; empty when they come from the command line.
+  std::vector<long> lines;
+  // The P, M and H texts were given as a named load case (--load,
+  // --loads), not as --axialLoad, --moment and --horizontalLoad: a text
+  // of them that cannot be read is said of that case.
+  bool firstNamed = false;
+};
+
+// The names of the load cases of a pile in order (the first, then those of
+// LoadCases::more): the first one that a case before it already goes by,
+// the names of the reversed cases counted too where the moment may act in
+// either direction; none when every case has a name of its own.
+struct RepeatedName {
+  std::size_t index;  // of the case whose name is taken
+  std::string name;   // the name two cases would go by
+};
+std::optional<RepeatedName> RepeatedCaseName(
+    const std::vector<std::string>& names, bool eitherDirection);
+
+// The named case a failed run's error is about: 0 the first, k the k-th of
+// LoadCases::more; -1 when it is about the pile (its data, or a reversed
+// case, which the message names).
+int NamedCaseOfError(const RunOutcome& outcome);
 
 // What one run gave.
 struct CaseResult {
@@ -69,11 +113,25 @@ class CalcHost final {
   // line (of a table, from 1) the error of a case that cannot be computed
   // starts "line 5: ".
   const CaseResult& Run(const CaseTexts& texts, long line = 0);
+  // Runs the case with the load cases of `pile`. An error about one case
+  // starts with the line that case was read from, any other with the
+  // line of the first.
+  const CaseResult& Run(const CaseTexts& texts, const PileCases& pile);
 
  private:
+  // Copies the texts into the run's own, a design-data text left out as
+  // the program's value, and computes.
+  void Compute(const CaseTexts& texts, const LoadCases& cases);
+  // Writes the drawing file of a completed run, where one was asked for.
+  void WriteDrawingFile();
+
   ComputeOptions options_;
   std::optional<std::filesystem::path> drawingFile_;
-  InputTexts texts_;  // the case's texts with the read-only fields'
+  InputTexts texts_;  // the case's texts, the design data left out filled in
+  // The program's values of the design data, written with the separator.
+  std::array<std::string, kDesignDataCount> defaults_;
+  // The design data's texts of texts_ are the program's values.
+  bool designDefaults_ = true;
   CaseResult result_;
 };
 

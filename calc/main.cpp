@@ -38,6 +38,7 @@
 namespace {
 
 using namespace korven::calc;
+using korven::kTypedInputCount;
 
 // Exit status: every case computed; some case could not be computed (or a
 // requested drawing file was not written); the command line or the table
@@ -97,10 +98,48 @@ constexpr const char* kFooter = R"(One case:
   diagram and the file standard output goes to are each a file of their
   own.
 
+Design data:
+  The soil's blow counts and ratios, the materials and the partial
+  factors (--gammaF, --alphaShaft, --blowsShaft, --alphaPoint,
+  --blowsPoint, --gammaC, --fck, --gammaS, --fyk, --alphaCC) are the
+  program's values unless given; each must lie in the range its option
+  lists, or the run is refused naming it. Given design data are listed
+  after the results where they differ from the program's values; --json
+  then adds designData (every value used, a number) and designDataChanged
+  (the names of those that differ). A design datum left out, or given
+  empty, is the program's value; with none given the output is that of
+  the program's values alone.
+
+Load cases of one pile:
+  --load NAME:P,M,H adds a load case (P kN, M kN.cm, H kN; with
+  --decimal-separator , the three are separated by ';': W2:1500,5;20000;40),
+  as often as needed; --loads FILE adds those of a CSV table (the
+  conventions of a table of cases below; a header row naming P, M, H and
+  optionally name, other columns let go; a row without a name is named
+  by its line). Where --axialLoad, --moment or --horizontalLoad is given,
+  they are the first case, named by --case-name (default 1); otherwise
+  the first --load (or row of --loads) is. Then come the --load cases in
+  their order, then the rows of --loads; at most 1000 cases, each with a
+  name of its own. --either-direction also designs every case with -M
+  and -H ("W2 reversed"): an odd number of bars is not symmetric, so the
+  reversed moment may ask for more steel. Each case is designed on the
+  same section; the one asking for the most steel governs: the twelve
+  results, the messages, the report and the diagram are its own, and the
+  section with its As is checked under every case. The listing adds a
+  table of the cases (NSd, MSd, Mm, delta, the design case, the As each
+  asks for, u the utilisation of the section with the As shown, Asw/s),
+  the governing case and the case governing each result of the envelope;
+  --json adds governingCase, loadCases (each case as designed) and
+  envelope (the name of the case with the most steel, stirrups, |Mm|,
+  |delta|, |Hd|, the largest and the smallest P). An error about a case
+  names it. Without --load, --loads and --either-direction the output is
+  that of a single case.
+
 A table of cases (--batch FILE, or - for standard input):
   CSV with a header row naming the inputs above (without the dashes) in
   any order; capSide, capDepth, earthLevel and capPenetration may be left
-  out. Other columns (a pile mark, notes) are copied to the output as
+  out, and so may the design data (an empty field of theirs is the
+  program's value). Other columns (a pile mark, notes) are copied to the output as
   they are; a column named twice, or named like a column the output adds,
   is an error. Fields holding the delimiter, a quote or a line break are
   quoted, a quote inside doubled. A record may hold at most 1048576 bytes,
@@ -117,6 +156,22 @@ A table of cases (--batch FILE, or - for standard input):
   program may use; at most 256, more count as 256); --jobs 1 computes one
   row after another. The table cannot be the file standard output writes
   to.
+
+Piles of a table (--batch with --group-by COLUMN):
+  Consecutive rows with the same text in COLUMN are the load cases of one
+  pile (a value met again after other rows starts another pile: only the
+  pile being read is held, so a table of any length is read in bounded
+  memory; sort the table by COLUMN first). A case is named by the row's
+  name column, or where it has none (or it is empty) by its line. The
+  rows of a pile must hold the same texts in every input but axialLoad,
+  moment and horizontalLoad, and their cases names of their own;
+  otherwise, or past 1000 rows or 1048576 bytes of text, the pile gets
+  the error, naming the line. One row is written a pile: the columns of
+  its governing case's row (of the row its error is about where it
+  failed), then governingCase and the computed columns; with --json its
+  object has governingCase, loadCases and envelope. --either-direction
+  applies to every pile; with it and without --group-by every row is a
+  pile of one case. The message on standard error counts piles.
 
 Decimal separator:
   With --decimal-separator , numbers are read and written with a comma and
@@ -159,11 +214,50 @@ bool OutputWritten() {
   return false;
 }
 
-// The help line of an input option: the quantity and its unit.
+// The help line of an input option: the quantity and its unit; for the
+// design data also the program's value and the range.
 std::string OptionHelp(const korven::InputField& f) {
   std::string help = f.description;
   if (f.unit[0] != '\0') help += std::string(" (") + f.unit + ")";
+  if (f.kind == korven::InputKind::DesignData) {
+    help += "; the program's value " + korven::DefaultTextShown(f, '.') +
+            ", from " + NumberText(f.minimum, '.') + " to " +
+            NumberText(f.maximum, '.');
+  }
   return help;
+}
+
+// Reads `--load NAME:P,M,H` (with the comma as decimal separator
+// NAME:P;M;H). Empty on success, else why the text is no load case.
+std::string ReadLoadOption(const std::string& text, char sep,
+                           korven::LoadCaseTexts& c) {
+  const char between = sep == ',' ? ';' : ',';
+  const std::string form =
+      std::string("NAME:P") + between + "M" + between + "H";
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string::npos) {
+    return "--load \"" + text + "\": give a load case as " + form;
+  }
+  c.name = text.substr(0, colon);
+  if (c.name.empty()) {
+    return "--load \"" + text + "\": the load case has no name; give it as " +
+           form;
+  }
+  std::string* loads[] = {&c.P, &c.M, &c.H};
+  std::size_t start = colon + 1;
+  for (std::size_t k = 0; k < std::size(loads); ++k) {
+    const std::size_t end = text.find(between, start);
+    const bool last = k + 1 == std::size(loads);
+    if (last != (end == std::string::npos)) {
+      return "--load \"" + text + "\": give a load case as " + form +
+             (sep == ',' ? " (with --decimal-separator , the loads are "
+                           "separated by ';')"
+                         : "");
+    }
+    *loads[k] = text.substr(start, last ? std::string::npos : end - start);
+    start = end + 1;
+  }
+  return std::string();
 }
 
 // The report and the diagram of a single case, written where asked: a
@@ -217,21 +311,32 @@ bool WriteCaseFiles(const CaseResult& r, char sep, const CaseFiles& files) {
   return written;
 }
 
-int RunOneCase(const CaseTexts& texts, char sep, bool json,
+// What the output of one pile shows besides the results of a single case.
+struct PileForm {
+  bool designData = false;  // design data were given: JSON gives them
+  bool loadCases = false;   // load cases were given: their designs and the
+                            // envelope
+};
+
+int RunOnePile(const CaseTexts& texts, const PileCases& pile,
+               const PileForm& form, char sep, bool json,
                std::optional<std::filesystem::path> drawingFile,
                const CaseFiles& files) {
   CalcHost host(sep, std::move(drawingFile));
-  const CaseResult& r = host.Run(texts);
+  const CaseResult& r = host.Run(texts, pile);
   const bool filesWritten = WriteCaseFiles(r, sep, files);
   if (json) {
     const std::string text =
-        CaseJson(texts, r).dump(2, ' ', false,
-                                nlohmann::json::error_handler_t::replace);
+        CaseJson(texts, r, {nullptr, form.designData, form.loadCases})
+            .dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     PutOut(text + '\n');
   } else if (r.failed()) {
     Tell(r.outcome.errorText);
   } else if (!files.toStandardOutput()) {
-    PutOut(ResultListing(r));
+    std::string more;
+    if (form.loadCases) more += LoadCaseListing(r.outcome);
+    more += DesignDataListing(r.outcome);
+    PutOut(ResultListing(r, more));
   }
   if (!r.outcome.fileError.empty()) Tell(r.outcome.fileError);
   return r.failed() || !r.outcome.fileError.empty() || !filesWritten
@@ -272,7 +377,8 @@ bool IsStandardOutput(int fd) {
          SameOrdinaryFile(in, out);
 }
 
-int RunTable(const std::string& path, char sep, bool json, int jobs) {
+int RunTable(const std::string& path, const BatchOptions& options) {
+  const bool json = options.json;
   if (standardOutputClosed) {
     // Nothing computed could be written: said before the table is opened.
     Tell(ResultsWriteError(EBADF));
@@ -293,7 +399,7 @@ int RunTable(const std::string& path, char sep, bool json, int jobs) {
     Tell(name + ": input file is output file");
     return kExitUsage;
   }
-  const BatchSummary summary = RunBatch(fd, stdout, {sep, json, jobs});
+  const BatchSummary summary = RunBatch(fd, stdout, options);
   if (fd != 0) ::close(fd);
   if (!summary.writeError.empty()) {
     Tell(summary.writeError);
@@ -304,9 +410,10 @@ int RunTable(const std::string& path, char sep, bool json, int jobs) {
     return kExitUsage;
   }
   if (summary.failed > 0) {
+    const char* what = options.piles() ? " pile" : " case";
     Tell(name + ": " + std::to_string(summary.failed) + " of " +
-         std::to_string(summary.rows) +
-         (summary.rows == 1 ? " case" : " cases") +
+         std::to_string(summary.rows) + what +
+         (summary.rows == 1 ? "" : "s") +
          " could not be computed; see " +
          (json ? "their \"error\" member" : "their error column"));
     return kExitCaseFailed;
@@ -416,9 +523,53 @@ int Main(int argc, char** argv) {
     caseOptions[i] = app.add_option(std::string("--") + kCaseFields[i].name,
                                     texts[i], OptionHelp(kCaseFields[i]))
                          ->type_name("TEXT")
-                         ->group("Case")
+                         ->group(i < kTypedInputCount ? "Case" : "Design data")
                          ->check(notAnOption);
   }
+
+  std::vector<std::string> loadTexts;
+  CLI::Option* load =
+      app.add_option("--load", loadTexts,
+                     "A load case of the pile: its name, P (kN), M (kN.cm) "
+                     "and H (kN), as W2:1500,20000,40 (with "
+                     "--decimal-separator , W2:1500;20000;40); repeat it for "
+                     "more cases")
+          ->type_name("NAME:P,M,H")
+          ->group("Load cases")
+          ->expected(1)
+          ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+          ->check(notAnOption);
+  std::string loadsPath;
+  CLI::Option* loads =
+      app.add_option("--loads", loadsPath,
+                     "Load cases of the pile from a CSV table with the "
+                     "columns P, M, H and, optionally, name (- reads "
+                     "standard input)")
+          ->type_name("FILE")
+          ->group("Load cases")
+          ->check(notAnOption);
+  std::string caseName;
+  CLI::Option* caseNameOption =
+      app.add_option("--case-name", caseName,
+                     "The name of the load case of --axialLoad, --moment "
+                     "and --horizontalLoad among the others (default: 1)")
+          ->type_name("NAME")
+          ->group("Load cases")
+          ->check(notAnOption);
+  bool eitherDirection = false;
+  app.add_flag("--either-direction", eitherDirection,
+                   "The moment may act in either direction: every load case "
+                   "is also designed with -M and -H")
+          ->group("Load cases");
+  std::string groupBy;
+  CLI::Option* groupByOption =
+      app.add_option("--group-by", groupBy,
+                     "With --batch: consecutive rows with the same text in "
+                     "COLUMN are the load cases of one pile, written as one "
+                     "row")
+          ->type_name("COLUMN")
+          ->group("Load cases")
+          ->check(notAnOption);
 
   std::string batchPath;
   CLI::Option* batch =
@@ -506,9 +657,17 @@ int Main(int argc, char** argv) {
   }
 
   const char sep = separator[0];
+  // The options that give a pile: its inputs and its load cases.
   const CLI::Option* firstInput = nullptr;
   for (const CLI::Option* o : caseOptions) {
     if (firstInput == nullptr && o->count() > 0) firstInput = o;
+  }
+  for (const CLI::Option* o : {load, loads, caseNameOption}) {
+    if (firstInput == nullptr && o->count() > 0) firstInput = o;
+  }
+  if (groupByOption->count() > 0 && batch->count() == 0) {
+    return UsageError("--group-by groups the rows of a table; give the "
+                      "table with --batch FILE");
   }
   if (batch->count() > 0) {
     if (firstInput != nullptr) {
@@ -522,6 +681,9 @@ int Main(int argc, char** argv) {
                           "combined with --batch");
       }
     }
+    if (groupByOption->count() > 0 && groupBy.empty()) {
+      return UsageError("--group-by: the column name is empty");
+    }
     int jobs = AvailableCores();
     if (jobsOption->count() > 0) {
       // Digits only (checked above); beyond the cap, or beyond what a long
@@ -533,7 +695,13 @@ int Main(int argc, char** argv) {
                  ? static_cast<int>(n)
                  : kMaxJobs;
     }
-    return RunTable(batchPath, sep, json, jobs);
+    BatchOptions options;
+    options.sep = sep;
+    options.json = json;
+    options.jobs = jobs;
+    options.groupBy = groupBy;
+    options.eitherDirection = eitherDirection;
+    return RunTable(batchPath, options);
   }
   if (jobsOption->count() > 0 && firstInput != nullptr) {
     return UsageError("--jobs sets how many rows of a table are computed at "
@@ -544,6 +712,80 @@ int Main(int argc, char** argv) {
         "nothing to compute: give a case with --pileDiameter, --pileDepth, "
         "--axialLoad, --moment, --horizontalLoad, --barCount, --cover and "
         "--epsUd, or a table with --batch FILE");
+  }
+
+  // The load cases: those of the options --axialLoad, --moment and
+  // --horizontalLoad first, where one of them is given; then each --load
+  // in turn, then the rows of --loads.
+  PileForm form;
+  form.loadCases = load->count() > 0 || loads->count() > 0 || eitherDirection;
+  for (std::size_t i = kTypedInputCount; i < kCaseFields.size(); ++i) {
+    form.designData = form.designData || caseOptions[i]->count() > 0;
+  }
+  std::vector<korven::LoadCaseTexts> named;
+  for (const std::string& text : loadTexts) {
+    const std::string why = ReadLoadOption(text, sep, named.emplace_back());
+    if (!why.empty()) return UsageError(why);
+  }
+  if (loads->count() > 0) {
+    const std::string name =
+        loadsPath == kStandardStream ? "standard input" : QuotedName(loadsPath);
+    int fd = 0;
+    if (loadsPath != kStandardStream) {
+      fd = ::open(loadsPath.c_str(), O_RDONLY);
+      if (fd < 0) {
+        Tell("cannot open " + name + ": " + std::strerror(errno));
+        return kExitUsage;
+      }
+    }
+    const std::string why = ReadLoadCases(fd, sep, named);
+    if (fd != 0) ::close(fd);
+    if (!why.empty()) {
+      Tell(name + ": " + why);
+      return kExitUsage;
+    }
+  }
+  const bool loadOptions = caseOptions[kAxialLoad]->count() > 0 ||
+                           caseOptions[kMoment]->count() > 0 ||
+                           caseOptions[kHorizontalLoad]->count() > 0;
+  if (caseNameOption->count() > 0 && (!loadOptions || !form.loadCases)) {
+    return UsageError(
+        "--case-name names the load case of --axialLoad, --moment and "
+        "--horizontalLoad among others given by --load, --loads or "
+        "--either-direction");
+  }
+  if (!loadOptions && named.empty() && loads->count() > 0) {
+    return UsageError("the pile has no load case: the --loads table has no "
+                      "row, and neither --axialLoad, --moment, "
+                      "--horizontalLoad nor --load is given");
+  }
+  PileCases pile;
+  pile.cases.eitherDirection = eitherDirection;
+  auto more = named.begin();
+  if (loadOptions) {
+    pile.cases.firstName = caseName;
+  } else if (!named.empty()) {
+    // The first named case is the first of the pile.
+    pile.cases.firstName = named.front().name;
+    texts[kAxialLoad] = named.front().P;
+    texts[kMoment] = named.front().M;
+    texts[kHorizontalLoad] = named.front().H;
+    pile.firstNamed = true;
+    ++more;
+  }
+  pile.cases.more.assign(std::make_move_iterator(more),
+                         std::make_move_iterator(named.end()));
+  if (pile.cases.more.size() + 1 > kMaxPileCases) {
+    return UsageError("more than " + std::to_string(kMaxPileCases) +
+                      " load cases for one pile");
+  }
+  std::vector<std::string> names{pile.cases.firstName.empty()
+                                     ? std::string("1")
+                                     : pile.cases.firstName};
+  for (const korven::LoadCaseTexts& c : pile.cases.more) names.push_back(c.name);
+  if (const auto repeated = RepeatedCaseName(names, eitherDirection)) {
+    return UsageError("two load cases go by the name \"" + repeated->name +
+                      "\"");
   }
   std::optional<std::filesystem::path> drawingFile;
   if (drawing->count() > 0) {
@@ -585,7 +827,8 @@ int Main(int argc, char** argv) {
   if (const std::string shared = SharedOutput(outputs); !shared.empty()) {
     return UsageError(shared);
   }
-  return RunOneCase(texts, sep, json, std::move(drawingFile), files);
+  return RunOnePile(texts, pile, form, sep, json, std::move(drawingFile),
+                    files);
 }
 
 int main(int argc, char** argv) {

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "analysis/number_text.h"
 
 #include "calc/csv.h"
 #include "calc/message.h"
@@ -42,6 +47,71 @@ ProvidedSection Provided(const CaseResult& r) {
   return {r.utilisation(), r.bars()};
 }
 
+// "designData" and "designDataChanged" of a case's JSON.
+void AddDesignData(nlohmann::ordered_json& j, const RunOutcome& outcome) {
+  nlohmann::ordered_json values;  // null when they were not all read
+  nlohmann::ordered_json changed;
+  if (outcome.inputsRead) {
+    values = nlohmann::ordered_json::object();
+    changed = nlohmann::ordered_json::array();
+    for (std::size_t i = kTypedInputCount; i < kInputFields.size(); ++i) {
+      const InputField& f = kInputFields[i];
+      const double value = outcome.inputs.*f.number;
+      values[f.name] = WithoutNegativeZero(value);
+      if (!IsDefaultValue(f, value)) changed.push_back(f.name);
+    }
+  }
+  j["designData"] = std::move(values);
+  j["designDataChanged"] = std::move(changed);
+}
+
+// "governingCase", "loadCases" and "envelope" of a case's JSON.
+void AddLoadCases(nlohmann::ordered_json& j, const CaseResult& r) {
+  nlohmann::ordered_json governing;  // all three null when the run failed
+  nlohmann::ordered_json cases;
+  nlohmann::ordered_json envelope;
+  const RunRecord& rec = r.outcome.record;
+  if (!r.failed()) {
+    governing = rec.governing().name;
+    cases = nlohmann::ordered_json::array();
+    for (const CaseDesign& c : rec.cases) {
+      const SectionRecord& s = c.section;
+      nlohmann::ordered_json one;
+      one["name"] = c.name;
+      one["reversed"] = c.reversed;
+      one["P"] = WithoutNegativeZero(c.P);
+      one["M"] = c.M;
+      one["H"] = WithoutNegativeZero(c.H);
+      one["NSd"] = WithoutNegativeZero(s.NSd);
+      one["MSd"] = WithoutNegativeZero(s.MSd);
+      one["designMoment"] = WithoutNegativeZero(c.lateral.designMoment);
+      one["topDeflection"] = WithoutNegativeZero(c.lateral.topDeflection);
+      one[ColumnName(ColumnKind::Case)] = std::string(1, CaseLetter(c.designCase));
+      one["steelArea"] = WithoutNegativeZero(s.areas.As);
+      one["requiredSteelArea"] = WithoutNegativeZero(s.areas.AsRequired);
+      one["stirrupArea"] = WithoutNegativeZero(s.areas.AswPerS);
+      one["Hd"] = WithoutNegativeZero(s.areas.Hd);
+      one[ColumnName(ColumnKind::Utilisation)] =
+          std::isfinite(c.utilisation) ? nlohmann::ordered_json(c.utilisation)
+                                       : nullptr;
+      one["momentNeglected"] = c.momentNeglected;
+      cases.push_back(std::move(one));
+    }
+    const Envelope& e = rec.envelope;
+    envelope = nlohmann::ordered_json::object();
+    for (const auto& [name, at] :
+         {std::pair{"steel", e.steel}, std::pair{"stirrups", e.stirrups},
+          std::pair{"moment", e.moment}, std::pair{"deflection", e.deflection},
+          std::pair{"shear", e.shear}, std::pair{"compression", e.compression},
+          std::pair{"tension", e.tension}}) {
+      envelope[name] = rec.cases[at].name;
+    }
+  }
+  j[ColumnName(ColumnKind::GoverningCase)] = std::move(governing);
+  j["loadCases"] = std::move(cases);
+  j["envelope"] = std::move(envelope);
+}
+
 }  // namespace
 
 std::string NumberText(double value, char sep) {
@@ -50,7 +120,7 @@ std::string NumberText(double value, char sep) {
   return text;
 }
 
-std::string ResultListing(const CaseResult& r) {
+std::string ResultListing(const CaseResult& r, std::string_view more) {
   std::size_t symbolWidth = 0;
   std::size_t valueWidth = 0;
   for (std::size_t i = 0; i < kResultFields.size(); ++i) {
@@ -69,6 +139,7 @@ std::string ResultListing(const CaseResult& r) {
     out += f.unit;
     out += '\n';
   }
+  out += more;
   for (const std::string& m : r.messages()) {
     // A message may name a file (the drawing file's), whatever it holds.
     out += EscapedText(m);
@@ -78,11 +149,11 @@ std::string ResultListing(const CaseResult& r) {
 }
 
 nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r,
-                                const ExtraColumns* extra) {
+                                const JsonParts& parts) {
   // Members are built apart and moved in: a reference into an ordered_json
   // does not survive the insertion of a sibling.
   nlohmann::ordered_json inputs = nlohmann::ordered_json::object();
-  for (std::size_t i = 0; i < kCaseFields.size(); ++i) {
+  for (std::size_t i = 0; i < kTypedInputCount; ++i) {
     inputs[kCaseFields[i].name] = texts[i];
   }
   nlohmann::ordered_json results;  // null when the run failed
@@ -99,7 +170,7 @@ nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r,
   };
   nlohmann::ordered_json j;
   j["inputs"] = std::move(inputs);
-  if (extra != nullptr) {
+  if (const ExtraColumns* extra = parts.extra) {
     nlohmann::ordered_json columns = nlohmann::ordered_json::object();
     for (std::size_t i = 0; i < extra->names.size(); ++i) {
       columns[extra->names[i]] = extra->texts[i];
@@ -127,23 +198,130 @@ nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r,
   j[ColumnName(ColumnKind::Error)] =
       r.failed() ? nlohmann::ordered_json(r.outcome.errorText) : nullptr;
   j["fileError"] = textOrNull(r.outcome.fileError);
+  if (parts.designData) AddDesignData(j, r.outcome);
+  if (parts.loadCases) AddLoadCases(j, r);
   return j;
 }
 
-void AppendCsvResultHeader(std::string& out, char delimiter) {
-  for (const OutputColumn& c : kOutputColumns) {
-    if (&c != &kOutputColumns.front()) out += delimiter;
+std::string DesignDataListing(const RunOutcome& outcome) {
+  if (!outcome.inputsRead) return std::string();
+  const char sep = outcome.sep;
+  std::size_t width = 0;
+  for (std::size_t i = kTypedInputCount; i < kInputFields.size(); ++i) {
+    const InputField& f = kInputFields[i];
+    if (!IsDefaultValue(f, outcome.inputs.*f.number)) {
+      width = std::max(width, std::string_view(f.name).size());
+    }
+  }
+  if (width == 0) return std::string();
+  std::string out = "Design data other than the program's values:\n";
+  for (std::size_t i = kTypedInputCount; i < kInputFields.size(); ++i) {
+    const InputField& f = kInputFields[i];
+    const double value = outcome.inputs.*f.number;
+    if (IsDefaultValue(f, value)) continue;
+    const std::string unit =
+        f.unit[0] != '\0' ? std::string(" ") + f.unit : std::string();
+    out += "  ";
+    out += f.name;
+    out.append(width - std::string_view(f.name).size(), ' ');
+    out += " = " + NumberText(value, sep) + unit + " (the program's value: " +
+           DefaultTextShown(f, sep) + unit + ")\n";
+  }
+  return out;
+}
+
+std::string LoadCaseListing(const RunOutcome& outcome) {
+  const RunRecord& rec = outcome.record;
+  if (!outcome.completed || rec.cases.empty()) return std::string();
+  const char sep = outcome.sep;
+  const auto number = [sep](double v, const char* pattern) {
+    return FormatNumber(v, pattern, sep);
+  };
+  // The table: a header, then a line a case; names to the left, numbers to
+  // the right of their columns.
+  std::vector<std::array<std::string, 9>> rows;
+  rows.push_back({"load case", "NSd(kN)", "MSd(kN.cm)", "Mm(kN.cm)", "δ(mm)",
+                  "case", "As(cm²)", "u", "Asw/s(cm²/cm)"});
+  for (const CaseDesign& c : rec.cases) {
+    const SectionRecord& s = c.section;
+    rows.push_back({EscapedText(c.name), number(s.NSd, "#0.00"),
+                    number(s.MSd, "####0"),
+                    number(c.lateral.designMoment, "####0"),
+                    number(c.lateral.topDeflection, "#0.00"),
+                    std::string(1, CaseLetter(c.designCase)),
+                    number(s.areas.As, "#0.00"),
+                    std::isinf(c.utilisation) ? std::string("infinite")
+                                              : number(c.utilisation, "#0.000"),
+                    number(s.areas.AswPerS, "#0.0000")});
+  }
+  std::array<std::size_t, 9> width{};
+  for (const auto& row : rows) {
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      width[k] = std::max(width[k], Columns(row[k]));
+    }
+  }
+  const SectionRecord& shown = rec.section();
+  std::string out = "Load cases (As: the steel each asks for; u: the "
+                    "utilisation of the section with As = " +
+                    number(shown.areas.As, "#0.00") + " cm²):\n";
+  for (const auto& row : rows) {
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      const std::size_t pad = width[k] - Columns(row[k]);
+      if (k == 0) {
+        out += row[k];
+        out.append(pad, ' ');
+      } else {
+        out.append(pad + 2, ' ');
+        out += row[k];
+      }
+    }
+    out += '\n';
+  }
+  const Envelope& e = rec.envelope;
+  const std::pair<const char*, std::size_t> lines[] = {
+      {"Governing case (the most steel)", e.steel},
+      {"Largest Asw/s", e.stirrups},
+      {"Largest |Mm|", e.moment},
+      {"Largest |δ|", e.deflection},
+      {"Largest |Hd|", e.shear},
+      {"Largest P", e.compression},
+      {"Smallest P", e.tension},
+  };
+  std::size_t labelWidth = 0;
+  for (const auto& [label, at] : lines) {
+    labelWidth = std::max(labelWidth, Columns(label));
+  }
+  for (const auto& [label, at] : lines) {
+    out += label;
+    out += ':';
+    out.append(labelWidth - Columns(label) + 1, ' ');
+    out += EscapedText(rec.cases[at].name);
+    out += '\n';
+  }
+  return out;
+}
+
+void AppendCsvResultHeader(std::string& out, char delimiter, bool piles) {
+  const std::span<const OutputColumn> columns = OutputColumns(piles);
+  for (const OutputColumn& c : columns) {
+    if (&c != &columns.front()) out += delimiter;
     out += c.name;
   }
   out += '\n';
 }
 
 void AppendCsvResults(std::string& out, const CaseResult& r, char delimiter,
-                      char sep) {
+                      char sep, bool piles) {
   const ProvidedSection provided = Provided(r);
-  for (const OutputColumn& c : kOutputColumns) {
-    if (&c != &kOutputColumns.front()) out += delimiter;
+  const std::span<const OutputColumn> columns = OutputColumns(piles);
+  for (const OutputColumn& c : columns) {
+    if (&c != &columns.front()) out += delimiter;
     switch (c.kind) {
+      case ColumnKind::GoverningCase:
+        if (!r.failed()) {
+          AppendCsvField(out, r.outcome.record.governing().name, delimiter);
+        }
+        break;
       case ColumnKind::Result:
         if (!r.failed()) {
           AppendNumberText(out, r.outcome.results.*kResultFields[c.result].value,

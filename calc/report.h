@@ -21,9 +21,9 @@ namespace korven::calc {
 std::string NumberText(double value, char sep);
 
 // The twelve results as the window shows them, one a line with symbol and
-// unit ("Ash   =  18.85 m²"), then the messages of the run, one a line.
-// For a completed run only.
-std::string ResultListing(const CaseResult& r);
+// unit ("Ash   =  18.85 m²"), then `more` (the load cases, the design data),
+// then the messages of the run, one a line. For a completed run only.
+std::string ResultListing(const CaseResult& r, std::string_view more = {});
 
 // The columns of a table that are not inputs (a mark, notes): their names
 // and the texts of one row, copied to the output as read.
@@ -32,25 +32,52 @@ struct ExtraColumns {
   std::span<const std::string> texts;
 };
 
-// {"inputs", "extra" (only with `extra`: {name: text} in table order),
+// What a case's JSON object holds besides the members every one has.
+struct JsonParts {
+  // "extra": {name: text} in table order.
+  const ExtraColumns* extra = nullptr;
+  // "designData": {name: number} of every design datum the run used, and
+  // "designDataChanged": [name] of those other than the program's values;
+  // both null when the run did not read them all.
+  bool designData = false;
+  // "governingCase" (its name), "loadCases" (each case as designed) and
+  // "envelope" ({result: name of the case governing it}); null when the
+  // run failed.
+  bool loadCases = false;
+};
+
+// {"inputs" (the texts of the typed inputs), the parts asked for,
 // "results", "display", "case", "messages", "error", "fileError"}; results
 // and display are null when the run failed, error null when it did not,
 // fileError null unless a drawing file could not be written. A zero result
 // is written 0, whatever its sign.
 nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r,
-                                const ExtraColumns* extra = nullptr);
+                                const JsonParts& parts = {});
+
+// The design data of a run whose values are not the program's, one a line
+// ("  fck    = 30 MPa (the program's value: 12)") after a line saying what
+// they are; empty when every one is the program's value (or the run did
+// not read them).
+std::string DesignDataListing(const RunOutcome& outcome);
+
+// The load cases of a completed run: a table of the cases (name, NSd, MSd,
+// Mm, delta, design case, the steel each asks for, the utilisation of the
+// section with the As shown, Asw/s), then the governing case and the case
+// governing each result of the envelope, one a line.
+std::string LoadCaseListing(const RunOutcome& outcome);
 
 // Messages of a run joined into one CSV field.
 inline constexpr const char* kMessageJoin = " | ";
 
 // What a computed column of the output holds.
 enum class ColumnKind {
-  Result,       // one of the twelve results, at full precision
-  Utilisation,  // of the section as provided (the As shown)
-  Bars,         // the bars suggested for it
-  Case,         // the tag of the design case
-  Messages,     // the run's messages, joined
-  Error,        // why the row could not be read or computed
+  GoverningCase,  // the name of the load case that governs a pile
+  Result,         // one of the twelve results, at full precision
+  Utilisation,    // of the section as provided (the As shown)
+  Bars,           // the bars suggested for it
+  Case,           // the tag of the design case
+  Messages,       // the run's messages, joined
+  Error,          // why the row could not be read or computed
 };
 
 struct OutputColumn {
@@ -59,10 +86,12 @@ struct OutputColumn {
   std::size_t result = 0;  // index in kResultFields, for a Result
 };
 
-// The columns the output adds after the table's own, in their order: the
+// The columns the output adds after the table's own, in their order: for a
+// table whose rows are the load cases of piles, governingCase; then the
 // twelve results, utilisation, bars, case, messages and error. The CSV
 // header and rows are written from this list, the JSON object names its
-// members after it, and a table may hold no column of any of these names.
+// members after it, and a table may hold no column of any of these names
+// (governingCase only where it is added).
 inline constexpr auto kOutputColumns = [] {
   constexpr std::pair<std::string_view, ColumnKind> kAfterResults[] = {
       {"utilisation", ColumnKind::Utilisation},
@@ -71,15 +100,23 @@ inline constexpr auto kOutputColumns = [] {
       {"messages", ColumnKind::Messages},
       {"error", ColumnKind::Error},
   };
-  std::array<OutputColumn, kResultFields.size() + std::size(kAfterResults)>
+  std::array<OutputColumn,
+             1 + kResultFields.size() + std::size(kAfterResults)>
       columns{};
   std::size_t i = 0;
-  for (; i < kResultFields.size(); ++i) {
-    columns[i] = {kResultFields[i].name, ColumnKind::Result, i};
+  columns[i++] = {"governingCase", ColumnKind::GoverningCase};
+  for (std::size_t r = 0; r < kResultFields.size(); ++r) {
+    columns[i++] = {kResultFields[r].name, ColumnKind::Result, r};
   }
   for (const auto& [name, kind] : kAfterResults) columns[i++] = {name, kind};
   return columns;
 }();
+
+// The columns added to the rows of a table: those of piles, whose rows are
+// their load cases, or those of single cases (all but the first).
+constexpr std::span<const OutputColumn> OutputColumns(bool piles) {
+  return std::span<const OutputColumn>(kOutputColumns).subspan(piles ? 0 : 1);
+}
 
 // The name of the column of a kind other than Result.
 constexpr std::string_view ColumnName(ColumnKind kind) {
@@ -89,20 +126,22 @@ constexpr std::string_view ColumnName(ColumnKind kind) {
   return {};
 }
 
-// True when the output adds a column named `name`.
-constexpr bool IsOutputColumn(std::string_view name) {
-  for (const OutputColumn& c : kOutputColumns) {
+// True when the output of a table (of piles, or of single cases) adds a
+// column named `name`.
+constexpr bool IsOutputColumn(std::string_view name, bool piles = false) {
+  for (const OutputColumn& c : OutputColumns(piles)) {
     if (c.name == name) return true;
   }
   return false;
 }
 
 // The header of the computed columns, and the end of the header line.
-void AppendCsvResultHeader(std::string& out, char delimiter);
+void AppendCsvResultHeader(std::string& out, char delimiter,
+                           bool piles = false);
 // The computed fields of one row and its end; a failed run leaves the
-// result columns, utilisation, bars and case empty and gives its message in
-// error.
+// result columns, utilisation, bars, case and governingCase empty and
+// gives its message in error.
 void AppendCsvResults(std::string& out, const CaseResult& r, char delimiter,
-                      char sep);
+                      char sep, bool piles = false);
 
 }  // namespace korven::calc

@@ -997,6 +997,32 @@ TEST_F(KorvenCalcTest, UsageErrorsExitWithStatusTwo) {
       {{"--batch", table.string(), "--jobs", "1.5"}, "--jobs: must be a whole number"},
       {kWorkedExample + std::vector<std::string>{"--jobs", "2"},
        "cannot be combined with a single case"},
+      {kWorkedExample + std::vector<std::string>{"--load", "W:1,2"},
+       "--load \"W:1,2\": give a load case as NAME:P,M,H"},
+      {kWorkedExample + std::vector<std::string>{"--load", "1,2,3"},
+       "give a load case as NAME:P,M,H"},
+      {kWorkedExample + std::vector<std::string>{"--load", "W:1,2,3",
+                                                 "--decimal-separator", ","},
+       "NAME:P;M;H (with --decimal-separator , the loads are separated by ';')"},
+      {kWorkedExample + std::vector<std::string>{"--load", "1:1,2,3"},
+       "two load cases go by the name \"1\""},
+      {kWorkedExample + std::vector<std::string>{"--load", "W:1,2,3",
+                                                 "--load", "W reversed:1,2,3",
+                                                 "--either-direction"},
+       "two load cases go by the name \"W reversed\""},
+      {kWorkedExample + std::vector<std::string>{"--case-name", "G"},
+       "--case-name names the load case of --axialLoad"},
+      {{"--batch", table.string(), "--load", "W:1,2,3"},
+       "cannot be combined with --load"},
+      {{"--pileDiameter", "60", "--loads", tableFile("none.csv", "P,M,H\n")},
+       "the pile has no load case"},
+      {kWorkedExample + std::vector<std::string>{"--group-by", "pile"},
+       "--group-by groups the rows of a table"},
+      {{"--batch", table.string(), "--group-by", "pile"},
+       "the header has no column \"pile\" to group the rows by"},
+      {{"--batch", tableFile("governing.csv", "governingCase," + std::string(kHeader)),
+        "--either-direction"},
+       "names the column \"governingCase\", which the output adds"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);
@@ -1257,6 +1283,362 @@ TEST_F(KorvenCalcTest, NegativeValuesAndNegativeZero) {
   EXPECT_EQ(rows[1][17], "0");
 }
 
+// A pile through the library: the typed inputs by option name, the design
+// data by name (the rest at the program's values) and the load cases.
+korven::RunOutcome PileInLibrary(const std::map<std::string, std::string>& given,
+                                 const korven::LoadCases& cases = {}) {
+  korven::InputTexts texts;
+  korven::SetDefaultTexts(texts);
+  for (std::size_t i = 0; i < korven::kInputFields.size(); ++i) {
+    if (const auto it = given.find(korven::kInputFields[i].name); it != given.end()) {
+      texts[i] = it->second;
+    }
+  }
+  return korven::ComputeRun(texts, {'.', korven::InputNaming::Option}, cases);
+}
+
+// The project's materials of an independent calculation: C30/37 with
+// alpha_cc 0.85 and gamma_c 1.5, 500 MPa steel, gamma_f 1; D 50 with 21
+// bars at d' 5, NSd 1570 kN and MSd 39200 kN.cm give As = 47.27 cm2 and
+// MRd(NSd) = 39200 kN.cm for that steel.
+const std::vector<std::pair<std::string, std::string>> kExternalCheck = {
+    {"pileDiameter", "50"}, {"pileDepth", "1000"}, {"axialLoad", "1570"},
+    {"moment", "39200"},    {"horizontalLoad", "0"}, {"barCount", "21"},
+    {"cover", "5"},         {"epsUd", "1"},         {"fck", "30"},
+    {"alphaCC", "0.85"},    {"gammaC", "1.5"},      {"fyk", "500"},
+    {"gammaS", "1.15"},     {"gammaF", "1"}};
+
+TEST_F(KorvenCalcTest, DesignDataAreOptionsAndColumnsOfTheInputTable) {
+  std::vector<std::string> options;
+  std::string header;
+  std::string row;
+  for (const auto& [name, value] : kExternalCheck) {
+    options.insert(options.end(), {"--" + name, value});
+    header += (header.empty() ? "" : ",") + name;
+    row += (row.empty() ? "" : ",") + value;
+  }
+  const auto checkExternal = [](const Json& j) {
+    ASSERT_TRUE(j["error"].is_null()) << j["error"];
+    EXPECT_NEAR(j["results"]["steelArea"].get<double>(), 47.27, 0.005 * 47.27);
+    EXPECT_NEAR(j["MRd"].get<double>(), 39200.0, 0.001 * 39200.0);
+    // Every value used; gamma_s 1.15 is the program's own.
+    EXPECT_EQ(j["designData"]["fck"], 30.0);
+    EXPECT_EQ(j["designData"]["alphaCC"], 0.85);
+    EXPECT_EQ(j["designData"]["blowsShaft"], 20.0);
+    EXPECT_EQ(j["designData"].size(), 10u);
+    EXPECT_EQ(j["designDataChanged"],
+              Json({"gammaF", "gammaC", "fck", "fyk", "alphaCC"}));
+  };
+
+  const Result one = Run(options + std::vector<std::string>{"--json"});
+  EXPECT_EQ(one.status, 0) << one.err;
+  checkExternal(Json::parse(one.out));
+
+  // The listing says which design data are not the program's.
+  const Result text = Run(options);
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("As    =  47.27 cm²\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Design data other than the program's values:\n"
+                          "  gammaF  = 1 (the program's value: 1.5)\n"
+                          "  gammaC  = 1.5 (the program's value: 1.4)\n"
+                          "  fck     = 30 MPa (the program's value: 12 MPa)\n"
+                          "  fyk     = 500 MPa (the program's value: 400 MPa)\n"
+                          "  alphaCC = 0.85 (the program's value: 1)\n"),
+            std::string::npos)
+      << text.out;
+
+  // A table that has the columns uses them row by row; an empty field is
+  // the program's value, with the separator in use.
+  std::string emptyData = row;
+  for (std::size_t k = 0; k < 6; ++k) emptyData.erase(emptyData.rfind(','));
+  emptyData += ",,,,,,";
+  for (const char sep : {'.', ','}) {
+    SCOPED_TRACE(sep);
+    std::string table = header + "\n" + row + "\n" + emptyData + "\n";
+    std::vector<std::string> args = {"--batch", "-", "--json"};
+    if (sep == ',') {
+      std::replace(table.begin(), table.end(), ',', ';');
+      std::replace(table.begin(), table.end(), '.', ',');
+      args.insert(args.end(), {"--decimal-separator", ","});
+    }
+    const Result batch = Run(args, table);
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    std::istringstream lines(batch.out);
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    checkExternal(Json::parse(line));
+    ASSERT_TRUE(std::getline(lines, line));
+    const Json defaults = Json::parse(line);
+    EXPECT_EQ(defaults["designDataChanged"], Json::array());
+    EXPECT_EQ(defaults["designData"]["fck"], 12.0);
+    const korven::RunOutcome lib = PileInLibrary(
+        {{"pileDiameter", "50"}, {"pileDepth", "1000"}, {"axialLoad", "1570"},
+         {"moment", "39200"}, {"horizontalLoad", "0"}, {"barCount", "21"},
+         {"cover", "5"}, {"epsUd", "1"}});
+    ASSERT_TRUE(lib.completed);
+    for (const auto& f : kResultFields) {
+      EXPECT_EQ(defaults["results"][f.name].get<double>(), lib.results.*f.value)
+          << f.name;
+    }
+  }
+
+  // Without design data, the output has no word of them.
+  const Result none = Run(kWorkedExample + std::vector<std::string>{"--json"});
+  EXPECT_FALSE(Json::parse(none.out).contains("designData"));
+}
+
+TEST_F(KorvenCalcTest, DesignDataOutsideTheirRangeAreRefusedByName) {
+  const struct {
+    std::vector<std::string> args;
+    std::string input;  // a table on standard input
+    std::string says;
+  } cases[] = {
+      {kWorkedExample + std::vector<std::string>{"--fck", "55"}, "",
+       "korven-calc: --fck: \"55\" is outside the allowed range: fck, "
+       "characteristic cylinder strength of the concrete must lie between 12 "
+       "and 50 MPa"},
+      {kWorkedExample + std::vector<std::string>{"--alphaCC", "0.7"}, "",
+       "korven-calc: --alphaCC: \"0.7\" is outside the allowed range: "
+       "alpha_cc, long-term coefficient of the concrete strength must lie "
+       "between 0.8 and 1"},
+      {{"--batch", "-"},
+       "pileDiameter,pileDepth,axialLoad,moment,horizontalLoad,barCount,"
+       "cover,epsUd,gammaS\n60,1000,1000,5000,50,8,5,1,3\n",
+       "line 2: gammaS: \"3\" is outside the allowed range"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    const Result r = Run(c.args, c.input);
+    EXPECT_EQ(r.status, 1);
+    const std::string said =
+        c.input.empty() ? r.err : SplitCsv(r.out, ',').at(1).back();
+    EXPECT_TRUE(said.starts_with(c.says)) << said;
+  }
+}
+
+// The pile of the worked example without its loads.
+const std::vector<std::string> kPileOf60 = {
+    "--pileDiameter", "60", "--pileDepth", "1000", "--barCount", "8",
+    "--cover",        "5",  "--epsUd",     "1"};
+
+TEST_F(KorvenCalcTest, LoadCasesOfOnePileNameTheCaseGoverningEachResult) {
+  const std::vector<std::string> loads = {
+      "--load", "G:1000,5000,50", "--load", "W:1500,20000,40",
+      "--load", "T:-500,3000,10"};
+  const Result json = Run(kPileOf60 + loads + std::vector<std::string>{"--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const Json j = Json::parse(json.out);
+  EXPECT_EQ(j["governingCase"], "W");
+  ASSERT_EQ(j["loadCases"].size(), 3u);
+  EXPECT_EQ(j["loadCases"][2]["name"], "T");
+  EXPECT_EQ(j["loadCases"][2]["P"], -500.0);
+  EXPECT_EQ(j["envelope"], Json::parse(R"({"steel": "W", "stirrups": "W",
+      "moment": "W", "deflection": "G", "shear": "G", "compression": "W",
+      "tension": "T"})"));
+  // The results are the governing case's as it is designed alone; the
+  // section with its steel carries every case.
+  const korven::RunOutcome alone = PileInLibrary(
+      {{"pileDiameter", "60"}, {"pileDepth", "1000"}, {"axialLoad", "1500"},
+       {"moment", "20000"}, {"horizontalLoad", "40"}, {"barCount", "8"},
+       {"cover", "5"}, {"epsUd", "1"}});
+  ASSERT_TRUE(alone.completed);
+  for (const auto& f : kResultFields) {
+    EXPECT_EQ(j["results"][f.name].get<double>(), alone.results.*f.value) << f.name;
+  }
+  for (const Json& c : j["loadCases"]) {
+    EXPECT_LE(c["utilisation"].get<double>(), 1.01) << c["name"];
+  }
+
+  // The same cases with the first given by the options and named.
+  const Result named = Run(kWorkedExample + std::vector<std::string>{
+                               "--case-name", "G", "--load", "W:1500,20000,40",
+                               "--load", "T:-500,3000,10"});
+  ASSERT_EQ(named.status, 0) << named.err;
+  EXPECT_NE(named.out.find("As    =  58.99 cm²\n"), std::string::npos) << named.out;
+  for (const char* line :
+       {"load case  NSd(kN)  MSd(kN.cm)  Mm(kN.cm)  δ(mm)  case  As(cm²)      u"
+        "  Asw/s(cm²/cm)\n"
+        "G          1500.00       14250       9500   0.41     C     5.65  0.516"
+        "         0.1198\n",
+        "\nGoverning case (the most steel): W\n", "\nSmallest P:                      T\n"}) {
+    EXPECT_NE(named.out.find(line), std::string::npos) << line << named.out;
+  }
+
+  // A text of the first named case that is no number is said of the case.
+  const Result bad = Run(kPileOf60 + std::vector<std::string>{
+                             "--load", "G:1000,5x,50", "--load", "W:1,2,3"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err, "korven-calc: Load case \"G\", M(kN.cm): \"5x\" is not a number\n");
+}
+
+TEST_F(KorvenCalcTest, EitherDirectionDesignsTheReversedMomentOfAnOddLayout) {
+  // Five bars are not symmetric about the axis of the moment: -M asks for
+  // more steel than M.
+  const std::vector<std::string> pile = {
+      "--pileDiameter", "60", "--pileDepth", "1000", "--axialLoad", "400",
+      "--moment", "20000", "--horizontalLoad", "0", "--barCount", "5",
+      "--cover", "5", "--epsUd", "1", "--json"};
+  const Result oneWay = Run(pile);
+  ASSERT_EQ(oneWay.status, 0) << oneWay.err;
+  EXPECT_EQ(Json::parse(oneWay.out)["display"]["steelArea"], "30.48");
+
+  const Result both = Run(pile + std::vector<std::string>{"--either-direction"});
+  ASSERT_EQ(both.status, 0) << both.err;
+  const Json j = Json::parse(both.out);
+  EXPECT_EQ(j["display"]["steelArea"], "35.60");
+  EXPECT_EQ(j["governingCase"], "1 reversed");
+  ASSERT_EQ(j["loadCases"].size(), 2u);
+  EXPECT_EQ(j["loadCases"][1]["reversed"], true);
+  EXPECT_EQ(j["loadCases"][1]["M"], -20000);
+}
+
+TEST_F(KorvenCalcTest, LoadsFileGivesTheCasesOfOnePile) {
+  // The same cases by --load and from a file, whose rows may leave their
+  // name out (named by their line) and hold other columns.
+  const std::vector<std::string> byOption = {
+      "--load", "W:1500,20000,40", "--load", "4:-500,3000,10", "--json"};
+  const Result expected = Run(kPileOf60 + byOption);
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  const struct {
+    const char* name;
+    const char* sep;
+    std::string table;
+  } files[] = {
+      {"point", ".", "note,H,M,P,name\r\nwind,40,20000,1500,W\n\n,10,3000,-500,\n"},
+      {"comma", ",", "\xEF\xBB\xBFname;P;M;H\nW;1500;20000;40,0\n\n;-500,0;3000;10\n"},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const Result r = Run(kPileOf60 + std::vector<std::string>{
+                             "--loads", "-", "--json", "--decimal-separator", f.sep},
+                         f.table);
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json j = Json::parse(r.out);
+    Json e = Json::parse(expected.out);
+    // The comma's texts and the display differ; the designs do not.
+    EXPECT_EQ(j["loadCases"], e["loadCases"]);
+    EXPECT_EQ(j["results"], e["results"]);
+  }
+
+  const struct {
+    const char* table;
+    const char* says;
+  } bad[] = {
+      {"name,P,M\nW,1,2\n", "standard input: the header has no column H"},
+      {"P,M,H\n1,2,3\n4,5\n", "standard input: line 3: 2 fields where the header has 3"},
+      {"name,P,M,H\nW,1,2,3\nW,4,5,6\n", "two load cases go by the name \"W\""},
+  };
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.says);
+    const Result r = Run(kPileOf60 + std::vector<std::string>{"--loads", "-"}, b.table);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(b.says), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(KorvenCalcTest, GroupByDesignsConsecutiveRowsAsTheLoadCasesOfOnePile) {
+  const std::string table =
+      "pile,name,pileDiameter,pileDepth,axialLoad,moment,horizontalLoad,"
+      "barCount,cover,epsUd,fck\n"
+      "P1,G,60,1000,1000,5000,50,8,5,1,\n"          // line 2
+      "P1,W,60,1000,1500,20000,40,8,5,1,\n"         // 3
+      "\n"
+      "P1,,60,1000,-500,3000,10,8,5,1,\n"           // 5: named "5"
+      "P2,G,60,1000,1000,5000,50,8,5,1,30\n"        // 6
+      "P2,W,65,1000,1500,20000,40,8,5,1,30\n"       // 7: another pile's D
+      "P3,A,60,1000,400,20000,0,5,5,1,\n"           // 8
+      "P1,G,60,1000,1000,5000,50,8,5,1,\n";         // 9: a pile of its own
+  const Result csv = Run({"--batch", "-", "--group-by", "pile"}, table);
+  EXPECT_EQ(csv.status, 1);
+  EXPECT_EQ(csv.err, "korven-calc: standard input: 1 of 4 piles could not be "
+                     "computed; see their error column\n");
+  const auto rows = SplitCsv(csv.out, ',');
+  ASSERT_EQ(rows.size(), 5u);
+  ASSERT_EQ(rows[0].size(), 11u + 1u + 17u);
+  EXPECT_EQ(rows[0][11], "governingCase");
+  EXPECT_EQ(rows[0][12], "shaftArea");
+  const struct {
+    const char* pile;
+    const char* name;       // of the row written: the governing case's
+    const char* governing;
+    const char* steelArea;  // empty where the pile failed
+    const char* error;
+  } expected[] = {
+      {"P1", "W", "W", "58.99149411262563", ""},
+      {"P2", "W", "", "",
+       "line 7: pileDiameter \"65\" differs from \"60\" of the pile's first "
+       "row, line 6; the rows of a pile differ only in their loads"},
+      {"P3", "A", "A", "30.481182777251053", ""},
+      {"P1", "G", "G", "5.6548674000000005", ""},
+  };
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    const auto& row = rows[i + 1];
+    ASSERT_EQ(row.size(), rows[0].size());
+    EXPECT_EQ(row[0], expected[i].pile);
+    EXPECT_EQ(row[1], expected[i].name);
+    EXPECT_EQ(row[11], expected[i].governing);
+    EXPECT_EQ(row[19], expected[i].steelArea);
+    EXPECT_EQ(row.back(), expected[i].error);
+  }
+
+  // One output with every job count; JSON gives each pile's cases, and
+  // the either-direction pile of five bars its reversed case.
+  for (const char* jobs : {"1", "2"}) {
+    SCOPED_TRACE(jobs);
+    EXPECT_EQ(Run({"--batch", "-", "--group-by", "pile", "--jobs", jobs}, table).out,
+              csv.out);
+    const Result json = Run({"--batch", "-", "--group-by", "pile", "--jobs", jobs,
+                             "--json", "--either-direction"},
+                            table);
+    std::vector<Json> piles;
+    std::istringstream lines(json.out);
+    for (std::string line; std::getline(lines, line);) piles.push_back(Json::parse(line));
+    ASSERT_EQ(piles.size(), 4u);
+    EXPECT_EQ(piles[0]["loadCases"].size(), 6u);
+    EXPECT_EQ(piles[0]["loadCases"][2]["name"], "5");
+    EXPECT_EQ(piles[0]["envelope"]["tension"], "5");
+    EXPECT_TRUE(piles[1]["loadCases"].is_null());
+    EXPECT_EQ(piles[2]["governingCase"], "A reversed");
+    EXPECT_EQ(piles[2]["extra"]["name"], "A");
+    EXPECT_EQ(piles[2]["display"]["steelArea"], "35.60");
+  }
+}
+
+TEST_F(KorvenCalcTest, APileOfATableIsHeldWithinItsBounds) {
+  // 1000 load cases are a pile, 1001 are past its bound; a pile of 100 MB
+  // of rows is read through in bounded memory and refused.
+  const std::string header = "pile," + std::string(kHeader);
+  std::string table = header;
+  for (int i = 0; i < 1000; ++i) table += std::string("A,") + kGoodRow;
+  for (int i = 0; i < 1001; ++i) table += std::string("B,") + kGoodRow;
+  const Result r = Run({"--batch", "-", "--group-by", "pile"}, table);
+  EXPECT_EQ(r.status, 1);
+  const auto rows = SplitCsv(r.out, ',');
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].back(), "");
+  EXPECT_EQ(rows[1][9], "2");  // every case alike: the first (line 2) governs
+  EXPECT_EQ(rows[2].back(),
+            "line 1002: the rows of the pile hold more than 1000 load cases");
+
+  std::string wideHeader = header;
+  wideHeader.insert(wideHeader.size() - 1, ",notes");
+  std::string wide = std::string("P,") + kGoodRow;
+  wide.insert(wide.size() - 1, "," + std::string(60000, 'x'));
+  const Streamed big = RunStreamed(
+      {"--batch", "-", "--group-by", "pile", "--json", "--jobs", "2"},
+      Stream(wideHeader, wide, 100 << 20));
+  EXPECT_EQ(big.ended.status, 1);
+  EXPECT_EQ(big.outLines, 1);
+  EXPECT_NE(big.outStart.find("line 2: the rows of the pile hold more than "
+                              "1048576 bytes of text"),
+            std::string::npos);
+#ifndef KORVEN_SANITIZED
+  EXPECT_LT(big.ended.maxRssKb, kMaxTableMemoryKb);
+#endif
+}
+
 TEST_F(KorvenCalcTest, HelpAndVersion) {
   const Result version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -1266,6 +1648,9 @@ TEST_F(KorvenCalcTest, HelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   for (const char* text : {"--pileDiameter", "--batch", "--json",
                            "--decimal-separator", "--drawing-file", "--jobs",
+                           "--fck TEXT", "the program's value 12, from 12 to 50",
+                           "--load NAME:P,M,H", "--loads FILE", "--case-name",
+                           "--either-direction", "--group-by COLUMN",
                            "semicolons", "copied", "1048576 bytes",
                            "3\n  the output could not be written",
                            "4 out of memory"}) {
