@@ -384,7 +384,13 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
   DesignResults& res = outcome.results;
   RunRecord& rec = outcome.record;
   RunWarnings& warn = rec.warnings;
-  if (auto f = ReadInputs(texts, sep, naming, known, in)) return f;
+  if (auto f = ReadInputs(texts, sep, naming, known, in)) {
+    // The P, M and H fields are the first load case.
+    if (f->field == "txtP" || f->field == "txtM" || f->field == "txtFh") {
+      outcome.errorCase = 0;
+    }
+    return f;
+  }
   outcome.inputsRead = true;
   if (auto f = CheckInputs(in, texts, sep, naming)) return f;
 
@@ -436,7 +442,11 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
     outcome.evaluations = model.evaluations;
     if (f && several) {
       f->text = "Load case \"" + cases[k].name + "\": " + f->text;
-      outcome.errorCase = cases[k].reversed ? -1 : static_cast<int>(k);
+      // A reversed case stands after all the named ones: its error is
+      // about the named case it reverses.
+      const std::size_t named = loadCases.eitherDirection ? cases.size() / 2
+                                                          : cases.size();
+      outcome.errorCase = static_cast<int>(cases[k].reversed ? k - named : k);
     }
     return f;
   };

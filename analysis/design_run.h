@@ -153,7 +153,8 @@ struct RunOutcome {
   // put the cursor in; empty when the error is about no one input.
   std::string errorField;
   // The load case the error is about: 0 the P, M, H fields, k the k-th of
-  // LoadCases::more; -1 none (or a reversed case).
+  // LoadCases::more (a reversed case's error is about the case it
+  // reverses); -1 none.
   int errorCase = -1;
   // The warnings of a completed run, texts in the order they are shown.
   std::vector<std::string> messages;

@@ -114,6 +114,22 @@ TEST(LoadCases, ACaseThatCannotBeReadOrDesignedIsNamed) {
   EXPECT_EQ(refused.error, RunError::NoReinforcement);
   EXPECT_EQ(refused.errorCase, 1);
   EXPECT_EQ(refused.errorText.rfind("Load case \"Uplift\": ", 0), 0u) << refused.errorText;
+
+  // A reversed case's error is about the case it reverses; an unreadable P,
+  // M or H field about the first case.
+  // One bar carries M -20000 under P 1000, not +20000.
+  LoadCases either;
+  either.eitherDirection = true;
+  either.more = {{"Heavy", "1000", "-20000", "0"}};
+  const RunOutcome reversed =
+      ComputeRun(Pile("1000", "5000", "0", "1"), ComputeOptions{}, either);
+  EXPECT_EQ(reversed.error, RunError::NoReinforcement);
+  EXPECT_EQ(reversed.errorText.rfind("Load case \"Heavy reversed\": ", 0), 0u)
+      << reversed.errorText;
+  EXPECT_EQ(reversed.errorCase, 1);
+  const RunOutcome fields = ComputeRun(Pile("x", "0", "0"), ComputeOptions{}, either);
+  EXPECT_EQ(fields.error, RunError::NotANumber);
+  EXPECT_EQ(fields.errorCase, 0);
 }
 
 TEST(LoadCases, TheWindowsHostGivesItsCases) {
