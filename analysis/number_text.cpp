@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 namespace korven {
 namespace {
@@ -311,6 +312,31 @@ void AppendShortestNumber(std::string& out, double value, char sep) {
 std::string ShortestNumber(double value, char sep) {
   std::string text;
   AppendShortestNumber(text, value, sep);
+  return text;
+}
+
+}  // namespace korven
+
+namespace korven {
+
+std::string FormatSignificant(double value, int digits, char sep) {
+  if (!std::isfinite(value)) return FormatNumber(value, "#0.00", sep);
+  if (value == 0.0) return "0";
+  // Decimals that leave `digits` significant ones, never an exponent.
+  const int magnitude =
+      static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  const int decimals = std::clamp(digits - 1 - magnitude, 0, 12);
+  // Fixed notation whatever the C library's locale (a window sets it).
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value,
+                                 std::chars_format::fixed, decimals);
+  std::string text(buf, res.ptr);
+  if (decimals > 0) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  std::replace(text.begin(), text.end(), '.', sep);
+  if (text == "-0") text = "0";
   return text;
 }
 

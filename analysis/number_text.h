@@ -32,6 +32,10 @@ std::string ShortestNumber(double value, char sep);
 // The same appended to `out`.
 void AppendShortestNumber(std::string& out, double value, char sep);
 
+// A number put into a formula: `digits` significant digits in fixed
+// notation, trailing zeros dropped ("0.8571429", "2827.433", "0.0004200").
+std::string FormatSignificant(double value, int digits, char sep);
+
 // Rounds to the nearest whole number, halves to the even neighbour.
 double RoundHalfEven(double value);
 

@@ -140,6 +140,9 @@ struct Builder {
     return FormatPattern(res().*value, ResultPattern(value), t.sep());
   }
   std::string Pi() const { return t(kPi, kSix); }
+  // A number put into a formula: seven significant digits, so the numbers
+  // of a row give its value at the digits the value is shown with.
+  std::string N(double v) const { return FormatSignificant(v, 7, t.sep()); }
 
   void Checks();
   ReportCheck AxialCheck(std::size_t k) const;
@@ -360,19 +363,19 @@ void Builder::Axial() {
        t.C(kCohesionPerBlow) + " · " + In("txtNp") + " / " + In("txtAlfap"),
        Result(&DesignResults::pointCohesion), "kPa"},
       {"Psh", "ultimate shaft capacity", t.C(kShaftAdhesion) + " · csh · Ash",
-       t.C(kShaftAdhesion) + " · " + t(a.shaftCohesion, kTwo) + " · " +
-           t(a.shaftArea, kFour),
+       t.C(kShaftAdhesion) + " · " + N(a.shaftCohesion) + " · " +
+           N(a.shaftArea),
        Result(&DesignResults::shaftCapacity), "kN"},
       {"ω", "reduction of the point capacity",
        t.C(kPointFactorSmall) + " for D < " + t.C(kLargeDiameter) +
            " cm, else " + t.C(kPointFactorLarge),
        "D = " + D + " cm", t(a.pointFactor, kTwo), ""},
       {"Pp", "ultimate point capacity", t.C(kBearingFactor) + " · ω · cp · Ap",
-       t.C(kBearingFactor) + " · " + t(a.pointFactor, kTwo) + " · " +
-           t(a.pointCohesion, kTwo) + " · " + t(a.pointArea, kFour),
+       t.C(kBearingFactor) + " · " + N(a.pointFactor) + " · " +
+           N(a.pointCohesion) + " · " + N(a.pointArea),
        Result(&DesignResults::pointCapacity), "kN"},
       {"Pa", "allowable capacity", "(Pp + Psh) / " + t.C(kAxialSafetyFactor),
-       "(" + t(a.pointCapacity, kTwo) + " + " + t(a.shaftCapacity, kTwo) +
+       "(" + N(a.pointCapacity) + " + " + N(a.shaftCapacity) +
            ") / " + t.C(kAxialSafetyFactor),
        Result(&DesignResults::allowableCapacity), "kN"},
   };
@@ -395,38 +398,38 @@ void Builder::Lateral() {
   s.rows = {
       {"cu", "undrained cohesion for the lateral load",
        t.C(kLateralCohesion) + " · csh",
-       t.C(kLateralCohesion) + " · " + t(res().shaftCohesion, kTwo),
+       t.C(kLateralCohesion) + " · " + N(res().shaftCohesion),
        t(l.cu, kTwo), "kPa"},
       {"φ", "factor on H",
        soft ? t.C(kSoftClayFactor) + " · γf (Nsh ≤ " + t.C(kSoftClayBlows) + ")"
             : "γf (Nsh > " + t.C(kSoftClayBlows) + ")",
        soft ? t.C(kSoftClayFactor) + " · " + gf : gf, t(l.phi, kTwo), ""},
-      {"Hr", "factored horizontal load", "H · φ", H + " · " + t(l.phi, kTwo),
+      {"Hr", "factored horizontal load", "H · φ", H + " · " + N(l.phi),
        t(l.Hr, kTwo), "kN"},
       {"f", "depth term (cu in kPa, D in cm)",
        "Hr / (" + reaction + " · cu · D)",
-       t(l.Hr, kTwo) + " / (" + reaction + " · " + t(l.cu, kTwo) + " · " + D +
+       N(l.Hr) + " / (" + reaction + " · " + N(l.cu) + " · " + D +
            ")",
        t(l.f, kSix), ""},
       {"M1", "moment of H", "H · (f / 2 + " + t.C(kFreeDepth) + " · D)",
-       H + " · (" + t(l.f, kSix) + " / 2 + " + t.C(kFreeDepth) + " · " + D +
+       H + " · (" + N(l.f) + " / 2 + " + t.C(kFreeDepth) + " · " + D +
            ")",
        t(l.M1, kTwo), "kN.cm"},
       {"M2", "Broms' maximum moment",
        "M + M1 − " + reaction + " · cu · D · f² / 2",
-       t(in().moment, kWhole) + " + " + t(l.M1, kTwo) + " − " + reaction +
-           " · " + t(l.cu, kTwo) + " · " + D + " · " + t(l.f, kSix) + "² / 2",
+       N(in().moment) + " + " + N(l.M1) + " − " + reaction +
+           " · " + N(l.cu) + " · " + D + " · " + N(l.f) + "² / 2",
        t(l.M2, kTwo), "kN.cm"},
       {"Mm", "design moment of the pile",
        "M2 to a whole number where |M2| > |M|, else M",
-       "|" + t(l.M2, kTwo) + "|" +
+       "|" + N(l.M2) + "|" +
            (std::fabs(l.M2) > std::fabs(static_cast<double>(in().moment))
                 ? " > "
                 : " ≤ ") +
            "|" + t(in().moment, kWhole) + "|",
        Result(&DesignResults::designMoment), "kN.cm"},
       {"k", "modulus of subgrade reaction", t.C(kSubgradeModulus) + " · cp",
-       t.C(kSubgradeModulus) + " · " + t(res().pointCohesion, kTwo),
+       t.C(kSubgradeModulus) + " · " + N(res().pointCohesion),
        t(l.k, kWhole), "kN/m³"},
       {"Ip", "moment of inertia of the pile",
        t.C(kInertiaFactor) + " · (D / 100)⁴",
@@ -434,14 +437,14 @@ void Builder::Lateral() {
       {"S", "stiffness term, in place of 4 E", t.C(kStiffnessPerBlow) + " · Np",
        t.C(kStiffnessPerBlow) + " · " + In("txtNp"), t(l.S, kWhole), "kN/m²"},
       {"β", "relative stiffness", "(k · (D / 100) / (S · Ip))^¼",
-       "(" + t(l.k, kWhole) + " · (" + D + " / 100) / (" + t(l.S, kWhole) +
-           " · " + t(l.Ip, kSix) + "))^¼",
+       "(" + N(l.k) + " · (" + D + " / 100) / (" + N(l.S) +
+           " · " + N(l.Ip) + "))^¼",
        t(l.beta, kFour), "1/m"},
       {"βL", "β times the depth", "β · L / 100",
-       t(l.beta, kFour) + " · " + L + " / 100", t(l.betaL, kTwo), ""},
+       N(l.beta) + " · " + L + " / 100", t(l.betaL, kTwo), ""},
       {"δ", "top horizontal deflection",
        "4000 · H / (k · (D / 100) · (L / 100))",
-       "4000 · " + H + " / (" + t(l.k, kWhole) + " · (" + D + " / 100) · (" +
+       "4000 · " + H + " / (" + N(l.k) + " · (" + D + " / 100) · (" +
            L + " / 100))",
        Result(&DesignResults::topDeflection), "mm"},
   };
@@ -480,15 +483,15 @@ void Builder::Section() {
        In("txtfyk") + " / " + In("txtGamas") + " / 10", t(s.fyd, kFour),
        "kN/cm²"},
       {"εyd", "yield strain of the bars", "1000 · fyd / Es",
-       "1000 · " + t(s.fyd, kFour) + " / " + t(in().steelModulus, kWhole),
+       "1000 · " + N(s.fyd) + " / " + N(in().steelModulus),
        t(s.epsYd, kFour), "‰"},
       {"d'/D", "cover ratio", "d' / D", In("txtdl") + " / " + D,
        t(s.coverRatio, kFour), ""},
       {"ν", "reduced axial force", "NSd / (Ac · fcd)",
-       t(s.NSd, kTwo) + " / (" + t(s.Ac, kTwo) + " · " + t(s.fcd, kFour) + ")",
+       N(s.NSd) + " / (" + N(s.Ac) + " · " + N(s.fcd) + ")",
        t(s.nu, kFour), ""},
       {"μ", "reduced moment", "MSd / (Ac · fcd · D)",
-       t(s.MSd, kTwo) + " / (" + t(s.Ac, kTwo) + " · " + t(s.fcd, kFour) +
+       N(s.MSd) + " / (" + N(s.Ac) + " · " + N(s.fcd) +
            " · " + D + ")",
        t(s.mu, kFour), ""},
       {"case", CaseMeaning(out.designCase), "", "",
@@ -539,9 +542,9 @@ void Builder::Section() {
   const bool minGoverns = a.AsRequired < a.AsMin;
   const bool byForce = a.AsMinByForce > a.AsMinByArea;
   x.rows.push_back(
-      {"ρreq", "steel ratio the load asks for", "", "", t(s.rho, kFour), ""});
+      {"ρreq", "steel ratio the load asks for", "", "", N(s.rho), ""});
   x.rows.push_back({"As,req", "steel area the load asks for", "ρreq · Ac",
-                    t(s.rho, kFour) + " · " + t(s.Ac, kTwo),
+                    N(s.rho) + " · " + N(s.Ac),
                     t(a.AsRequired, kTwo), "cm²"});
   const std::string byForceTerm = t.C(kMinSteelByForce) + " · NSd / fyd";
   const std::string byAreaTerm = t.C(kMinSteelByArea) + " · Ac";
@@ -549,9 +552,9 @@ void Builder::Section() {
                     "minimum steel: " + (byForce ? byForceTerm : byAreaTerm) +
                         " governs",
                     "max(" + byForceTerm + t.Arg() + byAreaTerm + ")",
-                    "max(" + t.C(kMinSteelByForce) + " · " + t(s.NSd, kTwo) +
-                        " / " + t(s.fyd, kFour) + t.Arg() +
-                        t.C(kMinSteelByArea) + " · " + t(s.Ac, kTwo) +
+                    "max(" + t.C(kMinSteelByForce) + " · " + N(s.NSd) +
+                        " / " + N(s.fyd) + t.Arg() +
+                        t.C(kMinSteelByArea) + " · " + N(s.Ac) +
                         ") = max(" + t(a.AsMinByForce, kTwo) + t.Arg() +
                         t(a.AsMinByArea, kTwo) + ")",
                     Result(&DesignResults::minSteelArea), "cm²"});
@@ -563,7 +566,7 @@ void Builder::Section() {
                         Result(&DesignResults::minSteelArea) + ")",
                     As, "cm²"});
   x.rows.push_back({"ρ", "steel ratio provided", "As / Ac",
-                    As + " / " + t(s.Ac, kTwo), t(a.rhoShown, kFour), ""});
+                    As + " / " + N(s.Ac), t(a.rhoShown, kFour), ""});
   const SectionCheck& check = out.record.check;
   x.rows.push_back({"MRd", "resisting moment at NSd, section with As", "", "",
                     check.MRd ? t(*check.MRd, kTwo) : std::string("none"),
@@ -603,30 +606,30 @@ void Builder::Shear() {
        In("txtGamaf") + " · " + In("txtFh"), t(a.Hd, kTwo), "kN"},
       {"VRdmax", "crushing of the compression struts",
        t.C(kShearAreaFactor) + " · Ac · " + t.C(kStrutStrength) + " · fcd",
-       t.C(kShearAreaFactor) + " · " + t(s.Ac, kTwo) + " · " +
-           t.C(kStrutStrength) + " · " + t(s.fcd, kFour),
+       t.C(kShearAreaFactor) + " · " + N(s.Ac) + " · " +
+           t.C(kStrutStrength) + " · " + N(s.fcd),
        t(a.VRdmax, kTwo), "kN"},
       {"σcp", "mean axial stress, at most " + t.C(kMaxMeanStress) + " fcd",
        "min(NSd / Ac" + std::string(t.Arg()) + t.C(kMaxMeanStress) + " · fcd)",
-       "min(" + t(s.NSd, kTwo) + " / " + t(s.Ac, kTwo) + t.Arg() +
-           t.C(kMaxMeanStress) + " · " + t(s.fcd, kFour) + ")",
+       "min(" + N(s.NSd) + " / " + N(s.Ac) + t.Arg() +
+           t.C(kMaxMeanStress) + " · " + N(s.fcd) + ")",
        t(a.sigmaCp, kFour), "kN/cm²"},
       {"VRdc", "shear carried by the concrete",
        t.C(kShearAreaFactor) + " · Ac · " + t.C(kAxialShearFactor) + " · σcp",
-       t.C(kShearAreaFactor) + " · " + t(s.Ac, kTwo) + " · " +
-           t.C(kAxialShearFactor) + " · " + t(a.sigmaCp, kFour),
+       t.C(kShearAreaFactor) + " · " + N(s.Ac) + " · " +
+           t.C(kAxialShearFactor) + " · " + N(a.sigmaCp),
        t(a.VRdc, kTwo), "kN"},
       {"Vd", "shear the stirrups take",
        "max(|Hd|" + std::string(t.Arg()) + "VRdc)",
-       "max(" + t(std::fabs(a.Hd), kTwo) + t.Arg() + t(a.VRdc, kTwo) + ")",
+       "max(" + N(std::fabs(a.Hd)) + t.Arg() + N(a.VRdc) + ")",
        t(a.Vd, kTwo), "kN"},
       {"Asw/s",
        "stirrups per cm of pile, z = " + t.C(kLeverArm) + " · " +
            t.C(kEffectiveDepth) + " D, cot θ = 1",
        "Vd / (" + t.C(kLeverArm) + " · " + t.C(kEffectiveDepth) +
            " · D · fyd)",
-       t(a.Vd, kTwo) + " / (" + t.C(kLeverArm) + " · " +
-           t.C(kEffectiveDepth) + " · " + D + " · " + t(s.fyd, kFour) + ")",
+       N(a.Vd) + " / (" + t.C(kLeverArm) + " · " +
+           t.C(kEffectiveDepth) + " · " + D + " · " + N(s.fyd) + ")",
        Result(&DesignResults::stirrupArea), "cm²/cm"},
   };
   x.notes.push_back(

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/number_text.h"
 #include "support/recording_host.h"
 
 namespace korven {
@@ -195,7 +200,7 @@ TEST(Report, CommaSeparatorThroughout) {
   // numbers use; sentences keep their full stops.
   EXPECT_EQ(FindRow(r, "As,min")->formula, "max(0,1 · NSd / fyd; 0,002 · Ac)");
   EXPECT_EQ(FindRow(r, "As,min")->numbers,
-            "max(0,1 · 1500,00 / 34,7826; 0,002 · 2827,43) = max(4,31; 5,65)");
+            "max(0,1 · 1500 / 34,78261; 0,002 · 2827,434) = max(4,31; 5,65)");
   EXPECT_EQ(FindRow(r, "Vd")->formula, "max(|Hd|; VRdc)");
   EXPECT_TRUE(HasNote(r, "elastic-perfectly plastic. π = 3,141593"));
   const std::string svg = DiagramSvg(r);
@@ -322,6 +327,157 @@ TEST(Report, LoadCasesAndChangedDesignDataAreShown) {
   EXPECT_TRUE(one.resultNotes.empty());
   EXPECT_TRUE(HasNote(one, "The program's design data throughout."));
   EXPECT_EQ(Count(DiagramSvg(one), "class=\"load-case"), 1u);
+}
+
+// ---- the numbers of a row give its value ---------------------------------
+
+// Evaluates the "Numbers" text of a row as a checker would with a
+// calculator: numbers (with `sep`), + − · /, parentheses, |x|, max(a; b)
+// and min(a; b) (a comma between arguments where the separator is the
+// point), the powers ² ⁴ ^¼ and 10⁴. None for a text that is no formula
+// ("D = 60 cm", "|a| > |b|").
+class Calculator {
+ public:
+  Calculator(std::string_view text, char sep) : s_(text), sep_(sep) {}
+  std::optional<double> Value() {
+    const double v = Sum();
+    Space();
+    if (!ok_ || i_ != s_.size()) return std::nullopt;
+    return v;
+  }
+
+ private:
+  bool Eat(std::string_view token) {
+    Space();
+    if (s_.substr(i_, token.size()) != token) return false;
+    i_ += token.size();
+    return true;
+  }
+  void Space() {
+    while (i_ < s_.size() && s_[i_] == ' ') ++i_;
+  }
+  double Sum() {
+    double v = Product();
+    for (;;) {
+      if (Eat("+")) {
+        v += Product();
+      } else if (Eat("−") || Eat("-")) {
+        v -= Product();
+      } else {
+        return v;
+      }
+    }
+  }
+  double Product() {
+    double v = Power();
+    for (;;) {
+      if (Eat("·")) {
+        v *= Power();
+      } else if (Eat("/")) {
+        v /= Power();
+      } else {
+        return v;
+      }
+    }
+  }
+  double Power() {
+    double v = Atom();
+    for (;;) {
+      if (Eat("²")) {
+        v = v * v;
+      } else if (Eat("⁴")) {
+        v = v * v * v * v;
+      } else if (Eat("^¼")) {
+        v = std::pow(v, 0.25);
+      } else {
+        return v;
+      }
+    }
+  }
+  double Atom() {
+    if (Eat("10⁴")) return 1e4;
+    if (Eat("(")) {
+      const double v = Sum();
+      ok_ = ok_ && Eat(")");
+      return v;
+    }
+    if (Eat("|")) {
+      const double v = std::fabs(Sum());
+      ok_ = ok_ && Eat("|");
+      return v;
+    }
+    for (const bool largest : {true, false}) {
+      if (Eat(largest ? "max(" : "min(")) {
+        const double a = Sum();
+        ok_ = ok_ && (Eat(";") || Eat(","));
+        const double b = Sum();
+        ok_ = ok_ && Eat(")");
+        return largest ? std::max(a, b) : std::min(a, b);
+      }
+    }
+    Space();
+    const std::size_t from = i_;
+    while (i_ < s_.size() &&
+           (std::isdigit(static_cast<unsigned char>(s_[i_])) || s_[i_] == sep_)) {
+      ++i_;
+    }
+    const auto v = ParseNumber(s_.substr(from, i_ - from), sep_);
+    if (!v) ok_ = false;
+    return v.value_or(0.0);
+  }
+
+  std::string_view s_;
+  char sep_;
+  std::size_t i_ = 0;
+  bool ok_ = true;
+};
+
+// Every row whose numbers are a formula gives its value at the digits the
+// value is shown with: a checker reproduces the report without guessing
+// the digits it left out.
+TEST(Report, TheNumbersOfEveryRowGiveItsValue) {
+  const struct {
+    std::array<const char*, 8> typed;  // D, L, P, M, H, Sb, d', eps_ud
+    char sep;
+  } piles[] = {
+      {{"60", "1000", "1000", "5000", "50", "8", "5", "1"}, '.'},
+      {{"60", "1000", "1000", "5000", "50", "8", "5", "1"}, ','},
+      {{"90", "1500", "2500", "-18000", "120", "7", "6", "0.8"}, '.'},
+      {{"45", "800", "-300", "4000", "25", "6", "4", "1.5"}, '.'},
+      {{"120", "2400", "6000", "30000", "300", "20", "7.5", "2"}, '.'},
+  };
+  int checked = 0;
+  for (const auto& pile : piles) {
+    RecordingHost host(pile.sep);
+    auto typed = pile.typed;
+    std::string cover = typed[6];
+    if (pile.sep == ',') std::replace(cover.begin(), cover.end(), '.', ',');
+    std::string eps = typed[7];
+    if (pile.sep == ',') std::replace(eps.begin(), eps.end(), '.', ',');
+    host.Type(typed[0], typed[1], typed[2], typed[3], typed[4], typed[5], cover, eps);
+    const RunOutcome out = DesignRun(host);
+    ASSERT_TRUE(out.completed) << out.errorText;
+    const Report r = BuildReport(out, Options(pile.sep));
+    for (const ReportSection& section : r.sections) {
+      for (const ReportRow& row : section.rows) {
+        const std::string numbers = row.numbers.substr(0, row.numbers.find(" ="));
+        const auto v = Calculator(numbers, pile.sep).Value();
+        if (row.numbers.empty() || !v) continue;
+        const auto shown = ParseNumber(row.value, pile.sep);
+        ASSERT_TRUE(shown) << row.symbol << " " << row.value;
+        const std::size_t at = row.value.find(pile.sep);
+        const int decimals =
+            at == std::string::npos ? 0 : static_cast<int>(row.value.size() - at - 1);
+        // Half a unit of the last place shown, and what the seven
+        // significant digits of the numbers put in may leave.
+        EXPECT_NEAR(*v, *shown, 0.5 * std::pow(10.0, -decimals) + 2e-6 * std::fabs(*v))
+            << row.symbol << ": " << row.numbers << " gives " << *v << ", shown "
+            << row.value;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 5 * 30);
 }
 
 TEST(SuggestBars, SmallestDiameterWhoseAreaIsEnough) {
