@@ -155,6 +155,7 @@ struct Builder {
   void Results();
   void Inputs();
   void DesignData();
+  void Assumptions();
   void Axial();
   void Lateral();
   void Section();
@@ -343,6 +344,34 @@ void Builder::DesignData() {
   r.sections.push_back(std::move(s));
 }
 
+void Builder::Assumptions() {
+  ReportSection s{"Assumptions", {}, {}};
+  s.notes.push_back(
+      "The section is designed at the ultimate limit state of EN 1992-1-1 "
+      "with the partial factors in force: γc = " + In("txtGamac") +
+      " and αcc = " + In("txtAlfacc") + " on the concrete, γs = " +
+      In("txtGamas") + " on the bars, and γf = " + In("txtGamaf") +
+      " on every action (P, M and H alike). The pile's self-weight is not "
+      "included in P.");
+  s.notes.push_back(
+      "The axial capacity is the program's rule for a bored pile in clay "
+      "(Skempton's adhesion and end bearing from cohesions correlated with "
+      "the SPT blow counts), with a factor of " + t.C(kAxialSafetyFactor) +
+      " on the ultimate capacity; in tension only the shaft works.");
+  s.notes.push_back(
+      "The head moment and the top deflection follow Broms' method for a "
+      "free-head pile in clay, which holds for a short pile (βL ≤ " +
+      t.C(kShortPileLimit) + "); the program's own conventions for its "
+      "depth and stiffness terms are labelled as such below.");
+  s.notes.push_back(
+      "The minimum longitudinal steel (max(" + t.C(kMinSteelByForce) +
+      " NSd / fyd" + t.Arg() + t.C(kMinSteelByArea) +
+      " Ac)) and the shear rules (struts " + t.C(kShearAreaFactor) + " Ac · " +
+      t.C(kStrutStrength) + " fcd, stirrups for max(|Hd|" + t.Arg() +
+      "VRdc)) are the program's own, not the clauses of EN 1992-1-1.");
+  r.sections.push_back(std::move(s));
+}
+
 void Builder::Axial() {
   const AxialCapacity& a = out.record.axial;
   const std::string D = In("txtH");
@@ -406,7 +435,8 @@ void Builder::Lateral() {
        soft ? t.C(kSoftClayFactor) + " · " + gf : gf, t(l.phi, kTwo), ""},
       {"Hr", "factored horizontal load", "H · φ", H + " · " + N(l.phi),
        t(l.Hr, kTwo), "kN"},
-      {"f", "depth term (cu in kPa, D in cm)",
+      {"f", "depth term, the program's convention (cu in kPa and D in cm as "
+            "they stand, not Broms' f in consistent units)",
        "Hr / (" + reaction + " · cu · D)",
        N(l.Hr) + " / (" + reaction + " · " + N(l.cu) + " · " + D +
            ")",
@@ -434,7 +464,7 @@ void Builder::Lateral() {
       {"Ip", "moment of inertia of the pile",
        t.C(kInertiaFactor) + " · (D / 100)⁴",
        t.C(kInertiaFactor) + " · (" + D + " / 100)⁴", t(l.Ip, kSix), "m⁴"},
-      {"S", "stiffness term, in place of 4 E", t.C(kStiffnessPerBlow) + " · Np",
+      {"S", "stiffness term, the program's convention in place of Broms' 4 E", t.C(kStiffnessPerBlow) + " · Np",
        t.C(kStiffnessPerBlow) + " · " + In("txtNp"), t(l.S, kWhole), "kN/m²"},
       {"β", "relative stiffness", "(k · (D / 100) / (S · Ip))^¼",
        "(" + N(l.k) + " · (" + D + " / 100) / (" + N(l.S) +
@@ -604,7 +634,7 @@ void Builder::Shear() {
   x.rows = {
       {"Hd", "design horizontal force", "γf · H",
        In("txtGamaf") + " · " + In("txtFh"), t(a.Hd, kTwo), "kN"},
-      {"VRdmax", "crushing of the compression struts",
+      {"VRdmax", "crushing of the compression struts, the program's rule",
        t.C(kShearAreaFactor) + " · Ac · " + t.C(kStrutStrength) + " · fcd",
        t.C(kShearAreaFactor) + " · " + N(s.Ac) + " · " +
            t.C(kStrutStrength) + " · " + N(s.fcd),
@@ -614,12 +644,12 @@ void Builder::Shear() {
        "min(" + N(s.NSd) + " / " + N(s.Ac) + t.Arg() +
            t.C(kMaxMeanStress) + " · " + N(s.fcd) + ")",
        t(a.sigmaCp, kFour), "kN/cm²"},
-      {"VRdc", "shear carried by the concrete",
+      {"VRdc", "shear carried by the concrete, the program's rule",
        t.C(kShearAreaFactor) + " · Ac · " + t.C(kAxialShearFactor) + " · σcp",
        t.C(kShearAreaFactor) + " · " + N(s.Ac) + " · " +
            t.C(kAxialShearFactor) + " · " + N(a.sigmaCp),
        t(a.VRdc, kTwo), "kN"},
-      {"Vd", "shear the stirrups take",
+      {"Vd", "shear the stirrups take, the program's rule (not less than VRdc)",
        "max(|Hd|" + std::string(t.Arg()) + "VRdc)",
        "max(" + N(std::fabs(a.Hd)) + t.Arg() + N(a.VRdc) + ")",
        t(a.Vd, kTwo), "kN"},
@@ -709,6 +739,7 @@ Report BuildReport(const RunOutcome& outcome, const ReportOptions& options) {
   b.Results();
   b.Inputs();
   b.DesignData();
+  b.Assumptions();
   b.Axial();
   b.Lateral();
   b.Section();
