@@ -736,6 +736,24 @@ Report BuildReport(const RunOutcome& outcome, const ReportOptions& options) {
   r.bars = outcome.record.check.bars;
   Builder b{outcome, t, r};
   b.Checks();
+  r.codeChecks = CodeChecks(outcome, options.sep);
+  std::vector<std::string> failing;
+  for (const ReportCheck& c : r.checks) {
+    if (c.status == CheckStatus::Fail) failing.push_back(c.what);
+  }
+  for (const CodeCheck& c : r.codeChecks) {
+    if (!c.pass) failing.push_back(c.what + " (" + c.clause + ")");
+  }
+  r.passes = failing.empty();
+  if (r.passes) {
+    r.verdict = "The design passes every check.";
+  } else {
+    r.verdict = "Checks that fail: ";
+    for (std::size_t i = 0; i < failing.size(); ++i) {
+      r.verdict += (i == 0 ? "" : "; ") + failing[i];
+    }
+    r.verdict += ".";
+  }
   b.Results();
   b.Inputs();
   b.DesignData();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/code_checks.h"
 #include "analysis/design_run.h"
 #include "section/interaction_diagram.h"
 
@@ -89,6 +90,12 @@ struct Report {
   char sep = '.';
   bool completed = false;  // false: only `error` is meaningful
   std::string error;
+  // The verdict over every check: that the design passes them all, or
+  // which fail.
+  std::string verdict;
+  bool passes = true;
+  // The checks of EN 1992-1-1 beside the program's rules.
+  std::vector<CodeCheck> codeChecks;
   // (1) the checks, then the twelve results as the window shows them (the
   // governing load case's), and with several load cases their table
   std::vector<ReportCheck> checks;

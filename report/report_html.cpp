@@ -177,8 +177,26 @@ std::string ReportHtml(const Report& report, DiagramEmbedding embedding) {
   const auto heading = [&](const std::string& text) {
     h.Element("h2", std::to_string(number++) + ". " + text);
   };
+  h.Raw("<p><b>Verdict: </b>");
+  h.Text(report.verdict);
+  h.Raw("</p>\n");
   heading("Summary");
   Checks(h, report.checks);
+  if (!report.codeChecks.empty()) {
+    h.Element("p", "The checks of EN 1992-1-1 beside the program's rules:");
+    h.TableStart();
+    h.HeaderRow({"Check", "Clause", "Values", "Verdict"});
+    for (const CodeCheck& c : report.codeChecks) {
+      h.Raw("<tr>");
+      h.Cell(c.what);
+      h.Cell(c.clause);
+      h.Cell(c.values);
+      h.Raw("<td>");
+      h.Verdict(c.pass ? CheckStatus::Pass : CheckStatus::Fail);
+      h.Raw("</td></tr>\n");
+    }
+    h.Raw("</table>\n");
+  }
   h.Element("p", "The results as the window shows them:");
   Rows(h, report.results);
   for (const std::string& note : report.resultNotes) h.Element("p", note);

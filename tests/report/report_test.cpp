@@ -329,6 +329,37 @@ TEST(Report, LoadCasesAndChangedDesignDataAreShown) {
   EXPECT_EQ(Count(DiagramSvg(one), "class=\"load-case"), 1u);
 }
 
+// The checks of EN 1992-1-1 beside the program's rules, on the worked
+// example: D 60 gives Ac = 0.2827 m2, so Table 9.6N asks for 0.5 % of it,
+// 14.14 cm2 where the program's minimum gives 5.65; the suggested 10 mm bars
+// are below 16 mm; (6.9) with bw = D, z = 0.72 D, nu1 = 0.6 (1 - 12/250)
+// gives VRd,max = 600 · 432 · 0.5712 · 8.571 / 2 = 634.5 kN.
+TEST(Report, CodeChecksAndTheVerdict) {
+  RecordingHost host;
+  const Report r = BuildReport(WorkedExample(host), Options('.'));
+  const auto find = [&r](std::string_view what) -> const CodeCheck* {
+    for (const CodeCheck& c : r.codeChecks) {
+      if (c.what.find(what) != std::string::npos) return &c;
+    }
+    return nullptr;
+  };
+  ASSERT_NE(find("Minimum longitudinal steel"), nullptr);
+  EXPECT_FALSE(find("Minimum longitudinal steel")->pass);
+  EXPECT_NE(find("Minimum longitudinal steel")->values.find("< 14.14 cm²"),
+            std::string::npos);
+  EXPECT_FALSE(find("Diameter")->pass);
+  EXPECT_TRUE(find("Number of longitudinal bars")->pass);
+  EXPECT_TRUE(find("crushing")->pass);
+  EXPECT_NE(find("crushing")->values.find("VRd,max = 634.52 kN"), std::string::npos);
+  EXPECT_TRUE(find("suggested bars carries")->pass);
+  EXPECT_FALSE(r.passes);
+  EXPECT_NE(r.verdict.find("Minimum longitudinal steel of a bored pile"),
+            std::string::npos);
+  EXPECT_NE(r.verdict.find("Axial capacity"), std::string::npos);
+  EXPECT_EQ(BoredPileMinimumSteel(0.6e4), 25.0);
+  EXPECT_NEAR(BoredPileMinimumSteel(1.5e4), 37.5, 1e-12);
+}
+
 // ---- the numbers of a row give its value ---------------------------------
 
 // Evaluates the "Numbers" text of a row as a checker would with a

@@ -96,9 +96,10 @@ void ReportPrintTest::pdfHoldsTheResultsAsShown() {
   for (const char* shown : {sep == ',' ? "5,65" : "5.65", "9500", "866"}) {
     QVERIFY2(printed.contains(QLatin1String(shown)), shown);
   }
-  // The design case of the worked example, at the end of its row.
+  // The design case of the worked example, at the end of its row (which
+  // may start a page: pdftotext puts the form feed before its first line).
   QVERIFY(printed.contains(QRegularExpression(
-      QStringLiteral("^case\\b.*\\bC$"),
+      QStringLiteral("^\\f?case\\b.*\\bC$"),
       QRegularExpression::MultilineOption)));
 }
 
