@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/number_text.h"
+#include "section/design_code.h"
 #include "section/interaction_diagram.h"
 
 namespace korven {
@@ -100,11 +101,11 @@ std::vector<CodeCheck> CodeChecks(const RunOutcome& out, char sep) {
   }
 
   // Crushing of the struts, (6.9) with cot θ = 1, αcw = 1, the width bw = D
-  // and the lever arm z = 0.9 d with d = 0.8 D of a circular section.
+  // and the program's lever arm z = 0.9 d with d = 0.8 D.
   const double fck = in.fck;
   const double nu1 = 0.6 * (1.0 - fck / 250.0);
   const double bw = D * 10.0;         // mm
-  const double z = 0.72 * D * 10.0;   // mm
+  const double z = kLeverArm * kEffectiveDepth * D * 10.0;  // mm
   const double fcd = s.fcd * 10.0;    // MPa
   const double VRdmax = bw * z * nu1 * fcd / 2.0 / 1000.0;  // kN
   double Hd = 0.0;

@@ -30,11 +30,7 @@ double WithoutNegativeZero(double value) { return value == 0.0 ? 0.0 : value; }
 
 // NumberText appended to `out`.
 void AppendNumberText(std::string& out, double value, char sep) {
-  value = WithoutNegativeZero(value);
-  char buf[32];
-  const auto res = std::to_chars(buf, buf + sizeof buf, value);
-  if (sep != '.') std::replace(buf, res.ptr, '.', sep);
-  out.append(buf, res.ptr);
+  AppendShortestNumber(out, value, sep);
 }
 
 // The section as provided, as the run of a case gave it: the one place
@@ -115,9 +111,7 @@ void AddLoadCases(nlohmann::ordered_json& j, const CaseResult& r) {
 }  // namespace
 
 std::string NumberText(double value, char sep) {
-  std::string text;
-  AppendNumberText(text, value, sep);
-  return text;
+  return ShortestNumber(value, sep);
 }
 
 std::string ResultListing(const CaseResult& r, std::string_view more) {
