@@ -274,15 +274,16 @@ void Builder::Results() {
 void Builder::LoadCaseTable() {
   ReportTable table;
   table.heading = "Load cases";
-  table.columns = {"Case",      "P (kN)",    "M (kN.cm)", "H (kN)",
-                   "NSd (kN)",  "MSd (kN.cm)", "Mm (kN.cm)", "δ (mm)",
-                   "Design case", "As,req (cm²)", "Utilisation", "Asw/s (cm²/cm)"};
+  // The design loads, not P, M and H again: nine columns fit a printed
+  // page's width.
+  table.columns = {"Load case",   "NSd (kN)",     "MSd (kN.cm)",
+                   "Mm (kN.cm)",  "δ (mm)",       "Design case",
+                   "As,req (cm²)", "Utilisation", "Asw/s (cm²/cm)"};
   const Envelope& e = out.record.envelope;
   for (std::size_t k = 0; k < out.record.cases.size(); ++k) {
     const CaseDesign& c = out.record.cases[k];
     table.rows.push_back(
-        {c.name + (k == e.steel ? " (governs)" : ""), t(c.P, kTwo),
-         t(c.M, kWhole), t(c.H, kTwo), t(c.section.NSd, kTwo),
+        {c.name + (k == e.steel ? " (governs)" : ""), t(c.section.NSd, kTwo),
          t(c.section.MSd, kWhole), t(c.lateral.designMoment, kWhole),
          t(c.lateral.topDeflection, kTwo),
          std::string(1, CaseLetter(c.designCase)),

@@ -300,7 +300,7 @@ TEST(Report, LoadCasesAndChangedDesignDataAreShown) {
   ASSERT_TRUE(r.loadCases.has_value());
   ASSERT_EQ(r.loadCases->rows.size(), 3u);
   EXPECT_EQ(r.loadCases->rows[1][0], "W (governs)");
-  EXPECT_EQ(r.loadCases->rows[2][1], "-400.00");
+  EXPECT_EQ(r.loadCases->rows[2][1], "-600.00");  // NSd = 1.5 · -400
   ASSERT_EQ(r.resultNotes.size(), 1u);
   EXPECT_NE(r.resultNotes[0].find("governing load case, W,"), std::string::npos);
   // The checks name the case that decides them: uplift by U, the
