@@ -724,6 +724,10 @@ Report BuildReport(const RunOutcome& outcome, const ReportOptions& options) {
   r.version = options.version;
   r.dateTime = options.dateTime;
   r.title = options.title;
+  r.titleBlock = options.titleBlock;
+  if (r.titleBlock.date.empty()) {
+    r.titleBlock.date = options.dateTime.substr(0, options.dateTime.find(' '));
+  }
   r.sep = options.sep;
   r.completed = outcome.completed;
   if (!outcome.completed) {

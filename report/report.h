@@ -11,6 +11,7 @@
 
 #include "analysis/code_checks.h"
 #include "analysis/design_run.h"
+#include "analysis/title_block.h"
 #include "section/interaction_diagram.h"
 
 namespace korven {
@@ -20,6 +21,7 @@ struct ReportOptions {
   std::string version;   // of the program, "1.0.0"
   std::string dateTime;  // as printed, e.g. "2026-12-13 14:20"
   char sep = '.';        // decimal separator of the numbers (the run's)
+  TitleBlock titleBlock;  // heads every page; an empty date: the run's
 };
 
 // A verdict of the summary.
@@ -87,6 +89,7 @@ struct Report {
   std::string version;
   std::string dateTime;
   std::string title;  // the user's line, may be empty
+  TitleBlock titleBlock;  // its date filled in with the run's when empty
   char sep = '.';
   bool completed = false;  // false: only `error` is meaningful
   std::string error;
