@@ -275,7 +275,7 @@ BENCHMARK(BM_InteractionBoundary)->Arg(8)->Arg(21)->Unit(benchmark::kMicrosecond
 void BM_Report(benchmark::State& state) {
   CalcHost host;
   const auto& r = host.Run(PileOf60("1000", "5000", "50"));
-  const korven::ReportOptions options{"", "1.0.0", "2026-12-13 14:20", '.'};
+  const korven::ReportOptions options{"", "1.0.0", "2026-12-13 14:20", '.', {}};
   std::size_t bytes = 0;
   for (auto _ : state) {
     const korven::Report report = korven::BuildReport(r.outcome, options);

@@ -293,7 +293,7 @@ bool WriteCaseFiles(const CaseResult& r, char sep, const CaseFiles& files) {
     return false;
   }
   const korven::Report report =
-      korven::BuildReport(r.outcome, {"", KORVEN_VERSION, Now(), sep});
+      korven::BuildReport(r.outcome, {"", KORVEN_VERSION, Now(), sep, {}});
   bool written = true;
   const auto write = [&](const std::filesystem::path& path,
                          const std::string& content) {

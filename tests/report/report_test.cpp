@@ -36,7 +36,7 @@ RunOutcome WorkedExample(RecordingHost& host) {
 }
 
 ReportOptions Options(char sep) {
-  return {"Pile P1 <grid A&3>", "1.0.0", "2026-12-13 14:20", sep};
+  return {"Pile P1 <grid A&3>", "1.0.0", "2026-12-13 14:20", sep, {}};
 }
 
 const ReportRow* FindRow(const Report& r, std::string_view symbol) {
