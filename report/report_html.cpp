@@ -59,14 +59,15 @@ class Html {
   void TableStart() {
     Raw("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n");
   }
+  // The heading row, repeated where the table runs onto a new page.
   void HeaderRow(std::initializer_list<const char*> cells) {
-    Raw("<tr>");
+    Raw("<thead><tr>");
     for (const char* c : cells) {
       Raw("<th>");
       Text(c);
       Raw("</th>");
     }
-    Raw("</tr>\n");
+    Raw("</tr></thead>\n");
   }
   void Cell(std::string_view text, bool value = false) {
     Raw(value ? "<td class=\"v\" align=\"right\">" : "<td>");
@@ -90,10 +91,10 @@ void Rows(Html& h, const std::vector<ReportRow>& rows) {
     meanings = meanings || !r.meaning.empty();
   }
   h.TableStart();
-  h.Raw("<tr><th>Symbol</th>");
+  h.Raw("<thead><tr><th>Symbol</th>");
   if (meanings) h.Raw("<th>Meaning</th>");
   if (formulas) h.Raw("<th>Formula</th><th>Numbers</th>");
-  h.Raw("<th>Value</th><th>Unit</th></tr>\n");
+  h.Raw("<th>Value</th><th>Unit</th></tr></thead>\n");
   for (const ReportRow& r : rows) {
     h.Raw("<tr>");
     h.Raw("<td><b>");
@@ -130,9 +131,9 @@ void Checks(Html& h, const std::vector<ReportCheck>& checks) {
 
 void Table(Html& h, const ReportTable& table) {
   h.TableStart();
-  h.Raw("<tr>");
+  h.Raw("<thead><tr>");
   for (const std::string& c : table.columns) h.Element("th", c);
-  h.Raw("</tr>\n");
+  h.Raw("</tr></thead>\n");
   for (const std::vector<std::string>& row : table.rows) {
     h.Raw("<tr>");
     for (std::size_t i = 0; i < row.size(); ++i) h.Cell(row[i], i > 0);

@@ -11,7 +11,7 @@
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
-#include "ui/report_print.h"
+#include "print/report_paint.h"
 
 namespace korven {
 
@@ -102,7 +102,7 @@ void DiagramDialog::copyDiagram() {
   auto* data = new QMimeData;
   data->setData(QStringLiteral("image/svg+xml"), svg_);
   // Twice the screen's resolution: sharp when pasted at the drawing's size.
-  data->setImageData(DiagramImage(svg_, 192));
+  data->setImageData(SvgImage(svg_, 192));
   QGuiApplication::clipboard()->setMimeData(data);
 }
 

@@ -544,7 +544,8 @@ void MainWindow::run() {
     lastRun_ = LastRun{std::move(outcome), host.decimalSeparator()};
     // A diagram on screen follows the results.
     if (diagram_ && diagram_->isVisible()) {
-      diagram_->setDiagram(ReportOf(*lastRun_).diagramSvg);
+      diagram_->setDiagram(
+          QByteArray::fromStdString(DiagramSvg(ReportOf(*lastRun_))));
     }
     return;
   }
@@ -627,7 +628,7 @@ void MainWindow::copyResults() {
 void MainWindow::print() {
   const LastRun* last = completedRun("to print");
   if (!last) return;
-  const ReportSources sources = ReportOf(*last);
+  const Report report = ReportOf(*last);
   // With no printer installed Qt's printer writes PDF: the preview works
   // the same, and Save as PDF needs no printer at all.
   QPrinter printer(QPrinter::HighResolution);
@@ -638,8 +639,8 @@ void MainWindow::print() {
   preview.setObjectName(QStringLiteral("frmPrintPreview"));
   preview.setWindowTitle(QStringLiteral("KORVEN - Print preview"));
   connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-          [&sources](QPrinter* target) { PrintReport(sources, *target); });
-  addSavePdfAction(&preview, sources);
+          [&report](QPrinter* target) { PrintReport(report, *target); });
+  addSavePdfAction(&preview, report);
   // Tall enough for a whole page to read.
   if (const QScreen* s = screen()) {
     const QRect room = s->availableGeometry();
@@ -649,14 +650,14 @@ void MainWindow::print() {
 }
 
 void MainWindow::addSavePdfAction(QWidget* preview,
-                                  const ReportSources& sources) {
+                                  const Report& report) {
   auto* bar = preview->findChild<QToolBar*>();
   if (!bar) return;
   bar->addSeparator();
   QAction* save = bar->addAction(tr("Save as PDF..."));
   save->setObjectName(QStringLiteral("actSavePdf"));
   save->setToolTip(tr("Save the report as a PDF file"));
-  connect(save, &QAction::triggered, preview, [this, preview, &sources] {
+  connect(save, &QAction::triggered, preview, [this, preview, &report] {
     QFileDialog dialog(preview, tr("Save the report as PDF"), ReportFolder(),
                        tr("PDF files (*.pdf)"));
     dialog.setObjectName(QStringLiteral("dlgSavePdf"));
@@ -672,7 +673,7 @@ void MainWindow::addSavePdfAction(QWidget* preview,
     // does one from a dialog of the desktop that adds none.
     const QString path = PdfFileName(dialog.selectedFiles().constFirst());
     QString error;
-    if (!SaveReportPdf(sources, path, &error)) {
+    if (!SaveReportPdf(report, path, &error)) {
       showMessage(QStringLiteral("KORVEN"),
                   tr("The report could not be saved as %1: %2")
                       .arg(QDir::toNativeSeparators(path), error),
@@ -685,7 +686,7 @@ void MainWindow::showDiagram() {
   const LastRun* last = completedRun("to draw");
   if (!last) return;
   if (!diagram_) diagram_ = new DiagramDialog(this);
-  diagram_->setDiagram(ReportOf(*last).diagramSvg);
+  diagram_->setDiagram(QByteArray::fromStdString(DiagramSvg(ReportOf(*last))));
   diagram_->show();
   diagram_->raise();
   diagram_->activateWindow();

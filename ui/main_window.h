@@ -21,7 +21,7 @@ class QObject;
 namespace korven {
 
 class DiagramDialog;
-struct ReportSources;
+struct Report;
 
 // What a completed run leaves for copying and printing: the outcome (with
 // the input texts it read) and the decimal separator it showed numbers
@@ -77,7 +77,7 @@ class MainWindow : public QMainWindow {
   void createActionShortcuts();
   void createMenus();
   // Adds "Save as PDF" to the print preview's tool bar.
-  void addSavePdfAction(QWidget* preview, const ReportSources& sources);
+  void addSavePdfAction(QWidget* preview, const Report& report);
   void centreOnScreen();
   // The last run when it completed; otherwise it tells the user to run the
   // design first (`what`: "to copy") and gives nullptr.

@@ -1,46 +1,24 @@
 #pragma once
-// The calculation report of a completed run on paper or in a PDF file, and
-// its N-M diagram as a picture. The report's text and drawing come whole
-// from the report library; this only lays them out for a printer.
+// The calculation report of a completed run on paper or in a PDF file. The
+// report comes whole from the report library and its pages from the print
+// library; this gives them the window's run, printer and folders.
 
-#include <QByteArray>
-#include <QImage>
-#include <QSizeF>
 #include <QString>
-#include <memory>
+
+#include "report/report.h"
 
 class QPrinter;
-class QTextDocument;
 
 namespace korven {
 
 struct LastRun;
 
-// What the report library gives for one run: the HTML, which refers to the
-// diagram as an image by name, and the diagram as an SVG document.
-struct ReportSources {
-  QString html;
-  QByteArray diagramSvg;
-};
-
 // The report of a completed run, its numbers with the run's separator,
-// dated now and marked with the program's version. No title line: the
-// report heads itself.
-ReportSources ReportOf(const LastRun& run);
+// dated now and marked with the program's version.
+Report ReportOf(const LastRun& run);
 
-// The diagram drawn on a white page at `dotsPerInch`, no finer than
-// kMaxDiagramDpi; its device pixel ratio makes it keep the SVG's own size
-// in the document. A null image when the SVG cannot be read.
-inline constexpr int kMaxDiagramDpi = 300;
-QImage DiagramImage(const QByteArray& svg, int dotsPerInch);
-
-// The report as a text document for a printer of `dotsPerInch`, with the
-// diagram as the image resource the HTML names.
-std::unique_ptr<QTextDocument> ReportDocument(const ReportSources& sources,
-                                              int dotsPerInch);
-
-// Lays the report out on the printer's pages and prints it.
-void PrintReport(const ReportSources& sources, QPrinter& printer);
+// The report on the printer's pages (the print preview's too).
+void PrintReport(const Report& report, QPrinter& printer);
 
 // The folder Save as PDF starts in, the one File > Print's dialog offers
 // for printing to a file: the current folder when it lies inside the home
@@ -52,9 +30,9 @@ QString ReportFolder();
 // ".pdf" (in any case), with ".pdf" added when it does not.
 QString PdfFileName(const QString& path);
 
-// Writes the report as a PDF file (A4, no printer needed); false with
+// Writes the report as a PDF file, the pages the printer gets; false with
 // `error` set when the file cannot be written.
-bool SaveReportPdf(const ReportSources& sources, const QString& path,
+bool SaveReportPdf(const Report& report, const QString& path,
                    QString* error = nullptr);
 
 }  // namespace korven

@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include "analysis/number_text.h"
+#include "print/report_paint.h"
 #include "report/report.h"
 #include "support/recording_host.h"
 #include "ui/main_window.h"
@@ -163,19 +164,19 @@ void ReportPrintTest::diagramImageKeepsItsSizeAtPrintResolution_data() {
 void ReportPrintTest::diagramImageKeepsItsSizeAtPrintResolution() {
   QFETCH(int, dpi);
   QFETCH(QSize, pixels);
-  const QImage image = korven::DiagramImage(kSvg, dpi);
+  const QImage image = korven::SvgImage(kSvg, dpi);
   QCOMPARE(image.size(), pixels);
   QCOMPARE(image.deviceIndependentSize().toSize(), QSize(400, 300));
   // The drawing fills the image.
   QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2),
            QColor(Qt::black));
-  QVERIFY(korven::DiagramImage("<svg", dpi).isNull());
+  QVERIFY(korven::SvgImage("<svg", dpi).isNull());
 }
 
 void ReportPrintTest::documentCarriesTheDiagram() {
-  const korven::ReportSources sources = korven::ReportOf(WorkedExample('.'));
-  QVERIFY(sources.html.contains(QLatin1String(korven::kDiagramImageName)));
-  const auto document = korven::ReportDocument(sources, 600);
+  const korven::Report report = korven::ReportOf(WorkedExample('.'));
+  const auto document = korven::ReportDocument(report, 600);
+  QVERIFY(document->toHtml().contains(QLatin1String(korven::kDiagramImageName)));
   const QVariant image = document->resource(
       QTextDocument::ImageResource,
       QUrl(QString::fromLatin1(korven::kDiagramImageName)));

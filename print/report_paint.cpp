@@ -1,0 +1,212 @@
+#include "print/report_paint.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QUrl>
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "analysis/title_block.h"
+#include "report/report.h"
+
+namespace korven {
+
+namespace {
+
+// The document is laid out in pixels of 1/96 inch, whatever the device.
+constexpr double kLayoutDpi = 96.0;
+constexpr double PixelsOfMm(double mm) { return mm * kLayoutDpi / 25.4; }
+
+// The page: margins around the header and the text, in millimetres.
+constexpr double kSideMargin = 15.0;
+constexpr double kTopMargin = 10.0;
+constexpr double kBottomMargin = 12.0;
+constexpr double kHeaderRow = 5.5;   // height of a row of the title block
+constexpr double kHeaderGap = 4.0;   // between the title block and the text
+
+constexpr const char* kFontFamily = "DejaVu Sans";
+
+// A layout device of exactly 96 dpi, so that a page holds the same text on
+// every machine, whatever its screen.
+QPaintDevice* LayoutDevice() {
+  static QImage device = [] {
+    QImage image(1, 1, QImage::Format_RGB32);
+    const int dotsPerMetre = qRound(kLayoutDpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    return image;
+  }();
+  return &device;
+}
+
+// The font of the report at `points` on a device of `dotsPerInch` whose
+// painter draws in pixels of the layout (scaled by dotsPerInch / 96).
+QFont Font(double points, bool bold = false, double dotsPerInch = kLayoutDpi) {
+  QFont font(QString::fromLatin1(kFontFamily));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSizeF(points * kLayoutDpi / dotsPerInch);
+  font.setBold(bold);
+  return font;
+}
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// The title block over the text of every page: two rows of captioned
+// cells, the page count in the last cell of the first.
+void PaintHeader(QPainter& p, const Report& report, const QRectF& box,
+                 int page, int pages) {
+  const TitleBlock& t = report.titleBlock;
+  const QString pageText =
+      QStringLiteral("page %1 of %2").arg(page).arg(pages);
+  const QString program = Q(report.program + " " + report.version);
+  struct Cell {
+    const char* caption;  // nullptr: the text stands alone
+    QString text;
+    double width;  // share of the row
+  };
+  const auto caption = [](std::string TitleBlock::*member) {
+    for (const TitleBlockField& f : kTitleBlockFields) {
+      if (f.member == member) return f.caption;
+    }
+    return "";
+  };
+  const Cell rows[2][4] = {
+      {{caption(&TitleBlock::project), Q(t.project), 0.46},
+       {caption(&TitleBlock::pileMark), Q(t.pileMark), 0.20},
+       {caption(&TitleBlock::revision), Q(t.revision), 0.14},
+       {nullptr, pageText, 0.20}},
+      {{caption(&TitleBlock::engineer), Q(t.engineer), 0.46},
+       {caption(&TitleBlock::checker), Q(t.checker), 0.20},
+       {caption(&TitleBlock::date), Q(t.date), 0.14},
+       {nullptr, program, 0.20}},
+  };
+  const double rowHeight = box.height() / 2.0;
+  const double dpi = p.device()->logicalDpiY();
+  const QFont captionFont = Font(6.0, false, dpi);
+  const QFont textFont = Font(8.0, false, dpi);
+  const QFont pageFont = Font(8.0, true, dpi);
+  p.save();
+  p.setPen(QPen(QColor(0x99, 0x99, 0x99), 0.75));
+  p.drawRect(box);
+  for (int r = 0; r < 2; ++r) {
+    double x = box.left();
+    const double y = box.top() + r * rowHeight;
+    if (r == 1) p.drawLine(QPointF(box.left(), y), QPointF(box.right(), y));
+    for (int c = 0; c < 4; ++c) {
+      const Cell& cell = rows[r][c];
+      const QRectF area(x, y, box.width() * cell.width, rowHeight);
+      if (c > 0) p.drawLine(area.topLeft(), area.bottomLeft());
+      QRectF inside = area.adjusted(4, 0, -4, 0);
+      p.setPen(Qt::black);
+      if (cell.caption) {
+        p.setFont(captionFont);
+        p.setPen(QColor(0x55, 0x55, 0x55));
+        const QString c = QString::fromUtf8(cell.caption);
+        p.drawText(inside, Qt::AlignLeft | Qt::AlignVCenter, c);
+        inside.setLeft(inside.left() +
+                       QFontMetricsF(captionFont, p.device()).horizontalAdvance(c) + 4);
+        p.setPen(Qt::black);
+        p.setFont(textFont);
+        p.drawText(inside, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(textFont, p.device())
+                       .elidedText(cell.text, Qt::ElideRight, inside.width()));
+      } else {
+        p.setFont(c == 3 && r == 0 ? pageFont : textFont);
+        p.drawText(inside, Qt::AlignRight | Qt::AlignVCenter, cell.text);
+      }
+      p.setPen(QPen(QColor(0x99, 0x99, 0x99), 0.75));
+      x += area.width();
+    }
+  }
+  p.restore();
+}
+
+}  // namespace
+
+QImage SvgImage(const QByteArray& svg, int dotsPerInch) {
+  QSvgRenderer renderer(svg);
+  const QSizeF size = renderer.defaultSize();
+  if (!renderer.isValid() || size.isEmpty()) return QImage();
+  const double scale =
+      std::clamp(dotsPerInch, 1, kMaxPictureDpi) / kLayoutDpi;
+  QImage image((size * scale).toSize(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
+  }
+  image.setDevicePixelRatio(scale);
+  return image;
+}
+
+std::unique_ptr<QTextDocument> ReportDocument(const Report& report,
+                                              int pictureDpi) {
+  auto document = std::make_unique<QTextDocument>();
+  document->documentLayout()->setPaintDevice(LayoutDevice());
+  document->setDefaultFont(Font(8.5));
+  document->setDocumentMargin(0);
+  const std::pair<const char*, std::string> pictures[] = {
+      {kDiagramImageName, DiagramSvg(report)},
+  };
+  for (const auto& [name, svg] : pictures) {
+    document->addResource(QTextDocument::ImageResource,
+                          QUrl(QString::fromLatin1(name)),
+                          SvgImage(QByteArray::fromStdString(svg), pictureDpi));
+  }
+  document->setHtml(
+      Q(ReportHtml(report, DiagramEmbedding::ImageReference)));
+  return document;
+}
+
+int PaintReport(const Report& report, QPagedPaintDevice& device,
+                QPainter& painter, bool onNewPage) {
+  const double dpi = device.logicalDpiX();
+  const QPageLayout layout = device.pageLayout();
+  const QRectF paper = layout.fullRectPixels(qRound(dpi));
+  const QRectF printable = layout.paintRectPixels(qRound(dpi));
+  const double scale = dpi / kLayoutDpi;
+  const QSizeF page = paper.size() / scale;
+
+  const QRectF header(PixelsOfMm(kSideMargin), PixelsOfMm(kTopMargin),
+                      page.width() - 2 * PixelsOfMm(kSideMargin),
+                      PixelsOfMm(2 * kHeaderRow));
+  const QRectF body(header.left(), header.bottom() + PixelsOfMm(kHeaderGap),
+                    header.width(),
+                    page.height() - header.bottom() - PixelsOfMm(kHeaderGap) -
+                        PixelsOfMm(kBottomMargin));
+
+  const auto document =
+      ReportDocument(report, std::min(qRound(dpi), kMaxPictureDpi));
+  document->setPageSize(body.size());
+  const int pages = std::max(1, document->pageCount());
+
+  for (int i = 0; i < pages; ++i) {
+    if (i > 0 || onNewPage) device.newPage();
+    painter.save();
+    // From the device's origin (the corner of its printable area) to the
+    // paper's corner, in pixels of the layout.
+    painter.translate(paper.topLeft() - printable.topLeft());
+    painter.scale(scale, scale);
+    PaintHeader(painter, report, header, i + 1, pages);
+    painter.translate(body.left(), body.top() - i * body.height());
+    const QRectF clip(0, i * body.height(), body.width(), body.height());
+    painter.setClipRect(clip);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = clip;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    document->documentLayout()->draw(&painter, context);
+    painter.restore();
+  }
+  return pages;
+}
+
+}  // namespace korven

@@ -1,0 +1,41 @@
+#pragma once
+// The layout of the calculation report on printed pages: the report's HTML
+// as a Qt rich-text document laid out at 96 dots per inch and scaled to the
+// device, its pictures drawn from the report's SVG, and every page headed
+// by the title block with "page x of y". The window's print preview, its
+// PDF and korven-calc's PDF are all painted here.
+
+#include <QByteArray>
+#include <QImage>
+#include <memory>
+
+class QPagedPaintDevice;
+class QPainter;
+class QTextDocument;
+
+namespace korven {
+
+struct Report;
+
+// The resolution the pictures are drawn at is that of the device, no finer
+// than this.
+inline constexpr int kMaxPictureDpi = 300;
+
+// An SVG picture drawn on white at `dotsPerInch` (at most kMaxPictureDpi);
+// its device pixel ratio makes it keep the SVG's own size in a document
+// laid out at 96 dpi. A null image when the SVG cannot be read.
+QImage SvgImage(const QByteArray& svg, int dotsPerInch);
+
+// The report as a rich-text document the width of a page's text, laid out
+// at 96 dpi and cut into pages of its text height, with its pictures as
+// the image resources its HTML names.
+std::unique_ptr<QTextDocument> ReportDocument(const Report& report,
+                                              int pictureDpi);
+
+// Paints the report on `device` through `painter` (active on it): its
+// first page on the current page when `onNewPage` is false, after
+// newPage() otherwise. Returns the number of pages.
+int PaintReport(const Report& report, QPagedPaintDevice& device,
+                QPainter& painter, bool onNewPage = false);
+
+}  // namespace korven
