@@ -61,6 +61,28 @@ void AddDesignData(nlohmann::ordered_json& j, const RunOutcome& outcome) {
   j["designDataChanged"] = std::move(changed);
 }
 
+// "titleBlock" of a case's JSON: the members named as the options, in the
+// manner of JSON names ("pile-mark" is "pileMark").
+nlohmann::ordered_json TitleBlockJson(const TitleBlock& block) {
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  for (const TitleBlockField& f : kTitleBlockFields) {
+    std::string name;
+    bool upper = false;
+    for (const char* c = f.option; *c != '\0'; ++c) {
+      if (*c == '-') {
+        upper = true;
+        continue;
+      }
+      name += upper && *c >= 'a' && *c <= 'z' ? static_cast<char>(*c - 'a' + 'A')
+                                              : *c;
+      upper = false;
+    }
+    const std::string& text = block.*f.member;
+    j[name] = text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(text);
+  }
+  return j;
+}
+
 // "governingCase", "loadCases" and "envelope" of a case's JSON.
 void AddLoadCases(nlohmann::ordered_json& j, const CaseResult& r) {
   nlohmann::ordered_json governing;  // all three null when the run failed
@@ -164,6 +186,7 @@ nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r,
   };
   nlohmann::ordered_json j;
   j["inputs"] = std::move(inputs);
+  if (parts.titleBlock) j["titleBlock"] = TitleBlockJson(*parts.titleBlock);
   if (const ExtraColumns* extra = parts.extra) {
     nlohmann::ordered_json columns = nlohmann::ordered_json::object();
     for (std::size_t i = 0; i < extra->names.size(); ++i) {
