@@ -61,24 +61,14 @@ void AddDesignData(nlohmann::ordered_json& j, const RunOutcome& outcome) {
   j["designDataChanged"] = std::move(changed);
 }
 
-// "titleBlock" of a case's JSON: the members named as the options, in the
-// manner of JSON names ("pile-mark" is "pileMark").
+// "titleBlock" of a case's JSON, each member named by CamelName:
+// "project", "pileMark", ...
 nlohmann::ordered_json TitleBlockJson(const TitleBlock& block) {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
   for (const TitleBlockField& f : kTitleBlockFields) {
-    std::string name;
-    bool upper = false;
-    for (const char* c = f.option; *c != '\0'; ++c) {
-      if (*c == '-') {
-        upper = true;
-        continue;
-      }
-      name += upper && *c >= 'a' && *c <= 'z' ? static_cast<char>(*c - 'a' + 'A')
-                                              : *c;
-      upper = false;
-    }
     const std::string& text = block.*f.member;
-    j[name] = text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(text);
+    j[CamelName(f)] =
+        text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(text);
   }
   return j;
 }

@@ -30,18 +30,9 @@ QString WithAccessKey(const char* caption, QString& taken) {
 }  // namespace
 
 QString TitleBlockDialog::EditName(const TitleBlockField& field) {
-  QString name = QStringLiteral("edt");
-  bool upper = true;
-  for (const char* c = field.option; *c != '\0'; ++c) {
-    if (*c == '-') {
-      upper = true;
-      continue;
-    }
-    const QChar letter = QLatin1Char(*c);
-    name += upper ? letter.toUpper() : letter;
-    upper = false;
-  }
-  return name;
+  QString name = QString::fromStdString(CamelName(field));
+  name[0] = name[0].toUpper();
+  return QStringLiteral("edt") + name;
 }
 
 TitleBlockDialog::TitleBlockDialog(const TitleBlock& block, QWidget* parent)
