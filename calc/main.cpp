@@ -24,10 +24,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "analysis/title_block.h"
 #include "calc/batch.h"
 #include "calc/calc_host.h"
 #include "calc/message.h"
-#include "analysis/title_block.h"
 #include "calc/report.h"
 #include "report/report.h"
 
