@@ -14,7 +14,6 @@
 #include <string>
 #include <utility>
 
-#include "analysis/title_block.h"
 #include "report/report.h"
 
 namespace korven {
@@ -63,30 +62,28 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 // cells, the page count in the last cell of the first.
 void PaintHeader(QPainter& p, const Report& report, const QRectF& box,
                  int page, int pages) {
-  const TitleBlock& t = report.titleBlock;
-  const QString pageText =
-      QStringLiteral("page %1 of %2").arg(page).arg(pages);
-  const QString program = Q(report.program + " " + report.version);
+  // Project, pile mark, engineer, checker, revision, date, program.
+  const auto entries = TitleBlockEntries(report);
+  const auto entry = [&](std::size_t i) {
+    return i < entries.size() ? Q(entries[i].second) : QString();
+  };
+  const auto caption = [&](std::size_t i) {
+    return i < entries.size() ? entries[i].first.c_str() : "";
+  };
   struct Cell {
     const char* caption;  // nullptr: the text stands alone
     QString text;
     double width;  // share of the row
   };
-  const auto caption = [](std::string TitleBlock::*member) {
-    for (const TitleBlockField& f : kTitleBlockFields) {
-      if (f.member == member) return f.caption;
-    }
-    return "";
-  };
   const Cell rows[2][4] = {
-      {{caption(&TitleBlock::project), Q(t.project), 0.46},
-       {caption(&TitleBlock::pileMark), Q(t.pileMark), 0.20},
-       {caption(&TitleBlock::revision), Q(t.revision), 0.14},
-       {nullptr, pageText, 0.20}},
-      {{caption(&TitleBlock::engineer), Q(t.engineer), 0.46},
-       {caption(&TitleBlock::checker), Q(t.checker), 0.20},
-       {caption(&TitleBlock::date), Q(t.date), 0.14},
-       {nullptr, program, 0.20}},
+      {{caption(0), entry(0), 0.46},
+       {caption(1), entry(1), 0.20},
+       {caption(4), entry(4), 0.14},
+       {nullptr, QStringLiteral("page %1 of %2").arg(page).arg(pages), 0.20}},
+      {{caption(2), entry(2), 0.46},
+       {caption(3), entry(3), 0.20},
+       {caption(5), entry(5), 0.14},
+       {nullptr, entry(6), 0.20}},
   };
   const double rowHeight = box.height() / 2.0;
   const double dpi = p.device()->logicalDpiY();

@@ -19,6 +19,7 @@ Report ReportOf(const LastRun& run) {
                          .toString(QStringLiteral("yyyy-MM-dd HH:mm"))
                          .toStdString();
   options.sep = run.sep;
+  options.titleBlock = run.titleBlock;
   return BuildReport(run.outcome, options);
 }
 
@@ -28,6 +29,7 @@ void PrintReport(const Report& report, QPrinter& printer) {
   QPainter painter(&printer);
   PaintReport(report, printer, painter);
 }
+
 QString ReportFolder() {
   // As Qt's print dialog chooses the folder of a file to print to.
   const QString home = QDir::homePath();
