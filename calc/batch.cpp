@@ -481,8 +481,9 @@ void RunRows(PileReader& rows, CsvReader& reader, const Layout& layout,
              const BatchOptions& options, BatchSummary& summary) {
   Output output(out);
   output.text += header;
-  // A table's CSV rows show no MRd; its JSON objects do.
-  CalcHost host(options.sep, std::nullopt, InputNaming::Column, options.json);
+  // A table's CSV rows show no MRd; its JSON objects and reports do.
+  CalcHost host(options.sep, std::nullopt, InputNaming::Column,
+                options.json || options.onRun != nullptr);
   Row row;
   for (;;) {
     if (reader.drained() && !output.Write(true)) {
@@ -493,7 +494,19 @@ void RunRows(PileReader& rows, CsvReader& reader, const Layout& layout,
     if (read == RowReader::Read::kEnd) break;
     if (read == RowReader::Read::kBlank) continue;
     ++summary.rows;
+    const long runs = host.runs();
     if (AppendResult(host, row, layout, options, output.text)) ++summary.failed;
+    // A row or pile refused before its run (unreadable, past the bounds)
+    // has its error in the table's output only.
+    if (options.onRun && host.runs() != runs) {
+      const bool named = layout.group && row.unreadable.empty();
+      const std::string* group =
+          !named ? nullptr
+          : layout.group->input ? &row.texts[layout.group->index]
+                                : &row.extras[layout.group->index];
+      options.onRun(host.result().outcome,
+                    group ? *group : "line " + std::to_string(row.line));
+    }
     if (!output.WriteIfFull()) {
       summary.writeError = WriteError();
       return;
@@ -856,7 +869,7 @@ BatchSummary RunBatch(int in, std::FILE* out, const BatchOptions& options) {
 
   RowReader cases(reader, layout);
   PileReader rows(cases, layout);
-  if (options.jobs <= 1) {
+  if (options.jobs <= 1 || options.onRun) {
     RunRows(rows, reader, layout, header, out, options, summary);
   } else {
     RunRowsInParallel(rows, reader, layout, std::move(header), out, options,

@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "analysis/design_run.h"
 #include "analysis/load_cases.h"
 
 namespace korven::calc {
@@ -47,6 +49,13 @@ struct BatchOptions {
   // The moment of every load case may act in either direction. A table
   // with it and without groupBy is one of piles of one load case each.
   bool eitherDirection = false;
+
+  // Where set, called with every pile's (row's) run in table order, and a
+  // name for it: the text of the column the rows are grouped by, else
+  // "line N". The rows are then computed on the calling thread, MRd
+  // included.
+  std::function<void(const RunOutcome& outcome, const std::string& name)>
+      onRun;
 
   // The rows are the load cases of piles: one row is written a pile.
   bool piles() const { return !groupBy.empty() || eitherDirection; }

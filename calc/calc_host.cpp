@@ -53,6 +53,7 @@ CalcHost::CalcHost(char sep, std::optional<std::filesystem::path> drawingFile,
 }
 
 void CalcHost::Compute(const CaseTexts& texts, const LoadCases& cases) {
+  ++runs_;
   // Texts that leave no design datum out are the run's as they are (a
   // table's row holds the program's values of those it has no column of).
   bool complete = true;

@@ -117,6 +117,9 @@ class CalcHost final {
   // starts with the line that case was read from, any other with the
   // line of the first.
   const CaseResult& Run(const CaseTexts& texts, const PileCases& pile);
+  // The result of the last run, and how many runs there have been.
+  const CaseResult& result() const { return result_; }
+  long runs() const { return runs_; }
 
  private:
   // Copies the texts into the run's own, a design-data text left out as
@@ -133,6 +136,7 @@ class CalcHost final {
   // The design data's texts of texts_ are the program's values.
   bool designDefaults_ = true;
   CaseResult result_;
+  long runs_ = 0;
 };
 
 }  // namespace korven::calc

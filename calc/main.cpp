@@ -9,17 +9,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <tuple>
 #include <ctime>
 #include <filesystem>
 #include <new>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -30,6 +31,9 @@
 #include "calc/message.h"
 #include "calc/report.h"
 #include "report/report.h"
+#ifdef KORVEN_PDF
+#include "print/report_pages.h"
+#endif
 
 #ifdef _WIN32
 #include <io.h>
@@ -296,6 +300,31 @@ std::string Now() {
   return text;
 }
 
+// A report written as the printed pages: a file whose name ends in ".pdf"
+// (in any case); any other is HTML.
+bool IsPdfName(const std::filesystem::path& path) {
+  const std::string name = path.filename().string();
+  if (name.size() < 4) return false;
+  std::string suffix = name.substr(name.size() - 4);
+  for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return suffix == ".pdf";
+}
+
+// Writes the reports as a PDF file: empty, or why it could not be written.
+std::string WritePdf(const std::vector<korven::Report>& reports,
+                     const std::filesystem::path& path) {
+#ifdef KORVEN_PDF
+  std::string why;
+  return korven::WriteReportPdf(reports, path.string(), &why) ? std::string()
+                                                              : why;
+#else
+  (void)reports;
+  (void)path;
+  return "this korven-calc was built without PDF output (Qt); write the "
+         "report as HTML";
+#endif
+}
+
 // Writes the asked files of a completed case. False, with a message on
 // standard error naming the file, when one could not be written (one
 // asked on standard output fails the output, reported at its end).
@@ -320,7 +349,17 @@ bool WriteCaseFiles(const CaseResult& r, char sep, const CaseFiles& files) {
     Tell("cannot write " + QuotedName(path.string()) + ": " + reason);
     written = false;
   };
-  if (files.report) write(*files.report, korven::ReportHtml(report));
+  if (files.report && *files.report != kStandardStream &&
+      IsPdfName(*files.report)) {
+    const std::string reason = WritePdf({report}, *files.report);
+    if (!reason.empty()) {
+      Tell("cannot write " + QuotedName(files.report->string()) + ": " +
+           reason);
+      written = false;
+    }
+  } else if (files.report) {
+    write(*files.report, korven::ReportHtml(report));
+  }
   if (files.diagram) write(*files.diagram, korven::DiagramSvg(report));
   return written;
 }
@@ -723,18 +762,26 @@ int Main(int argc, char** argv) {
       return UsageError("--batch takes its cases from the table; it cannot "
                         "be combined with " + firstInput->get_name());
     }
-    for (const CLI::Option* single : {drawing, report, diagram}) {
+    for (const CLI::Option* single : {drawing, diagram}) {
       if (single->count() > 0) {
         return UsageError(single->get_name() +
                           " writes a file of a single case; it cannot be "
                           "combined with --batch");
       }
     }
+    // The reports of a table are one PDF file, a pile a report.
+    const bool pdf = report->count() > 0;
+    if (pdf && (reportPath == kStandardStream || !IsPdfName(reportPath))) {
+      return UsageError("--report with --batch writes the report of every "
+                        "pile to one PDF file: give a file name ending in "
+                        ".pdf");
+    }
     for (const CLI::Option* title : titleOptions) {
-      if (title->count() > 0) {
+      if (title->count() > 0 && !pdf) {
         return UsageError(title->get_name() +
-                          " heads the report of a single case; it cannot be "
-                          "combined with --batch");
+                          " heads the report of a single case, or with "
+                          "--batch the PDF report of every pile (--report "
+                          "FILE.pdf)");
       }
     }
     if (groupByOption->count() > 0 && groupBy.empty()) {
@@ -757,7 +804,32 @@ int Main(int argc, char** argv) {
     options.jobs = jobs;
     options.groupBy = groupBy;
     options.eitherDirection = eitherDirection;
-    return RunTable(batchPath, options);
+    if (!pdf) return RunTable(batchPath, options);
+#ifdef KORVEN_PDF
+    // Every pile's report from a new page, headed by the title block given,
+    // the pile mark, when none is given, the pile's name in the table.
+    korven::ReportPdfFile reports(reportPath);
+    if (!reports.error().empty()) {
+      Tell("cannot write " + QuotedName(reportPath) + ": " + reports.error());
+      return kExitOutput;
+    }
+    const std::string date = Now();
+    options.onRun = [&](const korven::RunOutcome& outcome,
+                        const std::string& name) {
+      korven::ReportOptions ro{"", KORVEN_VERSION, date, sep, titleBlock};
+      if (ro.titleBlock.pileMark.empty()) ro.titleBlock.pileMark = name;
+      reports.Add(korven::BuildReport(outcome, ro));
+    };
+    const int status = RunTable(batchPath, options);
+    if (!reports.Finish()) {
+      Tell("cannot write " + QuotedName(reportPath) + ": " + reports.error());
+      return std::max(status, kExitOutput);
+    }
+    return status;
+#else
+    Tell("cannot write " + QuotedName(reportPath) + ": " + WritePdf({}, {}));
+    return kExitOutput;
+#endif
   }
   if (jobsOption->count() > 0 && firstInput != nullptr) {
     return UsageError("--jobs sets how many rows of a table are computed at "

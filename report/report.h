@@ -121,7 +121,9 @@ Report BuildReport(const RunOutcome& outcome, const ReportOptions& options);
 
 // How the HTML carries the diagram: inline SVG (a file that stands alone),
 // or <img src="korven-diagram.svg"> for a renderer that draws SVG itself
-// (Qt's rich text, given the image as a resource under that name).
+// (Qt's rich text, given the image as a resource under that name). The
+// latter is the text of the printed pages, which head themselves with the
+// title block: it has no title-block table of its own.
 enum class DiagramEmbedding { InlineSvg, ImageReference };
 inline constexpr const char* kDiagramImageName = "korven-diagram.svg";
 

@@ -183,7 +183,8 @@ std::string ReportHtml(const Report& report, DiagramEmbedding embedding) {
   h.Raw("<style>\n");
   h.Raw(kStyle);
   h.Raw("</style>\n</head>\n<body>\n");
-  TitleBlockTable(h, report);
+  // Printed pages carry the title block in their header.
+  if (embedding == DiagramEmbedding::InlineSvg) TitleBlockTable(h, report);
 
   h.Element("h1", report.program + " — calculation report");
   if (!report.title.empty()) {

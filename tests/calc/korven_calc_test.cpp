@@ -950,6 +950,80 @@ TEST_F(KorvenCalcTest, TitleBlockHeadsTheReportAndIsInTheJson) {
                    .contains("titleBlock"));
 }
 
+// The text of a PDF file as pdftotext reads it; empty where it is missing.
+std::string PdfText(const fs::path& pdf) {
+  const fs::path text = pdf.string() + ".txt";
+  const std::string command =
+      "pdftotext -layout '" + pdf.string() + "' '" + text.string() + "'";
+  return std::system(command.c_str()) == 0 ? ReadFile(text) : std::string();
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos;
+       at = text.find(part, at + part.size())) {
+    ++n;
+  }
+  return n;
+}
+
+TEST_F(KorvenCalcTest, PdfReportsOfACaseAndOfATable) {
+  if (std::system("pdftotext -v >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "pdftotext is not installed (Debian: poppler-utils)";
+  }
+  // One case: the printed pages, headed by the title block and counted.
+  const fs::path pdf = dir_ / "P12.PDF";
+  const Result r = Run(kWorkedExample + std::vector<std::string>{
+                           "--pile-mark", "P12", "--report", pdf.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  ASSERT_TRUE(ReadFile(pdf).starts_with("%PDF-"));
+  const std::string pages = PdfText(pdf);
+  // pdftotext ends every page with a form feed.
+  const std::size_t count = Occurrences(pages, "\f");
+  for (const char* shown : {"P12", "page 1 of ", "9500", "5.65", "0.1198"}) {
+    EXPECT_NE(pages.find(shown), std::string::npos) << shown;
+  }
+  EXPECT_EQ(Occurrences(pages, "P12"), count);
+  EXPECT_NE(pages.find("page " + std::to_string(count) + " of " +
+                       std::to_string(count)),
+            std::string::npos);
+
+  // A table: one file, every pile's report from a new page, each marked
+  // with the pile's name and its page count of its own; a pile that
+  // cannot be designed has a page saying why.
+  const std::string table =
+      "pile,name,pileDiameter,pileDepth,axialLoad,moment,horizontalLoad,"
+      "barCount,cover,epsUd\n"
+      "P1,G,60,1000,1000,5000,50,8,5,1\n"
+      "P1,W,60,1000,1500,20000,40,8,5,1\n"
+      "P2,G,80,1200,2000,8000,60,10,6,1\n"
+      "P3,G,60,1000,1000,5000,50,8,5,1e9\n";
+  const fs::path piles = dir_ / "piles.pdf";
+  const Result batch = Run({"--batch", "-", "--group-by", "pile", "--jobs",
+                            "2", "--project", "Quay 4", "--report",
+                            piles.string()},
+                           table);
+  EXPECT_EQ(batch.status, 1) << batch.err;  // P3 cannot be computed
+  EXPECT_EQ(SplitCsv(batch.out, ',').size(), 4u);
+  const std::string all = PdfText(piles);
+  EXPECT_EQ(Occurrences(all, "page 1 of "), 3u) << all.substr(0, 400);
+  for (const char* pile : {"P1", "P2", "P3"}) {
+    EXPECT_NE(all.find(pile), std::string::npos) << pile;
+  }
+  EXPECT_GE(Occurrences(all, "Quay 4"), 3u);
+  EXPECT_NE(all.find("The run did not complete"), std::string::npos);
+
+  // A file that cannot be written: said, with its name; nothing is left.
+  const fs::path missing = dir_ / "missing" / "piles.pdf";
+  const Result failed = Run(
+      {"--batch", "-", "--group-by", "pile", "--report", missing.string()},
+      table);
+  EXPECT_EQ(failed.status, 3);
+  EXPECT_NE(failed.err.find(missing.string()), std::string::npos) << failed.err;
+  EXPECT_FALSE(fs::exists(missing.parent_path()));
+}
+
 TEST_F(KorvenCalcTest, DrawingFileIsWrittenOnlyWhenAskedFor) {
   const fs::path file = dir_ / "KORVEN.TXT";
   const Result r = Run(kWorkedExample + std::vector<std::string>{
@@ -1068,8 +1142,11 @@ TEST_F(KorvenCalcTest, UsageErrorsExitWithStatusTwo) {
       {kWorkedExample + std::vector<std::string>{"--project", "Quay\t4"},
        "--project: \"Quay\\t4\" holds a control character"},
       {{"--batch", table.string(), "--checker", "B. Checker"},
-       "--checker heads the report of a single case; it cannot be combined "
-       "with --batch"},
+       "--checker heads the report of a single case, or with --batch the PDF "
+       "report of every pile"},
+      {{"--batch", table.string(), "--report", "piles.html"},
+       "--report with --batch writes the report of every pile to one PDF "
+       "file: give a file name ending in .pdf"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);
