@@ -169,8 +169,8 @@ DesignDataDialog::DesignDataDialog(const DesignDataTexts& texts, char sep,
   layout->addWidget(group("Concrete", "grpConcrete",
                           {"txtfck", "txtAlfacc", "txtGamac"}, concrete_,
                           "Class"));
-  layout->addWidget(group("Reinforcement", "grpSteel", {"txtfyk", "txtGamas"},
-                          steel_, "Grade"));
+  layout->addWidget(group("Reinforcement", "grpSteel",
+                          {"txtfyk", "txtGamas", "txtCnom"}, steel_, "Grade"));
   layout->addWidget(group("Actions", "grpActions", {"txtGamaf"}));
   layout->addWidget(group("Soil", "grpSoil",
                           {"txtNsh", "txtAlfash", "txtNp", "txtAlfap"}));
