@@ -117,7 +117,8 @@ LinkChoice SuggestLinks(int barDiameter, double D, double Asw, double AswMin,
       c.text = "No links to choose: the bars are larger than four times the "
                "largest link.";
     } else if (allowed < kLinkPitchStep) {
-      c.text = "No links to choose: the " + most + ", less than " +
+      c.text = "No links to choose: the pitch may be at most " +
+               FormatSignificant(c.maxPitch, 7, sep) + " mm, less than " +
                std::to_string(kLinkPitchStep) + " mm.";
     } else {
       c.text = "no links Ø " + std::to_string(c.leastDiameter) + " to " +
