@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/code_checks.h"
@@ -123,6 +124,14 @@ Report BuildReport(const RunOutcome& outcome, const ReportOptions& options);
 // (Qt's rich text, given the image as a resource under that name).
 enum class DiagramEmbedding { InlineSvg, ImageReference };
 inline constexpr const char* kDiagramImageName = "korven-diagram.svg";
+
+// The title block of a report as its top table and the header of every
+// printed page give it: (caption, text) of the six fields in the order of
+// kTitleBlockFields, then ("Program", "KORVEN 1.0.0"). An empty text is a
+// blank a checker fills in by hand; a control character of a text (a line
+// break) reads as a space, so that each entry is one line.
+std::vector<std::pair<std::string, std::string>> TitleBlockEntries(
+    const Report& report);
 
 std::string ReportHtml(const Report& report, DiagramEmbedding embedding =
                                                  DiagramEmbedding::InlineSvg);

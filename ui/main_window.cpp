@@ -46,6 +46,7 @@
 #include "ui/diagram_dialog.h"
 #include "ui/load_cases_dialog.h"
 #include "ui/report_print.h"
+#include "ui/title_block_dialog.h"
 #include "ui/window_run_host.h"
 
 namespace korven {
@@ -140,6 +141,7 @@ constexpr const char* kHelpLines[] = {
     "Press File > Copy results (Ctrl+Shift+C) for a spreadsheet",
     "Press Edit > Design data (Ctrl+T) for materials, factors and soil",
     "Press Run > Load cases (Ctrl+L) for more load combinations",
+    "Press Edit > Title block (Ctrl+B) for the report's title block",
 };
 
 constexpr const char* kAboutLines[] = {
@@ -456,6 +458,11 @@ void MainWindow::createActions() {
   connect(actions_.designData, &QAction::triggered, this,
           &MainWindow::editDesignData);
 
+  actions_.titleBlock = new QAction(tr("&Title block..."), this);
+  actions_.titleBlock->setObjectName(QStringLiteral("mnuTitleBlock"));
+  connect(actions_.titleBlock, &QAction::triggered, this,
+          &MainWindow::editTitleBlock);
+
   actions_.loadCases = new QAction(tr("&Load cases..."), this);
   actions_.loadCases->setObjectName(QStringLiteral("mnuLoadCases"));
   connect(actions_.loadCases, &QAction::triggered, this,
@@ -482,15 +489,16 @@ void MainWindow::createActions() {
 
 // Every shortcut of the program. Ctrl+C is Run, Ctrl+S is Exit and Ctrl+I
 // is Print here, not Copy, Save and Italic; Copy results takes
-// Ctrl+Shift+C and the interaction diagram Ctrl+D. Design data take Ctrl+T
-// and the load cases Ctrl+L: keys a field's editing does not use either
-// (Ctrl+E would be the end of its line).
+// Ctrl+Shift+C and the interaction diagram Ctrl+D. Design data take Ctrl+T,
+// the load cases Ctrl+L and the title block Ctrl+B: keys a field's editing
+// does not use either (Ctrl+E would be the end of its line).
 void MainWindow::createActionShortcuts() {
   actions_.copyResults->setShortcut(
       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
   actions_.print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
   actions_.exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   actions_.designData->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  actions_.titleBlock->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
   actions_.run->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
   actions_.loadCases->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
   actions_.diagram->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
@@ -508,6 +516,7 @@ void MainWindow::createMenus() {
   QMenu* edit = menuBar()->addMenu(tr("&Edit"));
   edit->setObjectName(QStringLiteral("mnuEdit"));
   edit->addAction(actions_.designData);
+  edit->addAction(actions_.titleBlock);
 
   QMenu* run = menuBar()->addMenu(tr("&Run"));
   run->setObjectName(QStringLiteral("mnuRun"));
@@ -536,8 +545,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QKeyEvent*>(event)->keyCombination());
     for (const QAction* action :
          {actions_.copyResults, actions_.print, actions_.exit,
-          actions_.designData, actions_.run, actions_.loadCases,
-          actions_.diagram}) {
+          actions_.designData, actions_.titleBlock, actions_.run,
+          actions_.loadCases, actions_.diagram}) {
       if (action->shortcut() == pressed) {
         event->ignore();
         return true;
@@ -582,7 +591,8 @@ void MainWindow::run() {
         governing, Qt::ElideRight, room);
     governing_->setText(shown);
     governing_->setToolTip(shown == governing ? QString() : governing);
-    lastRun_ = LastRun{std::move(outcome), host.decimalSeparator()};
+    lastRun_ = LastRun{std::move(outcome), host.decimalSeparator(),
+                       titleBlock_};
     // A diagram on screen follows the results.
     if (diagram_ && diagram_->isVisible()) {
       diagram_->setDiagram(ReportOf(*lastRun_).diagramSvg);
@@ -630,6 +640,17 @@ void MainWindow::editDesignData() {
               kInputFields[kTypedInputCount + i].field))
         ->setText(dialog.texts()[i]);
   }
+}
+
+void MainWindow::editTitleBlock() {
+  TitleBlockDialog dialog(titleBlock_, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  setTitleBlock(dialog.titleBlock());
+}
+
+void MainWindow::setTitleBlock(const TitleBlock& block) {
+  titleBlock_ = block;
+  if (lastRun_) lastRun_->titleBlock = block;
 }
 
 void MainWindow::editLoadCases(int row) {

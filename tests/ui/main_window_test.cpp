@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -31,6 +32,8 @@
 #include "ui/design_data_dialog.h"
 #include "ui/diagram_dialog.h"
 #include "ui/load_cases_dialog.h"
+#include "ui/report_print.h"
+#include "ui/title_block_dialog.h"
 #include "ui/window_run_host.h"
 
 namespace {
@@ -111,6 +114,7 @@ class MainWindowTest : public QObject {
   void copyResultsPastesInputsAndResults();
   void printAndDiagramNeedACompletedRun();
   void printOpensThePreviewOfTheReport();
+  void titleBlockHeadsTheReport();
   void savePdfWritesAPdfFile_data();
   void savePdfWritesAPdfFile();
   void diagramShowsTheLastRun();
@@ -501,6 +505,9 @@ void MainWindowTest::menus_data() {
   QTest::newRow("Design data")
       << "mnuEdit" << "&Edit" << "mnuDesignData" << "&Design data..."
       << QKeySequence(Qt::CTRL | Qt::Key_T);
+  QTest::newRow("Title block")
+      << "mnuEdit" << "&Edit" << "mnuTitleBlock" << "&Title block..."
+      << QKeySequence(Qt::CTRL | Qt::Key_B);
   QTest::newRow("Run") << "mnuRun" << "&Run" << "mnuStart" << "&Run"
                        << QKeySequence(Qt::CTRL | Qt::Key_C);
   QTest::newRow("Load cases")
@@ -570,12 +577,13 @@ void MainWindowTest::helpBox() {
       "Press File > Copy results (Ctrl+Shift+C) for a spreadsheet",
       "Press Edit > Design data (Ctrl+T) for materials, factors and soil",
       "Press Run > Load cases (Ctrl+L) for more load combinations",
+      "Press Edit > Title block (Ctrl+B) for the report's title block",
   };
   window_->findChild<QAction*>(QStringLiteral("mnuContents"))->trigger();
   QCOMPARE(messages_.size(), std::size_t{1});
   QCOMPARE(messages_[0].title, QStringLiteral("Help"));
   QCOMPARE(messages_[0].icon, QMessageBox::NoIcon);
-  QCOMPARE(messages_[0].text.split(QLatin1Char('\n')).size(), 22);
+  QCOMPARE(messages_[0].text.split(QLatin1Char('\n')).size(), 23);
   QCOMPARE(messages_[0].text, lines.join(QLatin1Char('\n')));
 }
 
@@ -831,6 +839,74 @@ void MainWindowTest::printOpensThePreviewOfTheReport() {
   QCOMPARE(messages_.size(), before);
 }
 
+void MainWindowTest::titleBlockHeadsTheReport() {
+  const auto edit = [](QDialog* d, const char* option) {
+    for (const korven::TitleBlockField& f : korven::kTitleBlockFields) {
+      if (qstrcmp(f.option, option) == 0) {
+        return d->findChild<QLineEdit*>(korven::TitleBlockDialog::EditName(f));
+      }
+    }
+    return static_cast<QLineEdit*>(nullptr);
+  };
+  const QString today =
+      QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+  showAndActivate();
+  bool shown = false;
+  onNextDialog([&](QDialog* d) {
+    shown = true;
+    QCOMPARE(edit(d, "date")->placeholderText(), today);
+    QTest::keyClicks(edit(d, "project"), QStringLiteral("Quay <4> & \"B\""));
+    QTest::keyClicks(edit(d, "pile-mark"), QStringLiteral("P12"));
+    QTest::keyClicks(edit(d, "engineer"), QStringLiteral("A. Engineer"));
+    QTest::keyClicks(edit(d, "revision"), QStringLiteral("C2"));
+    // A line break pasted into a field is refused: the checker stays blank.
+    QGuiApplication::clipboard()->setText(QStringLiteral("B.\nChecker"));
+    edit(d, "checker")->paste();
+    QCOMPARE(edit(d, "checker")->text(), QString());
+    d->accept();
+  });
+  triggerAction("mnuTitleBlock");
+  QVERIFY(shown);
+  QCOMPARE(window_->titleBlock().pileMark, std::string("P12"));
+
+  typeWorkedExample();
+  triggerAction("mnuStart");
+  QVERIFY(window_->lastRun());
+  const auto report = [this] {
+    return korven::ReportOf(*window_->lastRun()).html;
+  };
+  const auto cell = [](const char* caption, const QString& text) {
+    return QStringLiteral("<th width=\"12%\">") + QLatin1String(caption) +
+           QStringLiteral("</th><td width=\"38%\">") + text +
+           QStringLiteral("</td>");
+  };
+  QString html = report();
+  for (const QString& shownCell :
+       {cell("Project", QStringLiteral("Quay &lt;4&gt; &amp; &quot;B&quot;")),
+        cell("Pile mark", QStringLiteral("P12")),
+        cell("Engineer", QStringLiteral("A. Engineer")),
+        cell("Checker", QStringLiteral("&#160;")),
+        cell("Revision", QStringLiteral("C2")), cell("Date", today)}) {
+    QVERIFY2(html.contains(shownCell), qPrintable(shownCell));
+  }
+  QVERIFY(html.indexOf(QStringLiteral("title-block")) <
+          html.indexOf(QStringLiteral("<h1>")));
+
+  // The dialog shows the block kept; a revision after the run heads the
+  // report printed from it, and Cancel changes nothing.
+  onNextDialog([&](QDialog* d) {
+    QCOMPARE(edit(d, "engineer")->text(), QStringLiteral("A. Engineer"));
+    edit(d, "revision")->setText(QStringLiteral("C3"));
+    d->accept();
+  });
+  QTest::keyClick(field("txtP"), Qt::Key_B, Qt::ControlModifier);
+  onNextDialog([&](QDialog* d) { edit(d, "revision")->setText(QStringLiteral("X")); });
+  triggerAction("mnuTitleBlock");
+  html = report();
+  QVERIFY(html.contains(cell("Revision", QStringLiteral("C3"))));
+  QVERIFY(!html.contains(cell("Revision", QStringLiteral("C2"))));
+}
+
 void MainWindowTest::savePdfWritesAPdfFile_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("written");
@@ -1020,6 +1096,9 @@ void MainWindowTest::dialogsOpenFromFields_data() {
   QTest::newRow("Ctrl+L in an editable field")
       << "txtM" << QKeySequence(Qt::CTRL | Qt::Key_L) << "frmLoadCases"
       << "KORVEN - Load cases";
+  QTest::newRow("Ctrl+B in an editable field")
+      << "txtM" << QKeySequence(Qt::CTRL | Qt::Key_B) << "frmTitleBlock"
+      << "KORVEN - Title block";
   QTest::newRow("Ctrl+L in a result field")
       << "txtAs" << QKeySequence(Qt::CTRL | Qt::Key_L) << "frmLoadCases"
       << "KORVEN - Load cases";
