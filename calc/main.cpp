@@ -105,16 +105,17 @@ constexpr const char* kFooter = R"(One case:
   own.
 
 Design data:
-  The soil's blow counts and ratios, the materials and the partial
-  factors (--gammaF, --alphaShaft, --blowsShaft, --alphaPoint,
-  --blowsPoint, --gammaC, --fck, --gammaS, --fyk, --alphaCC) are the
-  program's values unless given; each must lie in the range its option
-  lists, or the run is refused naming it. Given design data are listed
-  after the results where they differ from the program's values; --json
-  then adds designData (every value used, a number) and designDataChanged
-  (the names of those that differ). A design datum left out, or given
-  empty, is the program's value; with none given the output is that of
-  the program's values alone.
+  The soil's blow counts and ratios, the materials, the partial factors
+  and the cover the bars need (--gammaF, --alphaShaft, --blowsShaft,
+  --alphaPoint, --blowsPoint, --gammaC, --fck, --gammaS, --fyk,
+  --alphaCC, --requiredCover) are the program's values unless given;
+  each must lie in the range its option lists, or the run is refused
+  naming it. Given design data are listed after the results where they
+  differ from the program's values; --json then adds designData (every
+  value used, a number) and designDataChanged (the names of those that
+  differ). A design datum left out, or given empty, is the program's
+  value; with none given the output is that of the program's values
+  alone.
 
 Title block:
   --project, --pile-mark, --engineer, --checker, --revision and --date

@@ -36,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/code_checks.h"
 #include "analysis/design_records.h"
 #include "analysis/design_run.h"
 #include "analysis/input_fields.h"
@@ -70,12 +71,16 @@ constexpr int kPictureX = kFirstColumnX + 3 * kColumnPitch + kFieldWidth + 6;
 constexpr int kPictureWidth = 417;
 constexpr int kPictureHeight = 425;
 constexpr int kFormWidth = kPictureX + kPictureWidth + 11;
-constexpr int kFormHeight = 434;
+constexpr int kFormHeight = 456;
 // The line under the results that names the governing case.
 constexpr int kGoverningTop = 412;
 constexpr int kGoverningHeight = 20;
+// The line under it that says how many code checks fail.
+constexpr int kCodeChecksTop = kGoverningTop + kGoverningHeight;
 
 const QColor kFieldTextColour(0, 0, 255);
+// The line of failing code checks.
+const QColor kFailingTextColour(176, 0, 0);
 // A design datum that is not the program's value: an amber field.
 const QColor kChangedDataColour(255, 224, 150);
 
@@ -233,6 +238,21 @@ QString GoverningText(const RunRecord& record) {
   return text + QLatin1Char('.');
 }
 
+// The line under the results after a completed run: how many of the code
+// checks fail, and the key of the report that shows them. Empty when every
+// check passes.
+QString FailingChecksText(const std::vector<CodeCheck>& checks,
+                          const QKeySequence& report) {
+  const auto failing = std::count_if(
+      checks.begin(), checks.end(), [](const CodeCheck& c) { return !c.pass; });
+  if (failing == 0) return {};
+  return QString::number(failing) +
+         (failing == 1 ? QStringLiteral(" code check fails")
+                       : QStringLiteral(" code checks fail")) +
+         QStringLiteral(": see the report (") +
+         report.toString(QKeySequence::PortableText) + QLatin1Char(')');
+}
+
 QPixmap RenderSvg(const QString& path, QSize size, qreal pixelRatio) {
   QSvgRenderer renderer(path);
   QPixmap pixmap(size * pixelRatio);
@@ -265,6 +285,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   createFields();
   createPicture();
   createGoverningLine();
+  createCodeChecksLine();
   createActions();
   createActionShortcuts();
   createMenus();
@@ -376,6 +397,19 @@ void MainWindow::createGoverningLine() {
   // Selectable, so that the names can be copied into a note.
   governing_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   governing_->hide();
+}
+
+void MainWindow::createCodeChecksLine() {
+  codeChecks_ = new QLabel(form_);
+  codeChecks_->setObjectName(QStringLiteral("lblCodeChecks"));
+  codeChecks_->setFont(Font("DejaVu Sans", QFont::SansSerif, 9.0));
+  codeChecks_->setGeometry(8, kCodeChecksTop, kPictureX - 16,
+                           kGoverningHeight);
+  codeChecks_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  QPalette palette = codeChecks_->palette();
+  palette.setColor(QPalette::WindowText, kFailingTextColour);
+  codeChecks_->setPalette(palette);
+  codeChecks_->hide();
 }
 
 void MainWindow::markDesignDatum(QLineEdit* field) {
@@ -543,6 +577,13 @@ void MainWindow::run() {
   RunOutcome outcome = DesignRun(host);
   const QString governing = GoverningText(outcome.record);
   governing_->setVisible(outcome.completed && !governing.isEmpty());
+  const QString failing =
+      outcome.completed
+          ? FailingChecksText(CodeChecks(outcome, host.decimalSeparator()),
+                              actions_.print->shortcut())
+          : QString();
+  codeChecks_->setText(failing);
+  codeChecks_->setVisible(!failing.isEmpty());
   if (outcome.completed) {
     // Whole where it fits; cut short otherwise, the whole in the tool tip.
     const int room = governing_->width() - 2;

@@ -82,6 +82,7 @@ class MainWindow : public QMainWindow {
   void createFields();
   void createPicture();
   void createGoverningLine();
+  void createCodeChecksLine();
   // Colours a design-data field whose value is not the program's, and says
   // the program's value in its tool tip.
   void markDesignDatum(QLineEdit* field);
@@ -112,6 +113,8 @@ class MainWindow : public QMainWindow {
   // Under the results, after a run of several cases: the governing case and
   // the cases of the largest stirrups, moment and deflection.
   QLabel* governing_ = nullptr;
+  // Under that, after a completed run: how many code checks fail.
+  QLabel* codeChecks_ = nullptr;
   Actions actions_;
   LoadCases loadCases_;
   TitleBlock titleBlock_;

@@ -1449,7 +1449,7 @@ TEST_F(KorvenCalcTest, DesignDataAreOptionsAndColumnsOfTheInputTable) {
     EXPECT_EQ(j["designData"]["fck"], 30.0);
     EXPECT_EQ(j["designData"]["alphaCC"], 0.85);
     EXPECT_EQ(j["designData"]["blowsShaft"], 20.0);
-    EXPECT_EQ(j["designData"].size(), 10u);
+    EXPECT_EQ(j["designData"].size(), 11u);
     EXPECT_EQ(j["designDataChanged"],
               Json({"gammaF", "gammaC", "fck", "fyk", "alphaCC"}));
   };

@@ -142,6 +142,8 @@ class MainWindowTest : public QObject {
   void loadCaseErrorSelectsItsRow_data();
   void loadCaseErrorSelectsItsRow();
   void diagramCopiesItsDrawing();
+  void codeChecksLineCountsTheFailures_data();
+  void codeChecksLineCountsTheFailures();
 
  private:
   QLineEdit* field(const char* name) const {
@@ -241,13 +243,15 @@ void MainWindowTest::windowProperties() {
   QVERIFY(window_->windowFlags() & Qt::WindowCloseButtonHint);
   QVERIFY(!window_->windowIcon().isNull());
   QVERIFY(window_->windowIcon().availableSizes().contains(QSize(32, 32)));
-  QCOMPARE(window_->findChildren<QLineEdit*>().size(), 34);
+  QCOMPARE(window_->findChildren<QLineEdit*>().size(), 35);
   // Edit between File and Run.
   QStringList bar;
   for (const QAction* a : window_->menuBar()->actions()) bar << a->text();
   QCOMPARE(bar, (QStringList{"&File", "&Edit", "&Run", "&Help"}));
   // The line under the results is there only after a run of several cases.
   QVERIFY(window_->findChild<QLabel*>(QStringLiteral("lblGoverning"))
+              ->isHidden());
+  QVERIFY(window_->findChild<QLabel*>(QStringLiteral("lblCodeChecks"))
               ->isHidden());
 
   const auto* picture = window_->findChild<QLabel*>(QStringLiteral("Picture1"));
@@ -280,6 +284,7 @@ void MainWindowTest::fields_data() {
       {"txtBc", 1, 1, false, ""},       {"txtH", 1, 2, false, ""},
       {"txtDp", 1, 3, false, ""},       {"txtDc", 2, 1, false, ""},
       {"txtb", 2, 2, false, ""},        {"txta", 2, 3, false, ""},
+      {"txtCnom", 2, 4, true, "75"},
       {"txtGamaf", 3, 1, true, "1,5"},  {"txtP", 3, 2, false, ""},
       {"txtM", 3, 3, false, ""},        {"txtFh", 3, 4, false, ""},
       {"txtAlfash", 4, 1, true, "13"},  {"txtNsh", 4, 2, true, "20"},
@@ -374,7 +379,7 @@ void MainWindowTest::defaultTextsShowTheSeparator() {
   // separator.
   for (const char* name : {"txtGamaf", "txtAlfash", "txtNsh", "txtAlfap",
                            "txtNp", "txtGamac", "txtfck", "txtGamas", "txtfyk",
-                           "txtAlfacc"}) {
+                           "txtAlfacc", "txtCnom"}) {
     QVERIFY2(field(name)->toolTip().isEmpty(), name);
     QCOMPARE(field(name)->palette().color(QPalette::Base),
              QApplication::palette(field(name)).color(QPalette::Base));
@@ -408,6 +413,9 @@ void MainWindowTest::labels_data() {
       {"txtDc", "Dc(cm)", "", "Cap depth"},
       {"txtb", "b(cm)", "", "Pile penetration in cap"},
       {"txta", "a(cm)", "", "earth level from cap top "},
+      {"txtCnom", "cnom(mm)", "",
+       "Required clear cover of the bars (to the links), 75 mm for concrete "
+       "cast directly against soil"},
       {"txtGamaf", "\u03b3", "f", "Partial factor for actions"},
       {"txtP", "P(kN)", "", "Characteristic axial load"},
       {"txtM", "M(kN.cm)", "", "Characteristic moment load"},
@@ -761,9 +769,10 @@ void MainWindowTest::copyResultsPastesInputsAndResults() {
 
   const QStringList lines =
       QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
-  QCOMPARE(lines.size(), 1 + 22 + 1 + 1 + 12 + 1);  // ends with a line feed
+  QCOMPARE(lines.size(), 1 + 23 + 1 + 1 + 12 + 1);  // ends with a line feed
   QCOMPARE(lines.front(), QStringLiteral("Input\tValue\tUnit"));
   QVERIFY(lines.contains(QStringLiteral("P\t1000\tkN")));
+  QVERIFY(lines.contains(QStringLiteral("cnom\t75\tmm")));
   QVERIFY(lines.contains(QString::fromUtf8("\u03b3f\t1,5\t")));
   QVERIFY(lines.contains(QStringLiteral("Output\tValue\tUnit")));
   // Each result as the window shows it.
@@ -1196,8 +1205,8 @@ void MainWindowTest::designDataStrengthShowsItsClass() {
 }
 
 void MainWindowTest::designDataRestoreDefaults() {
-  korven::DesignDataTexts changed = {"1,35", "27", "12", "27", "25",
-                                     "1,5",  "30", "1,2", "500", "0,85"};
+  korven::DesignDataTexts changed = {"1,35", "27", "12",  "27",   "25", "1,5",
+                                     "30",   "1,2", "500", "0,85", "50"};
   korven::DesignDataDialog dialog(changed, ',', {});
   QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("cboConcrete"))
                ->currentText(),
@@ -1212,7 +1221,7 @@ void MainWindowTest::designDataRestoreDefaults() {
            QStringLiteral("B400"));
   dialog.accept();
   const korven::DesignDataTexts defaults = {
-      "1,5", "13", "20", "13", "30", "1,4", "12", "1,15", "400", "1"};
+      "1,5", "13", "20", "13", "30", "1,4", "12", "1,15", "400", "1", "75"};
   QCOMPARE(dialog.texts(), defaults);
   QCOMPARE(korven::DefaultDesignDataTexts(','), defaults);
 }
@@ -1243,6 +1252,11 @@ void MainWindowTest::designDataRefusedOutsideItsRange_data() {
       << "edtGamaf" << "1.35" << "\u03b3f: \"1.35\" is not a number";
   QTest::newRow("empty") << "edtAlfap" << ""
                          << "\u03b1p: the field is empty; type a number";
+  QTest::newRow("cover below")
+      << "edtCnom" << "15"
+      << "cnom(mm): \"15\" is outside the allowed range: it must lie "
+         "between 20 and 150 mm (EN 1992-1-1 4.4.1.3(4): 75 mm for concrete "
+         "cast directly against soil, 40 mm against prepared ground)";
 }
 
 void MainWindowTest::designDataRefusedOutsideItsRange() {
@@ -1297,6 +1311,10 @@ void MainWindowTest::changedDesignDataAreMarkedAndUsed_data() {
   QTest::newRow("alpha_cc typed") << "edtAlfacc" << "0,85" << "txtAlfacc"
                                   << "0,85" << "Changed from the program's 1"
                                   << "126,02";
+  // The cover feeds a code check alone: the steel is the program's.
+  QTest::newRow("cover typed") << "edtCnom" << "50" << "txtCnom" << "50"
+                               << "Changed from the program's 75 mm"
+                               << "116,09";
   QTest::newRow("the program's value typed otherwise")
       << "edtGamaf" << "1,50" << "txtGamaf" << "1,5" << "" << "116,09";
 }
@@ -1607,6 +1625,51 @@ void MainWindowTest::diagramCopiesItsDrawing() {
                ->isEnabled());
   dialog->copyDiagram();
   QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+void MainWindowTest::codeChecksLineCountsTheFailures_data() {
+  QTest::addColumn<QStringList>("typed");  // "field=text" over the worked
+                                           // example
+  QTest::addColumn<QString>("line");       // empty: no line
+  // C30/37, P 3000, M 20000, d' 11: 8 Ø 20 mm, links Ø 16 mm, a clear
+  // cover of 110 - 10 - 16 = 84 mm; every check passes.
+  const QStringList passing = {"txtfck=30", "txtP=3000", "txtM=20000",
+                               "txtdl=11"};
+  QTest::newRow("every check passes") << passing << QString();
+  QTest::newRow("one fails: the cover")
+      << (QStringList(passing) << "txtCnom=90")
+      << "1 code check fails: see the report (Ctrl+I)";
+  // Table 9.6N's steel, the 10 mm bars and the cover of 35 mm.
+  QTest::newRow("the worked example")
+      << QStringList() << "3 code checks fail: see the report (Ctrl+I)";
+}
+
+void MainWindowTest::codeChecksLineCountsTheFailures() {
+  QFETCH(QStringList, typed);
+  QFETCH(QString, line);
+
+  typeWorkedExample();
+  for (const QString& t : typed) {
+    const QStringList parts = t.split(QLatin1Char('='));
+    field(qPrintable(parts[0]))->setText(parts[1]);
+  }
+  triggerAction("mnuStart");
+  QCOMPARE(messages_.back().text, kFileWritten);
+  const auto* label =
+      window_->findChild<QLabel*>(QStringLiteral("lblCodeChecks"));
+  QCOMPARE(label->text(), line);
+  QCOMPARE(label->isHidden(), line.isEmpty());
+  // Under the line of the governing case, clear of it.
+  const auto* governing =
+      window_->findChild<QLabel*>(QStringLiteral("lblGoverning"));
+  QVERIFY(label->y() >= governing->geometry().bottom());
+  QVERIFY(label->geometry().bottom() < label->parentWidget()->height());
+
+  // A run that stops clears it.
+  field("txtDp")->setText(QStringLiteral("x"));
+  triggerAction("mnuStart");
+  QVERIFY(label->isHidden());
+  QVERIFY(label->text().isEmpty());
 }
 
 QTEST_MAIN(MainWindowTest)
