@@ -567,22 +567,29 @@ void Builder::Section() {
        N(s.MSd) + " / (" + N(s.Ac) + " · " + N(s.fcd) +
            " · " + D + ")",
        t(s.mu, kFour), ""},
-      {"νc,far", "concrete force alone, neutral axis through the far bars "
-                 "(ξ = 1 − d'/D)", "", "", t(s.limits.nu_c_far, kFour), ""},
-      {"νc,near", "concrete force alone, neutral axis at the near bars "
-                  "(ξ = d'/D)", "", "", t(s.limits.nu_c_near, kFour), ""},
-      {"μfar", "moment the state with ξ = 1 − d'/D resists under ν (the "
-               "bars taking ν − νc)", "", "", t(s.limits.mu_far, kFour), ""},
-      {"μnear", "moment the state with ξ = d'/D resists under ν (the bars "
-                "taking ν − νc)", "", "", t(s.limits.mu_near, kFour), ""},
-      {"μ0", "moment the unreinforced section resists under ν (0 unless "
-             "0 < ν < 1)", "", "", t(s.limits.mu_0, kFour), ""},
+      {"νc,far", "concrete alone, axis at the far bars", "", "",
+       t(s.limits.nu_c_far, kFour), ""},
+      {"νc,near", "concrete alone, axis at the near bars", "", "",
+       t(s.limits.nu_c_near, kFour), ""},
+      {"μfar", "resisted under ν, axis at the far bars", "", "",
+       t(s.limits.mu_far, kFour), ""},
+      {"μnear", "resisted under ν, axis at the near bars", "", "",
+       t(s.limits.mu_near, kFour), ""},
+      {"μ0", "resisted by the plain concrete under ν", "", "",
+       t(s.limits.mu_0, kFour), ""},
       {"case", CaseMeaning(out.designCase), CaseRule(decision, false),
        CaseRule(decision, true), std::string(1, CaseLetter(out.designCase)),
        ""},
   };
   x.notes.push_back(
-      "The case follows from ν and μ against the limits above. For "
+      "The limits of the case: νc,far and νc,near, the force of the concrete "
+      "alone with the neutral axis through the far bars (ξ = 1 − d'/D) and "
+      "at the near bars (ξ = d'/D); μfar and μnear, the moment those two "
+      "states resist under ν, the bars taking ν − νc whatever their area; "
+      "μ0, the moment the unreinforced section resists under ν (0 unless "
+      "0 < ν < 1).");
+  x.notes.push_back(
+      "The case follows from ν and μ against these limits. For "
       "0 ≤ ν ≤ 1: \"O\" where μ ≤ μ0; otherwise \"C\" where "
       "νc,near < ν ≤ νc,far, and beyond that band \"C\" where μ exceeds "
       "μfar (ν > νc,far) or μnear (ν ≤ νc,near), else \"A\" or \"E\". For "

@@ -453,14 +453,26 @@ std::string StrainDiagramSvgElement(const Report& r) {
   // The neutral axis, level with the sketch's.
   // Its depth is written at the end away from zero strain, where the
   // strain line crosses it, above it unless that is the edge.
+  // The box it takes, which the bar levels' strains keep clear of.
+  struct Box {
+    double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
+    bool Meets(const Box& o) const {
+      return left < o.right && o.left < right && top < o.bottom &&
+             o.top < bottom;
+    }
+  } axisBox;
   if (f.hasNeutralAxis && f.xi > 0.0 && f.xi < 1.0) {
     const double y = Y(f.neutralAxisDepth);
     Line(s, kPlotLeft, y, kPlotRight, y, kDesignColour, "1.5",
          " class=\"neutral-axis\" stroke-dasharray=\"6,3\"");
     const bool right = x0 < (kPlotLeft + kPlotRight) / 2.0;
-    Label(s, right ? kPlotRight : kPlotLeft + 2.0,
-          y - kEdgeTop < 16.0 ? y + 14.0 : y - 5.0, right ? "end" : "start",
-          "ξ·D = " + NeutralAxisDepth(f, sep),
+    const std::string text = "ξ·D = " + NeutralAxisDepth(f, sep);
+    const double w = TextWidth(text, 11.0);
+    const double x = right ? kPlotRight : kPlotLeft + 2.0;
+    const double baseline = y - kEdgeTop < 16.0 ? y + 14.0 : y - 5.0;
+    axisBox = {right ? x - w : x, right ? x : x + w, baseline - 10.0,
+               baseline + 2.0};
+    Label(s, x, baseline, right ? "end" : "start", text,
           std::string(" font-size=\"11\" fill=\"") + kDesignColour + "\"");
   }
 
@@ -472,12 +484,17 @@ std::string StrainDiagramSvgElement(const Report& r) {
     const double y = Y(level.depth);
     Circle(s, x, y, 3.2, "class=\"level\" fill=\"#000000\"");
     if (y - lastLabel < 11.0) continue;
-    lastLabel = y;
     const std::string text = FormatNumber(level.eps, "#0.000", sep);
     const double w = TextWidth(text, 10.0);
     bool right = level.eps >= 0.0;
     if (right && x + 7.0 + w > kWidth - 2.0) right = false;
-    if (!right && x - 7.0 - w < kPlotLeft) right = true;
+    // Into the margin, but clear of the depths written at the edges.
+    const bool byEdge = y - kEdgeTop < 12.0 || kEdgeBottom - y < 12.0;
+    if (!right && x - 7.0 - w < (byEdge ? kPlotLeft : 2.0)) right = true;
+    const Box box{right ? x + 7.0 : x - 7.0 - w, right ? x + 7.0 + w : x - 7.0,
+                  y - 5.5, y + 5.5};
+    if (box.Meets(axisBox)) continue;
+    lastLabel = y;
     Label(s, right ? x + 7.0 : x - 7.0, y + 3.5, right ? "start" : "end",
           text, " font-size=\"10\"");
   }
