@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "analysis/number_text.h"
 #include "section/design_code.h"
@@ -26,6 +27,22 @@ std::string AtMost(const std::string& a, const std::string& b, bool pass) {
 }
 
 }  // namespace
+
+double MinimumLinkArea(double fck, double fyk, double D) {
+  return 0.08 * std::sqrt(fck) / fyk * D;
+}
+
+LinkChoice SuggestedLinks(const RunOutcome& out, char sep) {
+  if (!out.completed || out.record.cases.empty()) return LinkChoice{};
+  const DesignInputs& in = out.inputs;
+  const BarChoice& bars = out.record.check.bars;
+  double Asw = 0.0;
+  for (const CaseDesign& c : out.record.cases) {
+    Asw = std::max(Asw, c.section.areas.AswPerS);
+  }
+  return SuggestLinks(bars.enough ? bars.diameter : 0, in.pileDiameter, Asw,
+                      MinimumLinkArea(in.fck, in.fyk, in.pileDiameter), sep);
+}
 
 double BoredPileMinimumSteel(double Ac) {
   const double m2 = Ac / 1e4;
@@ -120,14 +137,39 @@ std::vector<CodeCheck> CodeChecks(const RunOutcome& out, char sep) {
                     struts});
 
   // The least links, (9.5N): rho_w,min = 0.08 sqrt(fck) / fyk over bw = D.
-  const double rhoWMin = 0.08 * std::sqrt(fck) / in.fyk;
-  const double AswMin = rhoWMin * D;  // cm2 per cm
+  const double AswMin = MinimumLinkArea(fck, in.fyk, D);  // cm2 per cm
   const double Asw = out.results.stirrupArea;
   const bool links = Asw >= AswMin;
   checks.push_back({"Minimum shear reinforcement", "EN 1992-1-1 9.2.2(5), (9.5N)",
                     AtLeast("Asw/s = " + FormatNumber(Asw, "#0.0000", sep) + " cm²/cm",
                             FormatNumber(AswMin, "#0.0000", sep) + " cm²/cm", links),
                     links});
+
+  // Links that provide the largest Asw/s of the cases and the least links.
+  const LinkChoice chosen = SuggestedLinks(out, sep);
+  checks.push_back({"Suggested links (2 legs of a circular link)",
+                    "EN 1992-1-1 9.5.3(1), 9.5.3(3), (9.5N)", chosen.text,
+                    chosen.enough});
+
+  // The clear cover is to the outermost steel, the links: d' is to the bar
+  // centres. Where no link of the series will do, any that would is at
+  // least the largest of the series.
+  const int phiW = chosen.diameter > 0
+                       ? chosen.diameter
+                       : kLinkDiameters[std::size(kLinkDiameters) - 1];
+  const double c = in.cover * 10.0 - phi / 2.0 - phiW;  // mm
+  const double cnom = in.requiredCover;                  // mm
+  // Within rounding of d' in cm to mm.
+  const bool covered = bars.enough && c >= cnom - 1e-9;
+  const auto Sig = [sep](double v) { return FormatSignificant(v, 7, sep); };
+  checks.push_back(
+      {"Clear cover of the bars", "EN 1992-1-1 4.4.1.2, 4.4.1.3(4)",
+       bars.enough ? AtLeast("c = " + Sig(in.cover) + " · 10 − " + Sig(phi) +
+                                 " / 2 − " + std::to_string(phiW) + " = " +
+                                 Sig(c) + " mm",
+                             Sig(cnom) + " mm", covered)
+                   : std::string("no bars of the series provide As"),
+       covered});
   return checks;
 }
 

@@ -35,9 +35,19 @@ struct CodeCheck {
   bool pass = true;
 };
 
+// (9.5N): the least links of a section `D` cm wide, cm2 per cm:
+// rho_w,min = 0.08 sqrt(fck) / fyk (MPa) over bw = D.
+double MinimumLinkArea(double fck, double fyk, double D);
+
+// The links suggested for a completed run's bars (none for a run that did
+// not complete): for the largest Asw/s of its cases and the least links of
+// (9.5N). The checks show them; a drawing of the cage takes them from here.
+LinkChoice SuggestedLinks(const RunOutcome& outcome, char sep);
+
 // The checks of a completed run, numbers written with `sep`. Among them the
 // utilisation of the section with the bars actually suggested, computed
-// here (a search along its boundary).
+// here (a search along its boundary), the links suggested and the clear
+// cover of the bars, to the links, against the required cover c_nom.
 std::vector<CodeCheck> CodeChecks(const RunOutcome& outcome, char sep);
 
 }  // namespace korven

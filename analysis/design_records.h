@@ -9,7 +9,8 @@ namespace korven {
 
 // The properties of the bars the program does not let the user change. The
 // design data it does (fck, fyk, the partial factors, the soil's blow
-// counts) are rows of the input table, with their default texts.
+// counts, the required cover) are rows of the input table, with their
+// default texts.
 inline constexpr double kSteelModulus = 20000.0;  // kN/cm2, class A bars
 
 struct DesignInputs {
@@ -29,6 +30,7 @@ struct DesignInputs {
   double gammaS = 0.0;
   double gammaF = 0.0;
   double alphaCC = 0.0;         // fcd = alpha_cc fck / gamma_c
+  double requiredCover = 0.0;   // c_nom, mm, clear cover to the links
   double axialLoad = 0.0;       // P, kN, compression positive
   std::int32_t moment = 0;      // M, whole kN.cm
   double horizontalLoad = 0.0;  // H, kN

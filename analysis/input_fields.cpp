@@ -27,6 +27,19 @@ static_assert(TypedFirst(),
               "design data; each has one record member and only the "
               "design data a default text and a range");
 
+constexpr bool PlacesDiffer() {
+  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
+    for (std::size_t k = i + 1; k < kInputFields.size(); ++k) {
+      if (kInputFields[i].row == kInputFields[k].row &&
+          kInputFields[i].column == kInputFields[k].column) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+static_assert(PlacesDiffer(), "two inputs in one place of the window's grid");
+
 }  // namespace
 
 const InputField* FindInputField(std::string_view field) {

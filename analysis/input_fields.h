@@ -52,7 +52,7 @@ struct InputField {
 // Typed inputs first, in the order korven-calc lists its options and
 // columns, which is also the order the run reads them; then the design
 // data. The window places each by its row and column.
-inline constexpr std::array<InputField, 22> kInputFields{{
+inline constexpr std::array<InputField, 23> kInputFields{{
     {"txtH", "pileDiameter", "Bp(cm)", 0, "cm", "D, pile diameter",
      "Pile diameter", nullptr, InputKind::Number, 1, 2,
      &DesignInputs::pileDiameter, nullptr, nullptr},
@@ -142,6 +142,16 @@ inline constexpr std::array<InputField, 22> kInputFields{{
      "Coefficient of long-term effects on the compressive strength of "
      "concrete, fcd = alpha_cc fck / gamma_c", "1", InputKind::DesignData, 6,
      4, &DesignInputs::alphaCC, nullptr, nullptr, 0.8, 1.0},
+    // Only a code check reads it: the clear cover the bars are held to.
+    // Less than 75 mm is for a pile cast in a casing or against prepared
+    // ground.
+    {"txtCnom", "requiredCover", "cnom(mm)", 0, "mm",
+     "c_nom, required clear cover of the bars in concrete cast against soil",
+     "Required clear cover of the bars (to the links), 75 mm for concrete "
+     "cast directly against soil", "75", InputKind::DesignData, 2, 4,
+     &DesignInputs::requiredCover, nullptr, nullptr, 20.0, 150.0,
+     "EN 1992-1-1 4.4.1.3(4): 75 mm for concrete cast directly against "
+     "soil, 40 mm against prepared ground"},
 }};
 
 // The inputs a user types: the first kTypedInputCount rows.

@@ -1,5 +1,6 @@
 #include "analysis/section_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -61,6 +62,86 @@ void SuggestBars(int count, double As, char sep, BarChoice& b) {
   describe(largest, b.area, "<");
   b.text += ": even the largest bars are not enough; use more bars or a "
             "larger pile";
+}
+
+LinkChoice SuggestLinks(int barDiameter, double D, double Asw, double AswMin,
+                        char sep) {
+  LinkChoice c;
+  if (barDiameter <= 0) {
+    c.text = "No links to choose: no bars of the series provide As.";
+    return c;
+  }
+  if (!(std::isfinite(D) && D > 0.0 && std::isfinite(Asw) &&
+        std::isfinite(AswMin))) {
+    c.text = "No links to choose: the pile diameter or the links asked are "
+             "not numbers.";
+    return c;
+  }
+  // 9.5.3(1): the least diameter; 9.5.3(3): the largest pitch.
+  const double least = std::max(6.0, barDiameter / 4.0);
+  c.maxPitch = std::min({20.0 * barDiameter, D * 10.0, 400.0});
+  c.required = std::max({Asw, AswMin, 0.0});
+  const char* asked = AswMin > Asw ? " (Asw,min)" : " (Asw/s)";
+  const int allowed = static_cast<int>(c.maxPitch / kLinkPitchStep) *
+                      kLinkPitchStep;  // at most 400
+  // cm2/cm of links of d mm at s mm.
+  const auto areaOf = [](int d, int s) {
+    return kLinkLegs * (kPi * (d * d) / 400.0) / (s / 10.0);
+  };
+  // The largest pitch of whole steps allowed at which links of d mm give
+  // the area required; 0 where none does.
+  const auto pitchFor = [&](int d) {
+    for (int s = allowed; s >= kLinkPitchStep; s -= kLinkPitchStep) {
+      if (areaOf(d, s) >= c.required) return s;
+    }
+    return 0;
+  };
+  const int floor = std::min(kLinkPitchFloor, allowed);
+  for (const int d : kLinkDiameters) {
+    if (d < least) continue;
+    if (c.leastDiameter == 0) c.leastDiameter = d;
+    const int s = pitchFor(d);
+    // The largest links are taken at whatever pitch they need.
+    if (s > 0 && (s >= floor || d == kLinkDiameters[std::size(kLinkDiameters) - 1])) {
+      c.diameter = d;
+      c.pitch = s;
+      break;
+    }
+  }
+  const std::string need = FormatNumber(c.required, "#0.0000", sep) +
+                           " cm²/cm" + asked;
+  const std::string most =
+      "pitch at most " + FormatSignificant(c.maxPitch, 7, sep) + " mm";
+  if (c.diameter == 0) {
+    if (c.leastDiameter == 0) {
+      c.text = "No links to choose: the bars are larger than four times the "
+               "largest link.";
+    } else if (allowed < kLinkPitchStep) {
+      c.text = "No links to choose: the pitch may be at most " +
+               FormatSignificant(c.maxPitch, 7, sep) + " mm, less than " +
+               std::to_string(kLinkPitchStep) + " mm.";
+    } else {
+      c.text = "no links Ø " + std::to_string(c.leastDiameter) + " to " +
+               std::to_string(kLinkDiameters[std::size(kLinkDiameters) - 1]) +
+               " mm at " + std::to_string(kLinkPitchStep) +
+               " mm or more give " + need;
+    }
+    return c;
+  }
+  c.area = areaOf(c.diameter, c.pitch);
+  c.enough = true;
+  c.text = "links Ø " + std::to_string(c.diameter) + " mm at " +
+           std::to_string(c.pitch) + " mm: " + std::to_string(kLinkLegs) +
+           " · " +
+           FormatNumber(kPi * (c.diameter * c.diameter) / 400.0, "#0.0000",
+                        sep) +
+           " / " + ShortestNumber(c.pitch / 10.0, sep) + " = " +
+           FormatNumber(c.area, "#0.0000", sep) + " cm²/cm ≥ " + need + "; " +
+           most;
+  if (c.pitch < floor) {
+    c.text += "; closer than " + std::to_string(kLinkPitchFloor) + " mm";
+  }
+  return c;
 }
 
 }  // namespace korven

@@ -1,7 +1,7 @@
 #pragma once
 // What a designed section is held to once its steel is known: the
 // utilisation of the section as provided, how far above 1 a design may end,
-// and the bars suggested for the steel area.
+// the bars suggested for the steel area and the links for the bars.
 
 #include <string>
 
@@ -48,5 +48,39 @@ struct BarChoice {
 BarChoice SuggestBars(int count, double As, char sep);
 // The same into `choice`, whose text keeps its capacity.
 void SuggestBars(int count, double As, char sep, BarChoice& choice);
+
+// The links suggested for the bars: circular links of the series 6 ... 16
+// mm, at least max(6 mm, φ/4) across (EN 1992-1-1 9.5.3(1)), at a pitch of
+// whole kLinkPitchStep mm no more than min(20 φ, D, 400 mm) (9.5.3(3))
+// that gives the links area per length asked: the program's Asw/s and the
+// least of (9.5N), whichever is more. A circular link crosses a section
+// through the pile's axis twice: kLinkLegs legs, each of π φw² / 4.
+// The smallest diameter is taken whose pitch reaches kLinkPitchFloor mm
+// (or the largest pitch allowed, where that is less): links closer than
+// that hinder the concrete flowing through the cage of a pile cast in the
+// ground.
+inline constexpr int kLinkDiameters[] = {6, 8, 10, 12, 14, 16};  // mm
+inline constexpr int kLinkLegs = 2;
+inline constexpr int kLinkPitchStep = 25;    // mm: pitches are multiples
+inline constexpr int kLinkPitchFloor = 100;  // mm, the program's choice
+struct LinkChoice {
+  int diameter = 0;       // φw, mm; 0 when no link of the series will do
+  int pitch = 0;          // s, mm along the pile; 0 with the diameter
+  int legs = kLinkLegs;
+  int leastDiameter = 0;  // mm, the least of the series by 9.5.3(1)
+  double maxPitch = 0.0;  // mm, min(20 φ, D, 400 mm)
+  double area = 0.0;      // cm2/cm the links provide: legs · π φw² / 4 / s
+  double required = 0.0;  // cm2/cm: max(Asw/s, Asw,min)
+  bool enough = false;    // a link of the series at a pitch allowed gives
+                          // the area required
+  // "links Ø 8 mm at 150 mm: 2 · 0.5027 / 15 = 0.0670 cm²/cm ≥ 0.0416
+  // cm²/cm (Asw,min); pitch at most 200 mm", or why there are none.
+  std::string text;
+};
+// For bars of `barDiameter` mm (0: no bars, no links) in a pile `D` cm
+// across, the links asked `Asw` (the program's) and `AswMin` ((9.5N)),
+// cm2/cm. Numbers written with the decimal separator `sep`.
+LinkChoice SuggestLinks(int barDiameter, double D, double Asw, double AswMin,
+                        char sep);
 
 }  // namespace korven

@@ -33,4 +33,21 @@ inline constexpr std::array<TitleBlockField, 6> kTitleBlockFields{{
     {&TitleBlock::date, "Date", "date"},
 }};
 
+// The option's words as one name, the later ones capitalised: "pile-mark"
+// is "pileMark", the name of the field in JSON and in the window.
+inline std::string CamelName(const TitleBlockField& field) {
+  std::string name;
+  bool upper = false;
+  for (const char* c = field.option; *c != '\0'; ++c) {
+    if (*c == '-') {
+      upper = true;
+      continue;
+    }
+    name += upper && *c >= 'a' && *c <= 'z' ? static_cast<char>(*c - 'a' + 'A')
+                                            : *c;
+    upper = false;
+  }
+  return name;
+}
+
 }  // namespace korven

@@ -7,6 +7,7 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -23,6 +24,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "analysis/title_block.h"
 #include "calc/batch.h"
 #include "calc/calc_host.h"
 #include "calc/message.h"
@@ -99,16 +101,27 @@ constexpr const char* kFooter = R"(One case:
   own.
 
 Design data:
-  The soil's blow counts and ratios, the materials and the partial
-  factors (--gammaF, --alphaShaft, --blowsShaft, --alphaPoint,
-  --blowsPoint, --gammaC, --fck, --gammaS, --fyk, --alphaCC) are the
-  program's values unless given; each must lie in the range its option
-  lists, or the run is refused naming it. Given design data are listed
-  after the results where they differ from the program's values; --json
-  then adds designData (every value used, a number) and designDataChanged
-  (the names of those that differ). A design datum left out, or given
-  empty, is the program's value; with none given the output is that of
-  the program's values alone.
+  The soil's blow counts and ratios, the materials, the partial factors
+  and the cover the bars need (--gammaF, --alphaShaft, --blowsShaft,
+  --alphaPoint, --blowsPoint, --gammaC, --fck, --gammaS, --fyk,
+  --alphaCC, --requiredCover) are the program's values unless given;
+  each must lie in the range its option lists, or the run is refused
+  naming it. Given design data are listed after the results where they
+  differ from the program's values; --json then adds designData (every
+  value used, a number) and designDataChanged (the names of those that
+  differ). A design datum left out, or given empty, is the program's
+  value; with none given the output is that of the program's values
+  alone.
+
+Title block:
+  --project, --pile-mark, --engineer, --checker, --revision and --date
+  head the report of --report: a table of the six, with the program and
+  its version. A field left out is a blank cell, to be filled in by hand
+  on the print; the date left out is the date of the run. Each is one
+  line of text: one holding a control character (a line break, a tab) is
+  refused. Where any is given, --json adds titleBlock (project,
+  pileMark, engineer, checker, revision, date: each text given, null
+  where none or an empty one is). For a single case, not with --batch.
 
 Load cases of one pile:
   --load NAME:P,M,H adds a load case (P kN, M kN.cm, H kN; with
@@ -265,6 +278,7 @@ std::string ReadLoadOption(const std::string& text, char sep,
 struct CaseFiles {
   std::optional<std::filesystem::path> report;   // HTML
   std::optional<std::filesystem::path> diagram;  // SVG
+  korven::TitleBlock titleBlock;                 // heads the report
 
   // True when one of them goes to standard output, in place of the listing.
   bool toStandardOutput() const {
@@ -293,7 +307,8 @@ bool WriteCaseFiles(const CaseResult& r, char sep, const CaseFiles& files) {
     return false;
   }
   const korven::Report report =
-      korven::BuildReport(r.outcome, {"", KORVEN_VERSION, Now(), sep, {}});
+      korven::BuildReport(r.outcome,
+                          {"", KORVEN_VERSION, Now(), sep, files.titleBlock});
   bool written = true;
   const auto write = [&](const std::filesystem::path& path,
                          const std::string& content) {
@@ -316,6 +331,7 @@ struct PileForm {
   bool designData = false;  // design data were given: JSON gives them
   bool loadCases = false;   // load cases were given: their designs and the
                             // envelope
+  bool titleBlock = false;  // a title block text was given: JSON gives them
 };
 
 int RunOnePile(const CaseTexts& texts, const PileCases& pile,
@@ -327,7 +343,9 @@ int RunOnePile(const CaseTexts& texts, const PileCases& pile,
   const bool filesWritten = WriteCaseFiles(r, sep, files);
   if (json) {
     const std::string text =
-        CaseJson(texts, r, {nullptr, form.designData, form.loadCases})
+        CaseJson(texts, r,
+                 {nullptr, form.designData, form.loadCases,
+                  form.titleBlock ? &files.titleBlock : nullptr})
             .dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     PutOut(text + '\n');
   } else if (r.failed()) {
@@ -638,6 +656,38 @@ int Main(int argc, char** argv) {
           ->type_name("FILE")
           ->check(notAnOption);
 
+  // The title block of the report: texts outside the design, each one
+  // line, since a page header and a table cell hold a line.
+  const CLI::Validator oneLine(
+      [](std::string& value) -> std::string {
+        const bool control =
+            std::any_of(value.begin(), value.end(), [](char c) {
+              return static_cast<unsigned char>(c) < 0x20 || c == '\x7f';
+            });
+        return control ? "\"" + value +
+                             "\" holds a control character (a line break, a "
+                             "tab); a field of the title block is one line "
+                             "of text"
+                       : std::string();
+      },
+      "", "OneLine");
+  korven::TitleBlock titleBlock;
+  std::vector<CLI::Option*> titleOptions;
+  for (const korven::TitleBlockField& f : korven::kTitleBlockFields) {
+    std::string help = std::string(f.caption) +
+                       " in the title block heading the report";
+    if (f.member == &korven::TitleBlock::date) {
+      help += " (default: the date of the run)";
+    }
+    titleOptions.push_back(
+        app.add_option(std::string("--") + f.option, titleBlock.*f.member,
+                       help)
+            ->type_name("TEXT")
+            ->group("Title block")
+            ->check(notAnOption)
+            ->check(oneLine));
+  }
+
   for (const CLI::Option* o : app.get_options()) {
     for (const std::string& name : o->get_lnames()) optionNames.push_back("--" + name);
   }
@@ -681,6 +731,13 @@ int Main(int argc, char** argv) {
                           "combined with --batch");
       }
     }
+    for (const CLI::Option* title : titleOptions) {
+      if (title->count() > 0) {
+        return UsageError(title->get_name() +
+                          " heads the report of a single case; it cannot be "
+                          "combined with --batch");
+      }
+    }
     if (groupByOption->count() > 0 && groupBy.empty()) {
       return UsageError("--group-by: the column name is empty");
     }
@@ -721,6 +778,9 @@ int Main(int argc, char** argv) {
   form.loadCases = load->count() > 0 || loads->count() > 0 || eitherDirection;
   for (std::size_t i = kTypedInputCount; i < kCaseFields.size(); ++i) {
     form.designData = form.designData || caseOptions[i]->count() > 0;
+  }
+  for (const CLI::Option* title : titleOptions) {
+    form.titleBlock = form.titleBlock || title->count() > 0;
   }
   std::vector<korven::LoadCaseTexts> named;
   for (const std::string& text : loadTexts) {
@@ -798,6 +858,7 @@ int Main(int argc, char** argv) {
     drawingFile = drawingPath;
   }
   CaseFiles files;
+  files.titleBlock = titleBlock;
   for (const auto& [option, path, target] :
        {std::tuple{report, &reportPath, &files.report},
         std::tuple{diagram, &diagramPath, &files.diagram}}) {

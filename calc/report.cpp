@@ -61,6 +61,18 @@ void AddDesignData(nlohmann::ordered_json& j, const RunOutcome& outcome) {
   j["designDataChanged"] = std::move(changed);
 }
 
+// "titleBlock" of a case's JSON, each member named by CamelName:
+// "project", "pileMark", ...
+nlohmann::ordered_json TitleBlockJson(const TitleBlock& block) {
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  for (const TitleBlockField& f : kTitleBlockFields) {
+    const std::string& text = block.*f.member;
+    j[CamelName(f)] =
+        text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(text);
+  }
+  return j;
+}
+
 // "governingCase", "loadCases" and "envelope" of a case's JSON.
 void AddLoadCases(nlohmann::ordered_json& j, const CaseResult& r) {
   nlohmann::ordered_json governing;  // all three null when the run failed
@@ -164,6 +176,7 @@ nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r,
   };
   nlohmann::ordered_json j;
   j["inputs"] = std::move(inputs);
+  if (parts.titleBlock) j["titleBlock"] = TitleBlockJson(*parts.titleBlock);
   if (const ExtraColumns* extra = parts.extra) {
     nlohmann::ordered_json columns = nlohmann::ordered_json::object();
     for (std::size_t i = 0; i < extra->names.size(); ++i) {

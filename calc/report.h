@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analysis/title_block.h"
 #include "calc/calc_host.h"
 
 namespace korven::calc {
@@ -44,9 +45,14 @@ struct JsonParts {
   // "envelope" ({result: name of the case governing it}); null when the
   // run failed.
   bool loadCases = false;
+  // "titleBlock": {project, pileMark, engineer, checker, revision, date},
+  // each the text given, null where it is empty (the date then being the
+  // run's).
+  const TitleBlock* titleBlock = nullptr;
 };
 
-// {"inputs" (the texts of the typed inputs), the parts asked for,
+// {"inputs" (the texts of the typed inputs), "titleBlock" where asked for,
+// the other parts asked for,
 // "results", "display", "case", "messages", "error", "fileError"}; results
 // and display are null when the run failed, error null when it did not,
 // fileError null unless a drawing file could not be written. A zero result

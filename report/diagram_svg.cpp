@@ -1,5 +1,5 @@
-// The one drawing of the N-M interaction diagram: M in kN·m across, N in
-// kN up (compression up), the boundary of the section as provided, the
+// The one drawing of the N-M interaction diagram: M in kN·cm across (the
+// unit of the inputs), N in kN up (compression up), the boundary of the section as provided, the
 // design point with NSd and MSd marked, and MRd(NSd) on the boundary.
 
 #include <algorithm>
@@ -33,6 +33,13 @@ constexpr double kTicksWanted = 8.0;
 constexpr int kMaxTickDecimals = 12;
 // A bound on the ticks drawn whatever the numbers.
 constexpr long kMaxTicks = 64;
+// The largest magnitude an axis writes in kN (kN·cm across) before it
+// counts in thousands of them: N in kN up to 10^5; M in kN·cm, the unit of
+// the inputs and of every moment of the report, up to 10^8, beyond any
+// pile the program designs, so that the labels stay short whatever the
+// numbers.
+constexpr double kLargestForce = 1e5;
+constexpr double kLargestMoment = 1e8;
 
 constexpr const char* kBoundaryStroke = "#1f5fa8";
 constexpr const char* kBoundaryFill = "#e4eef9";
@@ -52,7 +59,7 @@ double TextWidth(std::string_view utf8) {
 
 // The ticks of one axis: a step of 1, 2, 2.5 or 5 times a power of ten,
 // and the range widened to whole steps, in a unit that keeps the labels
-// short (kN up to 10^5, then MN, GN, ...).
+// short (kN up to `largest`, then MN, GN, ...).
 struct Axis {
   double lo = 0.0;  // in the axis unit
   double hi = 1.0;
@@ -78,10 +85,10 @@ struct Axis {
 constexpr const char* kForceUnits[] = {"kN", "MN", "GN", "TN", "PN"};
 constexpr int kLargestUnit = static_cast<int>(std::size(kForceUnits)) - 1;
 
-Axis NiceAxis(double lo, double hi, double ticksWanted) {
+Axis NiceAxis(double lo, double hi, double ticksWanted, double largest) {
   Axis a;
   while (a.thousands < kLargestUnit &&
-         std::max(std::fabs(lo), std::fabs(hi)) / a.scale >= 1e5) {
+         std::max(std::fabs(lo), std::fabs(hi)) / a.scale >= largest) {
     ++a.thousands;
     a.scale *= 1000.0;
   }
@@ -120,7 +127,7 @@ Axis NiceAxis(double lo, double hi, double ticksWanted) {
 Axis AxisAcross(double lo, double hi, char sep) {
   Axis a;
   for (double wanted = kTicksWanted; wanted >= 2.0; wanted -= 1.0) {
-    a = NiceAxis(lo, hi, wanted);
+    a = NiceAxis(lo, hi, wanted, kLargestMoment);
     const long ticks = a.Ticks();
     if (ticks <= 0) break;
     double widest = 0.0;
@@ -185,13 +192,13 @@ namespace report_markup {
 std::string DiagramSvgElement(const Report& r) {
   const ReportDiagram& d = r.diagram;
   const char sep = r.sep;
-  // kN·m across, kN up.
+  // kN·cm across, kN up.
   std::vector<NMPoint> boundary;
   boundary.reserve(d.boundary.size());
   for (const NMPoint& p : d.boundary) {
-    if (Finite(p)) boundary.push_back({p.N, p.M / 100.0});
+    if (Finite(p)) boundary.push_back(p);
   }
-  const NMPoint design{d.design.N, d.design.M / 100.0};
+  const NMPoint design = d.design;
   const bool designShown = r.completed && Finite(design);
   const bool mrdShown = d.MRd && std::isfinite(*d.MRd) && designShown;
 
@@ -204,12 +211,12 @@ std::string DiagramSvgElement(const Report& r) {
   };
   for (const NMPoint& p : boundary) include(p);
   if (designShown) include(design);
-  if (mrdShown) include({design.N, *d.MRd / 100.0});
-  // The loads of the other load cases, kN·m across.
+  if (mrdShown) include({design.N, *d.MRd});
+  // The loads of the other load cases.
   std::vector<std::pair<NMPoint, const std::string*>> others;
   if (r.completed) {
     for (const DiagramCase& other : d.others) {
-      const NMPoint p{other.load.N, other.load.M / 100.0};
+      const NMPoint& p = other.load;
       if (!Finite(p)) continue;
       others.emplace_back(p, &other.name);
       include(p);
@@ -221,7 +228,7 @@ std::string DiagramSvgElement(const Report& r) {
     boundary.clear();
   }
   const Axis ax = AxisAcross(mLo, mHi, sep);
-  const Axis ay = NiceAxis(nLo, nHi, kTicksWanted);
+  const Axis ay = NiceAxis(nLo, nHi, kTicksWanted, kLargestForce);
   const Canvas c(ax, ay);
 
   std::string s;
@@ -270,7 +277,7 @@ std::string DiagramSvgElement(const Report& r) {
   Line(s, c.X(0.0), kTop, c.X(0.0), kBottom, "#000000", "1.2");
   Line(s, kLeft, c.Y(0.0), kRight, c.Y(0.0), "#000000", "1.2");
   Label(s, (kLeft + kRight) / 2.0, kHeight - 14.0, "middle",
-        std::string("M (") + kForceUnits[ax.thousands] + "·m)");
+        std::string("M (") + kForceUnits[ax.thousands] + "·cm)");
   Label(s, 18.0, (kTop + kBottom) / 2.0, "middle",
         std::string("N (") + kForceUnits[ay.thousands] + "), compression up",
         " transform=\"rotate(-90 18 " + Coord((kTop + kBottom) / 2.0) + ")\"");
@@ -327,7 +334,7 @@ std::string DiagramSvgElement(const Report& r) {
     const std::string nsd =
         "NSd = " + FormatNumber(design.N, "#0.00", sep) + " kN";
     const std::string msd =
-        "MSd = " + FormatNumber(design.M, "#0.00", sep) + " kN·m";
+        "MSd = " + FormatNumber(design.M, "#0.00", sep) + " kN·cm";
     // The values on the side away from the N axis, above or below the
     // point away from the middle of the plot.
     const std::string& longer = nsd.size() > msd.size() ? nsd : msd;
@@ -339,13 +346,13 @@ std::string DiagramSvgElement(const Report& r) {
     Label(s, tx, y + (below ? 30.0 : -8.0), anchor, msd, designFill);
 
     if (mrdShown) {
-      const double xr = c.X(*d.MRd / 100.0);
+      const double xr = c.X(*d.MRd);
       s += "<rect x=\"" + Coord(xr - 4.0) + "\" y=\"" + Coord(y - 4.0) +
            "\" width=\"8\" height=\"8\" fill=\"";
       s += kBoundaryStroke;
       s += "\"/>\n";
       const std::string mrd =
-          "MRd = " + FormatNumber(*d.MRd / 100.0, "#0.00", sep) + " kN·m";
+          "MRd = " + FormatNumber(*d.MRd, "#0.00", sep) + " kN·cm";
       const auto [mAnchor, mx] = Beside(xr, mrd, xr >= x);
       Label(s, mx, y + (below ? -8.0 : 16.0), mAnchor, mrd,
             std::string(" fill=\"") + kBoundaryStroke + "\"");

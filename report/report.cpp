@@ -23,7 +23,31 @@ constexpr const char* kSix = "#0.000000";
 // Utilisations to three decimals.
 constexpr const char* kUtilisationPattern = "#0.000";
 
+// Moments, as the inputs give them. The report writes a product of units
+// with "·"; only the table of the twelve results keeps the window's
+// "kN.cm", as the window shows it.
+constexpr const char* kMomentUnit = "kN·cm";
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// A unit of the input table as the report writes it: the window's point
+// between two units ("kN.cm") is the product "·".
+std::string UnitShown(std::string_view unit) {
+  std::string s;
+  for (std::size_t i = 0; i < unit.size(); ++i) {
+    const bool product = unit[i] == '.' && i > 0 && i + 1 < unit.size() &&
+                         IsLetter(unit[i - 1]) && IsLetter(unit[i + 1]);
+    if (product) {
+      s += "·";
+    } else {
+      s += unit[i];
+    }
+  }
+  return s;
+}
 
 // The numbers and the fixed decimals of a report in its separator.
 class Text {
@@ -306,8 +330,8 @@ void Builder::Results() {
       cases[e.stirrups].name + " (" +
       t(cases[e.stirrups].section.areas.AswPerS, kFour) +
       " cm²/cm); the largest |Mm|: " + cases[e.moment].name + " (" +
-      t(cases[e.moment].lateral.designMoment, kWhole) +
-      " kN.cm); the largest δ: " + cases[e.deflection].name + " (" +
+      t(cases[e.moment].lateral.designMoment, kWhole) + " " + kMomentUnit +
+      "); the largest δ: " + cases[e.deflection].name + " (" +
       t(cases[e.deflection].lateral.topDeflection, kTwo) + " mm).");
   LoadCaseTable();
 }
@@ -317,8 +341,8 @@ void Builder::LoadCaseTable() {
   table.heading = "Load cases";
   // The design loads, not P, M and H again: nine columns fit a printed
   // page's width.
-  table.columns = {"Load case",   "NSd (kN)",     "MSd (kN.cm)",
-                   "Mm (kN.cm)",  "δ (mm)",       "Design case",
+  table.columns = {"Load case",   "NSd (kN)",     "MSd (kN·cm)",
+                   "Mm (kN·cm)",  "δ (mm)",       "Design case",
                    "As,req (cm²)", "Utilisation", "Asw/s (cm²/cm)"};
   const Envelope& e = out.record.envelope;
   for (std::size_t k = 0; k < out.record.cases.size(); ++k) {
@@ -345,11 +369,12 @@ void Builder::Inputs() {
   for (std::size_t i = 0; i < kTypedInputCount; ++i) {
     const InputField& f = kInputFields[i];
     s.rows.push_back(
-        {f.label, f.description, "", "", InputText(out, i, t.sep()), f.unit});
+        {f.label, f.description, "", "", InputText(out, i, t.sep()),
+         UnitShown(f.unit)});
   }
   s.notes.push_back("As typed. M is used as the whole number " +
-                    t(in().moment, kWhole) +
-                    " kN.cm; Bc, Dc, a and b go to the drawing file only.");
+                    t(in().moment, kWhole) + " " + kMomentUnit +
+                    "; Bc, Dc, a and b go to the drawing file only.");
   r.sections.push_back(std::move(s));
 }
 
@@ -364,8 +389,8 @@ void Builder::DesignData() {
                  DefaultTextShown(f, t.sep());
       changed.push_back(f.label);
     }
-    s.rows.push_back(
-        {f.label, meaning, "", "", InputText(out, i, t.sep()), f.unit});
+    s.rows.push_back({f.label, meaning, "", "", InputText(out, i, t.sep()),
+                      UnitShown(f.unit)});
   }
   if (changed.empty()) {
     s.notes.push_back("The program's design data throughout.");
@@ -486,12 +511,12 @@ void Builder::Lateral() {
       {"M1", "moment of H", "H · (f / 2 + " + t.C(kFreeDepth) + " · D)",
        H + " · (" + N(l.f) + " / 2 + " + t.C(kFreeDepth) + " · " + D +
            ")",
-       t(l.M1, kTwo), "kN.cm"},
+       t(l.M1, kTwo), kMomentUnit},
       {"M2", "Broms' maximum moment",
        "M + M1 − " + reaction + " · cu · D · f² / 2",
        N(in().moment) + " + " + N(l.M1) + " − " + reaction +
            " · " + N(l.cu) + " · " + D + " · " + N(l.f) + "² / 2",
-       t(l.M2, kTwo), "kN.cm"},
+       t(l.M2, kTwo), kMomentUnit},
       {"Mm", "design moment of the pile",
        "M2 to a whole number where |M2| > |M|, else M",
        "|" + N(l.M2) + "|" +
@@ -499,7 +524,7 @@ void Builder::Lateral() {
                 ? " > "
                 : " ≤ ") +
            "|" + t(in().moment, kWhole) + "|",
-       Result(&DesignResults::designMoment), "kN.cm"},
+       Result(&DesignResults::designMoment), kMomentUnit},
       {"k", "modulus of subgrade reaction", t.C(kSubgradeModulus) + " · cp",
        t.C(kSubgradeModulus) + " · " + N(res().pointCohesion),
        t(l.k, kWhole), "kN/m³"},
@@ -545,7 +570,7 @@ void Builder::Section() {
        In("txtGamaf") + " · " + In("txtP"), t(s.NSd, kTwo), "kN"},
       {"MSd", "design moment", "γf · Mm",
        In("txtGamaf") + " · " + Result(&DesignResults::designMoment),
-       t(s.MSd, kTwo), "kN.cm"},
+       t(s.MSd, kTwo), kMomentUnit},
       {"Ac", "area of the section", "π · D² / 4", Pi() + " · " + D + "² / 4",
        t(s.Ac, kTwo), "cm²"},
       {"fcd", "design strength of the concrete", "αcc · fck / γc / 10",
@@ -673,7 +698,7 @@ void Builder::Section() {
   const SectionCheck& check = out.record.check;
   x.rows.push_back({"MRd", "resisting moment at NSd, section with As", "", "",
                     check.MRd ? t(*check.MRd, kTwo) : std::string("none"),
-                    "kN.cm"});
+                    kMomentUnit});
   x.rows.push_back({"η", "utilisation of the section with As",
                     "|(ν, μ)| over the boundary along the same ray", "",
                     UtilisationText(check.utilisation, t), ""});
@@ -940,6 +965,25 @@ const char* CheckWord(CheckStatus status) {
       return "note";
   }
   return "";
+}
+
+std::vector<std::pair<std::string, std::string>> TitleBlockEntries(
+    const Report& report) {
+  const auto oneLine = [](std::string text) {
+    for (char& c : text) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') c = ' ';
+    }
+    return text;
+  };
+  std::vector<std::pair<std::string, std::string>> entries;
+  entries.reserve(kTitleBlockFields.size() + 1);
+  for (const TitleBlockField& f : kTitleBlockFields) {
+    entries.emplace_back(f.caption, oneLine(report.titleBlock.*f.member));
+  }
+  std::string program = report.program;
+  if (!report.version.empty()) program += " " + report.version;
+  entries.emplace_back("Program", oneLine(std::move(program)));
+  return entries;
 }
 
 Report BuildReport(const RunOutcome& outcome, const ReportOptions& options) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/code_checks.h"
@@ -138,6 +139,14 @@ inline constexpr const char* kDiagramImageName = "korven-diagram.svg";
 // with DiagramEmbedding::ImageReference.
 inline constexpr const char* kSectionImageName = "korven-section.svg";
 inline constexpr const char* kStrainImageName = "korven-strain.svg";
+
+// The title block of a report as its top table and the header of every
+// printed page give it: (caption, text) of the six fields in the order of
+// kTitleBlockFields, then ("Program", "KORVEN 1.0.0"). An empty text is a
+// blank a checker fills in by hand; a control character of a text (a line
+// break) reads as a space, so that each entry is one line.
+std::vector<std::pair<std::string, std::string>> TitleBlockEntries(
+    const Report& report);
 
 std::string ReportHtml(const Report& report, DiagramEmbedding embedding =
                                                  DiagramEmbedding::InlineSvg);

@@ -26,6 +26,8 @@ th, td { border: 1px solid #999999; padding: 2pt 5pt; vertical-align: top; }
 th { background-color: #eeeeee; text-align: left; }
 td.v { text-align: right; white-space: nowrap; }
 .diagram { page-break-inside: avoid; }
+table.title-block { width: 100%; margin: 0 0 10pt 0; }
+table.title-block td { height: 16pt; }
 )";
 
 // Colours of the verdicts; the words say the same.
@@ -142,6 +144,32 @@ void Table(Html& h, const ReportTable& table) {
   h.Raw("</table>\n");
 }
 
+// The title block heading the report: a bordered table of the captions and
+// their texts, two to a row. A field left empty is a blank cell, kept the
+// height of a line, for the checker to write in on the print.
+void TitleBlockTable(Html& h, const Report& report) {
+  const auto entries = TitleBlockEntries(report);
+  h.Raw(
+      "<table class=\"title-block\" width=\"100%\" border=\"1\" "
+      "cellspacing=\"0\" cellpadding=\"3\">\n");
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const bool first = i % 2 == 0;
+    const bool alone = first && i + 1 == entries.size();
+    if (first) h.Raw("<tr>");
+    h.Raw("<th width=\"12%\">");
+    h.Text(entries[i].first);
+    h.Raw(alone ? "</th><td colspan=\"3\">" : "</th><td width=\"38%\">");
+    if (entries[i].second.empty()) {
+      h.Raw("&#160;");
+    } else {
+      h.Text(entries[i].second);
+    }
+    h.Raw("</td>");
+    if (!first || alone) h.Raw("</tr>\n");
+  }
+  h.Raw("</table>\n");
+}
+
 // The final strain state of the design after the section design: its table
 // of bar levels, and the section sketch beside the strain diagram.
 void FinalStateBlock(Html& h, const Report& report,
@@ -180,6 +208,7 @@ std::string ReportHtml(const Report& report, DiagramEmbedding embedding) {
   h.Raw("<style>\n");
   h.Raw(kStyle);
   h.Raw("</style>\n</head>\n<body>\n");
+  TitleBlockTable(h, report);
 
   h.Element("h1", report.program + " — calculation report");
   if (!report.title.empty()) {
@@ -263,7 +292,7 @@ std::string ReportHtml(const Report& report, DiagramEmbedding embedding) {
   }
   h.Raw("</p>\n");
   std::string legend =
-      "M across in kN·m, N up in kN (compression positive). The shaded "
+      "M across in kN·cm, N up in kN (compression positive). The shaded "
       "region is what the section as provided resists; the red point is the "
       "design load (MSd, NSd), the blue square MRd at NSd.";
   if (!report.diagram.others.empty()) {

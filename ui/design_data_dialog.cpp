@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -113,8 +114,16 @@ DesignDataDialog::DesignDataDialog(const DesignDataTexts& texts, char sep,
     edits_[i] = e;
   }
 
+  // The edits of every group in one column: as wide as the longest label
+  // (a plain one: a Greek letter with its subscript is narrower).
+  int labelWidth = 0;
+  for (std::size_t i = 0; i < edits_.size(); ++i) {
+    labelWidth = std::max(labelWidth, fontMetrics().horizontalAdvance(
+                                          QString::fromUtf8(DataField(i).label)));
+  }
+
   // A group of rows: label, edit, the range it may take.
-  const auto group = [this](const char* title, const char* name,
+  const auto group = [this, labelWidth](const char* title, const char* name,
                             std::initializer_list<const char*> fields,
                             QComboBox* choice = nullptr,
                             const char* choiceLabel = nullptr) {
@@ -122,10 +131,7 @@ DesignDataDialog::DesignDataDialog(const DesignDataTexts& texts, char sep,
     box->setObjectName(QString::fromLatin1(name));
     auto* grid = new QGridLayout(box);
     grid->setColumnStretch(2, 1);
-    // The edits of every group in one column: as wide as the longest
-    // label.
-    grid->setColumnMinimumWidth(
-        0, fontMetrics().horizontalAdvance(QStringLiteral("Nsh(bpf)")) + 8);
+    grid->setColumnMinimumWidth(0, labelWidth + 8);
     int row = 0;
     if (choice) {
       auto* label = new QLabel(QString::fromLatin1(choiceLabel), box);
@@ -169,8 +175,8 @@ DesignDataDialog::DesignDataDialog(const DesignDataTexts& texts, char sep,
   layout->addWidget(group("Concrete", "grpConcrete",
                           {"txtfck", "txtAlfacc", "txtGamac"}, concrete_,
                           "Class"));
-  layout->addWidget(group("Reinforcement", "grpSteel", {"txtfyk", "txtGamas"},
-                          steel_, "Grade"));
+  layout->addWidget(group("Reinforcement", "grpSteel",
+                          {"txtfyk", "txtGamas", "txtCnom"}, steel_, "Grade"));
   layout->addWidget(group("Actions", "grpActions", {"txtGamaf"}));
   layout->addWidget(group("Soil", "grpSoil",
                           {"txtNsh", "txtAlfash", "txtNp", "txtAlfap"}));

@@ -1,6 +1,7 @@
 #pragma once
-// Edit > Design data: the concrete, the reinforcement, the partial factors
-// and the soil a design uses, in place of the program's values. The
+// Edit > Design data: the concrete, the reinforcement and its cover, the
+// partial factors and the soil a design uses, in place of the program's
+// values. The
 // concrete is chosen by its class or by typing fck, the steel by its grade
 // or by typing fyk. OK refuses a value outside the range the program's
 // rules hold in, with a message naming the value and the range.

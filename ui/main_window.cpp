@@ -36,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/code_checks.h"
 #include "analysis/design_records.h"
 #include "analysis/design_run.h"
 #include "analysis/input_fields.h"
@@ -45,6 +46,7 @@
 #include "ui/diagram_dialog.h"
 #include "ui/load_cases_dialog.h"
 #include "ui/report_print.h"
+#include "ui/title_block_dialog.h"
 #include "ui/window_run_host.h"
 
 namespace korven {
@@ -69,12 +71,16 @@ constexpr int kPictureX = kFirstColumnX + 3 * kColumnPitch + kFieldWidth + 6;
 constexpr int kPictureWidth = 417;
 constexpr int kPictureHeight = 425;
 constexpr int kFormWidth = kPictureX + kPictureWidth + 11;
-constexpr int kFormHeight = 434;
+constexpr int kFormHeight = 456;
 // The line under the results that names the governing case.
 constexpr int kGoverningTop = 412;
 constexpr int kGoverningHeight = 20;
+// The line under it that says how many code checks fail.
+constexpr int kCodeChecksTop = kGoverningTop + kGoverningHeight;
 
 const QColor kFieldTextColour(0, 0, 255);
+// The line of failing code checks.
+const QColor kFailingTextColour(176, 0, 0);
 // A design datum that is not the program's value: an amber field.
 const QColor kChangedDataColour(255, 224, 150);
 
@@ -135,6 +141,7 @@ constexpr const char* kHelpLines[] = {
     "Press File > Copy results (Ctrl+Shift+C) for a spreadsheet",
     "Press Edit > Design data (Ctrl+T) for materials, factors and soil",
     "Press Run > Load cases (Ctrl+L) for more load combinations",
+    "Press Edit > Title block (Ctrl+B) for the report's title block",
 };
 
 constexpr const char* kAboutLines[] = {
@@ -231,6 +238,21 @@ QString GoverningText(const RunRecord& record) {
   return text + QLatin1Char('.');
 }
 
+// The line under the results after a completed run: how many of the code
+// checks fail, and the key of the report that shows them. Empty when every
+// check passes.
+QString FailingChecksText(const std::vector<CodeCheck>& checks,
+                          const QKeySequence& report) {
+  const auto failing = std::count_if(
+      checks.begin(), checks.end(), [](const CodeCheck& c) { return !c.pass; });
+  if (failing == 0) return {};
+  return QString::number(failing) +
+         (failing == 1 ? QStringLiteral(" code check fails")
+                       : QStringLiteral(" code checks fail")) +
+         QStringLiteral(": see the report (") +
+         report.toString(QKeySequence::PortableText) + QLatin1Char(')');
+}
+
 QPixmap RenderSvg(const QString& path, QSize size, qreal pixelRatio) {
   QSvgRenderer renderer(path);
   QPixmap pixmap(size * pixelRatio);
@@ -263,6 +285,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   createFields();
   createPicture();
   createGoverningLine();
+  createCodeChecksLine();
   createActions();
   createActionShortcuts();
   createMenus();
@@ -376,6 +399,19 @@ void MainWindow::createGoverningLine() {
   governing_->hide();
 }
 
+void MainWindow::createCodeChecksLine() {
+  codeChecks_ = new QLabel(form_);
+  codeChecks_->setObjectName(QStringLiteral("lblCodeChecks"));
+  codeChecks_->setFont(Font("DejaVu Sans", QFont::SansSerif, 9.0));
+  codeChecks_->setGeometry(8, kCodeChecksTop, kPictureX - 16,
+                           kGoverningHeight);
+  codeChecks_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  QPalette palette = codeChecks_->palette();
+  palette.setColor(QPalette::WindowText, kFailingTextColour);
+  codeChecks_->setPalette(palette);
+  codeChecks_->hide();
+}
+
 void MainWindow::markDesignDatum(QLineEdit* field) {
   const InputField* f = FindInputField(field->objectName().toStdString());
   if (!f) return;
@@ -422,6 +458,11 @@ void MainWindow::createActions() {
   connect(actions_.designData, &QAction::triggered, this,
           &MainWindow::editDesignData);
 
+  actions_.titleBlock = new QAction(tr("&Title block..."), this);
+  actions_.titleBlock->setObjectName(QStringLiteral("mnuTitleBlock"));
+  connect(actions_.titleBlock, &QAction::triggered, this,
+          &MainWindow::editTitleBlock);
+
   actions_.loadCases = new QAction(tr("&Load cases..."), this);
   actions_.loadCases->setObjectName(QStringLiteral("mnuLoadCases"));
   connect(actions_.loadCases, &QAction::triggered, this,
@@ -448,15 +489,16 @@ void MainWindow::createActions() {
 
 // Every shortcut of the program. Ctrl+C is Run, Ctrl+S is Exit and Ctrl+I
 // is Print here, not Copy, Save and Italic; Copy results takes
-// Ctrl+Shift+C and the interaction diagram Ctrl+D. Design data take Ctrl+T
-// and the load cases Ctrl+L: keys a field's editing does not use either
-// (Ctrl+E would be the end of its line).
+// Ctrl+Shift+C and the interaction diagram Ctrl+D. Design data take Ctrl+T,
+// the load cases Ctrl+L and the title block Ctrl+B: keys a field's editing
+// does not use either (Ctrl+E would be the end of its line).
 void MainWindow::createActionShortcuts() {
   actions_.copyResults->setShortcut(
       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
   actions_.print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
   actions_.exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   actions_.designData->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  actions_.titleBlock->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
   actions_.run->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
   actions_.loadCases->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
   actions_.diagram->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
@@ -474,6 +516,7 @@ void MainWindow::createMenus() {
   QMenu* edit = menuBar()->addMenu(tr("&Edit"));
   edit->setObjectName(QStringLiteral("mnuEdit"));
   edit->addAction(actions_.designData);
+  edit->addAction(actions_.titleBlock);
 
   QMenu* run = menuBar()->addMenu(tr("&Run"));
   run->setObjectName(QStringLiteral("mnuRun"));
@@ -502,8 +545,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QKeyEvent*>(event)->keyCombination());
     for (const QAction* action :
          {actions_.copyResults, actions_.print, actions_.exit,
-          actions_.designData, actions_.run, actions_.loadCases,
-          actions_.diagram}) {
+          actions_.designData, actions_.titleBlock, actions_.run,
+          actions_.loadCases, actions_.diagram}) {
       if (action->shortcut() == pressed) {
         event->ignore();
         return true;
@@ -534,6 +577,13 @@ void MainWindow::run() {
   RunOutcome outcome = DesignRun(host);
   const QString governing = GoverningText(outcome.record);
   governing_->setVisible(outcome.completed && !governing.isEmpty());
+  const QString failing =
+      outcome.completed
+          ? FailingChecksText(CodeChecks(outcome, host.decimalSeparator()),
+                              actions_.print->shortcut())
+          : QString();
+  codeChecks_->setText(failing);
+  codeChecks_->setVisible(!failing.isEmpty());
   if (outcome.completed) {
     // Whole where it fits; cut short otherwise, the whole in the tool tip.
     const int room = governing_->width() - 2;
@@ -541,7 +591,8 @@ void MainWindow::run() {
         governing, Qt::ElideRight, room);
     governing_->setText(shown);
     governing_->setToolTip(shown == governing ? QString() : governing);
-    lastRun_ = LastRun{std::move(outcome), host.decimalSeparator()};
+    lastRun_ = LastRun{std::move(outcome), host.decimalSeparator(),
+                       titleBlock_};
     // A diagram on screen follows the results.
     if (diagram_ && diagram_->isVisible()) {
       diagram_->setDiagram(ReportOf(*lastRun_).diagramSvg);
@@ -589,6 +640,17 @@ void MainWindow::editDesignData() {
               kInputFields[kTypedInputCount + i].field))
         ->setText(dialog.texts()[i]);
   }
+}
+
+void MainWindow::editTitleBlock() {
+  TitleBlockDialog dialog(titleBlock_, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  setTitleBlock(dialog.titleBlock());
+}
+
+void MainWindow::setTitleBlock(const TitleBlock& block) {
+  titleBlock_ = block;
+  if (lastRun_) lastRun_->titleBlock = block;
 }
 
 void MainWindow::editLoadCases(int row) {

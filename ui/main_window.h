@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "analysis/design_run.h"
+#include "analysis/title_block.h"
 
 class QAction;
 class QEvent;
@@ -24,11 +25,13 @@ class DiagramDialog;
 struct ReportSources;
 
 // What a completed run leaves for copying and printing: the outcome (with
-// the input texts it read) and the decimal separator it showed numbers
-// with.
+// the input texts it read), the decimal separator it showed numbers with,
+// and the title block its report heads itself with (the window's, also
+// when it is edited after the run: it describes the pile, not the run).
 struct LastRun {
   RunOutcome outcome;
   char sep = '.';
+  TitleBlock titleBlock;
 };
 
 class MainWindow : public QMainWindow {
@@ -51,6 +54,14 @@ class MainWindow : public QMainWindow {
   // The load cases beyond the P, M and H fields, kept from run to run.
   const LoadCases& loadCases() const { return loadCases_; }
 
+  // The title block of the design, kept from run to run: every report
+  // printed from now on heads itself with it, the last run's included.
+  const TitleBlock& titleBlock() const { return titleBlock_; }
+  void setTitleBlock(const TitleBlock& block);
+
+  // The last completed run; nullptr before a run and after a failed one.
+  const LastRun* lastRun() const { return lastRun_ ? &*lastRun_ : nullptr; }
+
  protected:
   // Lets the window's Ctrl shortcuts through while a field has the focus.
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,6 +69,7 @@ class MainWindow : public QMainWindow {
  private slots:
   void run();
   void editDesignData();
+  void editTitleBlock();
   // Opens the load-case table; `row` >= 0 selects that case's row.
   void editLoadCases(int row = -1);
   void copyResults();
@@ -70,6 +82,7 @@ class MainWindow : public QMainWindow {
   void createFields();
   void createPicture();
   void createGoverningLine();
+  void createCodeChecksLine();
   // Colours a design-data field whose value is not the program's, and says
   // the program's value in its tool tip.
   void markDesignDatum(QLineEdit* field);
@@ -88,6 +101,7 @@ class MainWindow : public QMainWindow {
     QAction* print = nullptr;
     QAction* exit = nullptr;
     QAction* designData = nullptr;
+    QAction* titleBlock = nullptr;
     QAction* run = nullptr;
     QAction* loadCases = nullptr;
     QAction* diagram = nullptr;
@@ -99,8 +113,11 @@ class MainWindow : public QMainWindow {
   // Under the results, after a run of several cases: the governing case and
   // the cases of the largest stirrups, moment and deflection.
   QLabel* governing_ = nullptr;
+  // Under that, after a completed run: how many code checks fail.
+  QLabel* codeChecks_ = nullptr;
   Actions actions_;
   LoadCases loadCases_;
+  TitleBlock titleBlock_;
   std::optional<LastRun> lastRun_;  // none before a run and after a failed one
   QPointer<DiagramDialog> diagram_;  // once shown, kept and updated
   MessageHook messageHook_;

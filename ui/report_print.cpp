@@ -32,6 +32,7 @@ ReportSources ReportOf(const LastRun& run) {
                          .toString(QStringLiteral("yyyy-MM-dd HH:mm"))
                          .toStdString();
   options.sep = run.sep;
+  options.titleBlock = run.titleBlock;
   const Report report = BuildReport(run.outcome, options);
   return {QString::fromStdString(
               ReportHtml(report, DiagramEmbedding::ImageReference)),

@@ -387,6 +387,13 @@ TEST_F(DesignRunTest, DesignDataOutsideTheirRangeAreRefused) {
       {"txtNp", "101", "Np(bpf): \"101\" is outside"},
       {"txtAlfash", "31", "\u03b1sh: \"31\" is outside"},
       {"txtAlfap", "0", "\u03b1p: \"0\" is outside"},
+      {"txtCnom", "19.9", "cnom(mm): \"19.9\" is outside the allowed range: "
+                          "c_nom, required clear cover of the bars in concrete "
+                          "cast against soil must lie between 20 and 150 mm "
+                          "(EN 1992-1-1 4.4.1.3(4): 75 mm for concrete cast "
+                          "directly against soil, 40 mm against prepared "
+                          "ground)"},
+      {"txtCnom", "151", "cnom(mm): \"151\" is outside"},
   };
   for (const auto& c : cases) {
     RecordingHost host = WorkedExample();
@@ -404,6 +411,7 @@ TEST_F(DesignRunTest, DesignDataOutsideTheirRangeAreRefused) {
   edges["txtAlfacc"] = "0.8";
   edges["txtNsh"] = "7.5";
   edges["txtGamaf"] = "2";
+  edges["txtCnom"] = "150";
   EXPECT_TRUE(DesignRun(edges).completed);
 }
 

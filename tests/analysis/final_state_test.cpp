@@ -158,7 +158,9 @@ TEST(FinalState, EveryDesignedPileBalancesItsLoadsAndTheConcreteIsTheIntegral) {
     // numbered in, and the numbers run clockwise.
     for (std::size_t k = 0; k < f.bars.size(); ++k) {
       const FinalStateBar& bar = f.bars[k];
-      if (k > 0) EXPECT_GT(bar.angle, f.bars[k - 1].angle);
+      if (k > 0) {
+        EXPECT_GT(bar.angle, f.bars[k - 1].angle);
+      }
       for (const FinalStateLevel& level : f.levels) {
         if (std::count(level.bars.begin(), level.bars.end(), bar.number) == 0) {
           continue;

@@ -72,6 +72,7 @@ TEST(ResultsTextTest, WorkedExamplePastesAsThreeColumns) {
             "\u03b3s\t1,15\t\n"
             "fyk\t400\tMPa\n"
             "\u03b1cc\t1\t\n"
+            "cnom\t75\tmm\n"
             "\n"
             "Output\tValue\tUnit\n"
             "Ash\t18,85\tm\u00b2\n"

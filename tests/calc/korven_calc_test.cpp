@@ -911,6 +911,45 @@ TEST_F(KorvenCalcTest, ReportAndDiagramOfASingleCase) {
   EXPECT_FALSE(fs::exists(html));
 }
 
+TEST_F(KorvenCalcTest, TitleBlockHeadsTheReportAndIsInTheJson) {
+  const fs::path html = dir_ / "report.html";
+  const std::vector<std::string> block = {
+      "--project", "Quay <4> & \"B\"", "--pile-mark", "P12",
+      "--engineer", "",                "--revision",  "C2"};
+  const Result r = Run(kWorkedExample + block +
+                       std::vector<std::string>{"--report", html.string(), "--json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const Json j = Json::parse(r.out);
+  EXPECT_EQ(j["titleBlock"], Json::parse(R"({"project": "Quay <4> & \"B\"",
+      "pileMark": "P12", "engineer": null, "checker": null, "revision": "C2",
+      "date": null})"));
+
+  // At the top of the report, escaped; the date left out is the run's, the
+  // one the report is dated with.
+  const std::string report = ReadFile(html);
+  const std::size_t top = report.find("<table class=\"title-block\"");
+  EXPECT_LT(top, report.find("<h1>"));
+  for (const char* shown : {"Quay &lt;4&gt; &amp; &quot;B&quot;", ">P12<", ">C2<"}) {
+    EXPECT_NE(report.find(shown, top), std::string::npos) << shown;
+  }
+  const std::string dateCell = "<th width=\"12%\">Date</th><td width=\"38%\">";
+  const std::size_t date = report.find(dateCell);
+  ASSERT_NE(date, std::string::npos);
+  const std::string day = report.substr(date + dateCell.size(), 10);
+  EXPECT_NE(report.find(std::string("KORVEN ") + KORVEN_VERSION + ", " + day + " "),
+            std::string::npos)
+      << day;
+  const Result dated = Run(kWorkedExample + std::vector<std::string>{
+                               "--date", "13/12/2026", "--report", html.string()});
+  EXPECT_EQ(dated.status, 0) << dated.err;
+  EXPECT_NE(ReadFile(html).find(dateCell + "13/12/2026</td>"), std::string::npos);
+
+  // The listing is that of the case; JSON without a title block has none.
+  EXPECT_EQ(Run(kWorkedExample + block).out, Run(kWorkedExample).out);
+  EXPECT_FALSE(Json::parse(Run(kWorkedExample + std::vector<std::string>{"--json"}).out)
+                   .contains("titleBlock"));
+}
+
 TEST_F(KorvenCalcTest, DrawingFileIsWrittenOnlyWhenAskedFor) {
   const fs::path file = dir_ / "KORVEN.TXT";
   const Result r = Run(kWorkedExample + std::vector<std::string>{
@@ -1023,6 +1062,14 @@ TEST_F(KorvenCalcTest, UsageErrorsExitWithStatusTwo) {
       {{"--batch", tableFile("governing.csv", "governingCase," + std::string(kHeader)),
         "--either-direction"},
        "names the column \"governingCase\", which the output adds"},
+      // A title block field is a line, of a single case's report.
+      {kWorkedExample + std::vector<std::string>{"--engineer", "A.\nEngineer"},
+       "--engineer: \"A.\\nEngineer\" holds a control character"},
+      {kWorkedExample + std::vector<std::string>{"--project", "Quay\t4"},
+       "--project: \"Quay\\t4\" holds a control character"},
+      {{"--batch", table.string(), "--checker", "B. Checker"},
+       "--checker heads the report of a single case; it cannot be combined "
+       "with --batch"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);
@@ -1325,7 +1372,7 @@ TEST_F(KorvenCalcTest, DesignDataAreOptionsAndColumnsOfTheInputTable) {
     EXPECT_EQ(j["designData"]["fck"], 30.0);
     EXPECT_EQ(j["designData"]["alphaCC"], 0.85);
     EXPECT_EQ(j["designData"]["blowsShaft"], 20.0);
-    EXPECT_EQ(j["designData"].size(), 10u);
+    EXPECT_EQ(j["designData"].size(), 11u);
     EXPECT_EQ(j["designDataChanged"],
               Json({"gammaF", "gammaC", "fck", "fyk", "alphaCC"}));
   };
@@ -1652,6 +1699,8 @@ TEST_F(KorvenCalcTest, HelpAndVersion) {
                            "--load NAME:P,M,H", "--loads FILE", "--case-name",
                            "--either-direction", "--group-by COLUMN",
                            "semicolons", "copied", "1048576 bytes",
+                           "Title block:\n  --project TEXT", "--pile-mark TEXT",
+                           "--date TEXT", "titleBlock",
                            "3\n  the output could not be written",
                            "4 out of memory"}) {
     EXPECT_NE(help.out.find(text), std::string::npos) << text;

@@ -141,7 +141,7 @@ main=$(korven_windows)
 # Field centres from the window's grid: the form lies below the menu bar,
 # fields are 76 x 26 px at x = 72 + 154 (column - 1), rows 40 px apart.
 eval "$(xdotool getwindowgeometry --shell "$main")"
-form_top=$((HEIGHT - 434))
+form_top=$((HEIGHT - 456))
 field_x() { echo $((X + 72 + 154 * ($1 - 1) + 38)); }
 field_y() { echo $((Y + form_top + 40 * $1 + 13)); }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <optional>
 #include <cctype>
+#include <regex>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -137,7 +138,7 @@ TEST(Report, WorkedExampleShowsTheResultsTheCaseAndTheChecks) {
   }
   const std::string svg = DiagramSvg(r);
   EXPECT_NE(svg.find("NSd = 1500.00 kN"), std::string::npos);
-  EXPECT_NE(svg.find("MSd = 142.50 kN·m"), std::string::npos);
+  EXPECT_NE(svg.find("MSd = 14250.00 kN·cm"), std::string::npos);
 }
 
 TEST(Report, HtmlAndSvgAreWellFormedXml) {
@@ -541,6 +542,131 @@ TEST(Report, CodeChecksAndTheVerdict) {
   EXPECT_NE(r.verdict.find("Axial capacity"), std::string::npos);
   EXPECT_EQ(BoredPileMinimumSteel(0.6e4), 25.0);
   EXPECT_NEAR(BoredPileMinimumSteel(1.5e4), 37.5, 1e-12);
+}
+
+// ---- the title block ------------------------------------------------------
+
+TEST(Report, TitleBlockHeadsTheReportWithBlanksToFillByHand) {
+  RecordingHost host;
+  const RunOutcome out = WorkedExample(host);
+  ASSERT_TRUE(out.completed) << out.errorText;
+  ReportOptions options = Options('.');
+  options.titleBlock = {"Quay <B4> & \"C\"", "P12", "A.\nEngineer", "", "B",
+                        ""};
+  const Report r = BuildReport(out, options);
+
+  // The six fields in their order, a line break read as a space, the empty
+  // date the run's, then the program.
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(TitleBlockEntries(r),
+            (Entries{{"Project", "Quay <B4> & \"C\""},
+                     {"Pile mark", "P12"},
+                     {"Engineer", "A. Engineer"},
+                     {"Checker", ""},
+                     {"Revision", "B"},
+                     {"Date", "2026-12-13"},
+                     {"Program", "KORVEN 1.0.0"}}));
+  options.titleBlock.date = "13/12/2026";
+  EXPECT_EQ(TitleBlockEntries(BuildReport(out, options))[5].second,
+            "13/12/2026");
+
+  // At the very top, before the heading and the verdict; the texts
+  // escaped; the checker's cell blank.
+  const std::string html = ReportHtml(r);
+  const std::size_t table = html.find("<table class=\"title-block\"");
+  const std::size_t heading = html.find("<h1>");
+  ASSERT_NE(table, std::string::npos);
+  EXPECT_EQ(html.rfind("<body>\n", table) + 7, table);
+  EXPECT_LT(table, heading);
+  EXPECT_LT(heading, html.find("Verdict: "));
+  const std::string block = html.substr(table, heading - table);
+  for (const char* shown :
+       {"<th width=\"12%\">Project</th><td width=\"38%\">Quay &lt;B4&gt; "
+        "&amp; &quot;C&quot;</td>",
+        "<th width=\"12%\">Checker</th><td width=\"38%\">&#160;</td>",
+        "<th width=\"12%\">Date</th><td width=\"38%\">2026-12-13</td>",
+        "<th width=\"12%\">Program</th><td colspan=\"3\">KORVEN 1.0.0</td>"}) {
+    EXPECT_NE(block.find(shown), std::string::npos) << shown << "\n" << block;
+  }
+  EXPECT_EQ(Count(block, "<tr>"), 4u);
+
+  // A run that stopped still has its title block.
+  RecordingHost refused;
+  refused.Type("0", "1000", "1000", "5000", "50", "8", "5", "1");
+  const std::string stopped = ReportHtml(BuildReport(DesignRun(refused), options));
+  EXPECT_LT(stopped.find("P12"), stopped.find("The run did not complete"));
+
+  if (!HaveXmllint()) GTEST_SKIP() << "xmllint is not installed";
+  EXPECT_EQ(XmlErrors(html, "title-block.html"), "");
+}
+
+// ---- units -----------------------------------------------------------------
+
+// The numbers of the M axis's tick labels of a diagram.
+std::vector<double> MomentTicks(const std::string& svg) {
+  // The labels under the plot: y = its bottom (422) + 18.
+  static const std::regex label(
+      "<text x=\"[-0-9.]+\" y=\"440\\.00\" text-anchor=\"middle\">([^<]*)</text>");
+  std::vector<double> ticks;
+  for (std::sregex_iterator it(svg.begin(), svg.end(), label), end; it != end;
+       ++it) {
+    if (const auto v = ParseNumber((*it)[1].str(), '.')) ticks.push_back(*v);
+  }
+  return ticks;
+}
+
+// Moments are in kN·cm throughout, the unit of the inputs, written with
+// "·"; the table of the results keeps the window's units, and the inputs
+// their labels as the window shows them.
+TEST(Report, MomentsAreInKilonewtonCentimetresThroughout) {
+  struct Host : RecordingHost {
+    LoadCases loadCases() const override {
+      LoadCases c;
+      c.more = {{"W", "300", "-20000", "0"}};
+      return c;
+    }
+  } host;
+  host.Type("60", "1000", "1000", "5000", "50", "8", "5", "1");
+  const RunOutcome out = DesignRun(host);
+  ASSERT_TRUE(out.completed) << out.errorText;
+  const Report r = BuildReport(out, Options('.'));
+
+  EXPECT_EQ(r.results.back().symbol, "Mm");
+  EXPECT_EQ(r.results.back().unit, "kN.cm");
+  for (const char* symbol : {"M(kN.cm)", "M1", "M2", "Mm", "MSd", "MRd"}) {
+    ASSERT_NE(FindRow(r, symbol), nullptr) << symbol;
+    EXPECT_EQ(FindRow(r, symbol)->unit, "kN·cm") << symbol;
+  }
+  ASSERT_TRUE(r.loadCases.has_value());
+  EXPECT_EQ(r.loadCases->columns[2], "MSd (kN·cm)");
+  EXPECT_NE(r.resultNotes[0].find(" kN·cm); the largest δ"), std::string::npos)
+      << r.resultNotes[0];
+
+  // Outside the results table, "kN.cm" is only the window's label of M.
+  const std::string html = ReportHtml(r);
+  const std::size_t results = html.find("The results as the window shows them");
+  const std::size_t resultsEnd = html.find("</table>", results);
+  ASSERT_NE(resultsEnd, std::string::npos);
+  const std::string rest = html.substr(0, results) + html.substr(resultsEnd);
+  EXPECT_EQ(Count(rest, "kN.cm"), Count(rest, "<b>M(kN.cm)</b>"));
+  EXPECT_EQ(Count(rest, "<b>M(kN.cm)</b>"), 1u);
+  for (const char* old : {"kN·m", "kN.m", "kNm"}) {
+    EXPECT_EQ(html.find(old), std::string::npos) << old;
+  }
+  EXPECT_NE(html.find("M across in kN·cm"), std::string::npos);
+
+  // The diagram: its axis and its values in kN·cm, the MRd it marks the
+  // report's; the ticks span the moments of the loads (20000 kN·cm of W,
+  // which would be 200 in kN·m).
+  const std::string svg = DiagramSvg(r);
+  EXPECT_EQ(svg.find("kN·m"), std::string::npos);
+  EXPECT_NE(svg.find(">M (kN·cm)<"), std::string::npos);
+  EXPECT_NE(svg.find("MRd = " + FindRow(r, "MRd")->value + " kN·cm"),
+            std::string::npos);
+  const std::vector<double> ticks = MomentTicks(svg);
+  ASSERT_GE(ticks.size(), 3u);
+  EXPECT_LE(*std::min_element(ticks.begin(), ticks.end()), -20000.0);
+  EXPECT_GE(*std::max_element(ticks.begin(), ticks.end()), *r.diagram.MRd);
 }
 
 // ---- the numbers of a row give its value ---------------------------------

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -31,6 +32,8 @@
 #include "ui/design_data_dialog.h"
 #include "ui/diagram_dialog.h"
 #include "ui/load_cases_dialog.h"
+#include "ui/report_print.h"
+#include "ui/title_block_dialog.h"
 #include "ui/window_run_host.h"
 
 namespace {
@@ -111,6 +114,7 @@ class MainWindowTest : public QObject {
   void copyResultsPastesInputsAndResults();
   void printAndDiagramNeedACompletedRun();
   void printOpensThePreviewOfTheReport();
+  void titleBlockHeadsTheReport();
   void savePdfWritesAPdfFile_data();
   void savePdfWritesAPdfFile();
   void diagramShowsTheLastRun();
@@ -138,6 +142,8 @@ class MainWindowTest : public QObject {
   void loadCaseErrorSelectsItsRow_data();
   void loadCaseErrorSelectsItsRow();
   void diagramCopiesItsDrawing();
+  void codeChecksLineCountsTheFailures_data();
+  void codeChecksLineCountsTheFailures();
 
  private:
   QLineEdit* field(const char* name) const {
@@ -237,13 +243,15 @@ void MainWindowTest::windowProperties() {
   QVERIFY(window_->windowFlags() & Qt::WindowCloseButtonHint);
   QVERIFY(!window_->windowIcon().isNull());
   QVERIFY(window_->windowIcon().availableSizes().contains(QSize(32, 32)));
-  QCOMPARE(window_->findChildren<QLineEdit*>().size(), 34);
+  QCOMPARE(window_->findChildren<QLineEdit*>().size(), 35);
   // Edit between File and Run.
   QStringList bar;
   for (const QAction* a : window_->menuBar()->actions()) bar << a->text();
   QCOMPARE(bar, (QStringList{"&File", "&Edit", "&Run", "&Help"}));
   // The line under the results is there only after a run of several cases.
   QVERIFY(window_->findChild<QLabel*>(QStringLiteral("lblGoverning"))
+              ->isHidden());
+  QVERIFY(window_->findChild<QLabel*>(QStringLiteral("lblCodeChecks"))
               ->isHidden());
 
   const auto* picture = window_->findChild<QLabel*>(QStringLiteral("Picture1"));
@@ -276,6 +284,7 @@ void MainWindowTest::fields_data() {
       {"txtBc", 1, 1, false, ""},       {"txtH", 1, 2, false, ""},
       {"txtDp", 1, 3, false, ""},       {"txtDc", 2, 1, false, ""},
       {"txtb", 2, 2, false, ""},        {"txta", 2, 3, false, ""},
+      {"txtCnom", 2, 4, true, "75"},
       {"txtGamaf", 3, 1, true, "1,5"},  {"txtP", 3, 2, false, ""},
       {"txtM", 3, 3, false, ""},        {"txtFh", 3, 4, false, ""},
       {"txtAlfash", 4, 1, true, "13"},  {"txtNsh", 4, 2, true, "20"},
@@ -370,7 +379,7 @@ void MainWindowTest::defaultTextsShowTheSeparator() {
   // separator.
   for (const char* name : {"txtGamaf", "txtAlfash", "txtNsh", "txtAlfap",
                            "txtNp", "txtGamac", "txtfck", "txtGamas", "txtfyk",
-                           "txtAlfacc"}) {
+                           "txtAlfacc", "txtCnom"}) {
     QVERIFY2(field(name)->toolTip().isEmpty(), name);
     QCOMPARE(field(name)->palette().color(QPalette::Base),
              QApplication::palette(field(name)).color(QPalette::Base));
@@ -404,6 +413,9 @@ void MainWindowTest::labels_data() {
       {"txtDc", "Dc(cm)", "", "Cap depth"},
       {"txtb", "b(cm)", "", "Pile penetration in cap"},
       {"txta", "a(cm)", "", "earth level from cap top "},
+      {"txtCnom", "cnom(mm)", "",
+       "Required clear cover of the bars (to the links), 75 mm for concrete "
+       "cast directly against soil"},
       {"txtGamaf", "\u03b3", "f", "Partial factor for actions"},
       {"txtP", "P(kN)", "", "Characteristic axial load"},
       {"txtM", "M(kN.cm)", "", "Characteristic moment load"},
@@ -493,6 +505,9 @@ void MainWindowTest::menus_data() {
   QTest::newRow("Design data")
       << "mnuEdit" << "&Edit" << "mnuDesignData" << "&Design data..."
       << QKeySequence(Qt::CTRL | Qt::Key_T);
+  QTest::newRow("Title block")
+      << "mnuEdit" << "&Edit" << "mnuTitleBlock" << "&Title block..."
+      << QKeySequence(Qt::CTRL | Qt::Key_B);
   QTest::newRow("Run") << "mnuRun" << "&Run" << "mnuStart" << "&Run"
                        << QKeySequence(Qt::CTRL | Qt::Key_C);
   QTest::newRow("Load cases")
@@ -562,12 +577,13 @@ void MainWindowTest::helpBox() {
       "Press File > Copy results (Ctrl+Shift+C) for a spreadsheet",
       "Press Edit > Design data (Ctrl+T) for materials, factors and soil",
       "Press Run > Load cases (Ctrl+L) for more load combinations",
+      "Press Edit > Title block (Ctrl+B) for the report's title block",
   };
   window_->findChild<QAction*>(QStringLiteral("mnuContents"))->trigger();
   QCOMPARE(messages_.size(), std::size_t{1});
   QCOMPARE(messages_[0].title, QStringLiteral("Help"));
   QCOMPARE(messages_[0].icon, QMessageBox::NoIcon);
-  QCOMPARE(messages_[0].text.split(QLatin1Char('\n')).size(), 22);
+  QCOMPARE(messages_[0].text.split(QLatin1Char('\n')).size(), 23);
   QCOMPARE(messages_[0].text, lines.join(QLatin1Char('\n')));
 }
 
@@ -753,9 +769,10 @@ void MainWindowTest::copyResultsPastesInputsAndResults() {
 
   const QStringList lines =
       QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
-  QCOMPARE(lines.size(), 1 + 22 + 1 + 1 + 12 + 1);  // ends with a line feed
+  QCOMPARE(lines.size(), 1 + 23 + 1 + 1 + 12 + 1);  // ends with a line feed
   QCOMPARE(lines.front(), QStringLiteral("Input\tValue\tUnit"));
   QVERIFY(lines.contains(QStringLiteral("P\t1000\tkN")));
+  QVERIFY(lines.contains(QStringLiteral("cnom\t75\tmm")));
   QVERIFY(lines.contains(QString::fromUtf8("\u03b3f\t1,5\t")));
   QVERIFY(lines.contains(QStringLiteral("Output\tValue\tUnit")));
   // Each result as the window shows it.
@@ -820,6 +837,74 @@ void MainWindowTest::printOpensThePreviewOfTheReport() {
   QVERIFY(pages >= 1);
   QVERIFY(savePdf);
   QCOMPARE(messages_.size(), before);
+}
+
+void MainWindowTest::titleBlockHeadsTheReport() {
+  const auto edit = [](QDialog* d, const char* option) {
+    for (const korven::TitleBlockField& f : korven::kTitleBlockFields) {
+      if (qstrcmp(f.option, option) == 0) {
+        return d->findChild<QLineEdit*>(korven::TitleBlockDialog::EditName(f));
+      }
+    }
+    return static_cast<QLineEdit*>(nullptr);
+  };
+  const QString today =
+      QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+  showAndActivate();
+  bool shown = false;
+  onNextDialog([&](QDialog* d) {
+    shown = true;
+    QCOMPARE(edit(d, "date")->placeholderText(), today);
+    QTest::keyClicks(edit(d, "project"), QStringLiteral("Quay <4> & \"B\""));
+    QTest::keyClicks(edit(d, "pile-mark"), QStringLiteral("P12"));
+    QTest::keyClicks(edit(d, "engineer"), QStringLiteral("A. Engineer"));
+    QTest::keyClicks(edit(d, "revision"), QStringLiteral("C2"));
+    // A line break pasted into a field is refused: the checker stays blank.
+    QGuiApplication::clipboard()->setText(QStringLiteral("B.\nChecker"));
+    edit(d, "checker")->paste();
+    QCOMPARE(edit(d, "checker")->text(), QString());
+    d->accept();
+  });
+  triggerAction("mnuTitleBlock");
+  QVERIFY(shown);
+  QCOMPARE(window_->titleBlock().pileMark, std::string("P12"));
+
+  typeWorkedExample();
+  triggerAction("mnuStart");
+  QVERIFY(window_->lastRun());
+  const auto report = [this] {
+    return korven::ReportOf(*window_->lastRun()).html;
+  };
+  const auto cell = [](const char* caption, const QString& text) {
+    return QStringLiteral("<th width=\"12%\">") + QLatin1String(caption) +
+           QStringLiteral("</th><td width=\"38%\">") + text +
+           QStringLiteral("</td>");
+  };
+  QString html = report();
+  for (const QString& shownCell :
+       {cell("Project", QStringLiteral("Quay &lt;4&gt; &amp; &quot;B&quot;")),
+        cell("Pile mark", QStringLiteral("P12")),
+        cell("Engineer", QStringLiteral("A. Engineer")),
+        cell("Checker", QStringLiteral("&#160;")),
+        cell("Revision", QStringLiteral("C2")), cell("Date", today)}) {
+    QVERIFY2(html.contains(shownCell), qPrintable(shownCell));
+  }
+  QVERIFY(html.indexOf(QStringLiteral("title-block")) <
+          html.indexOf(QStringLiteral("<h1>")));
+
+  // The dialog shows the block kept; a revision after the run heads the
+  // report printed from it, and Cancel changes nothing.
+  onNextDialog([&](QDialog* d) {
+    QCOMPARE(edit(d, "engineer")->text(), QStringLiteral("A. Engineer"));
+    edit(d, "revision")->setText(QStringLiteral("C3"));
+    d->accept();
+  });
+  QTest::keyClick(field("txtP"), Qt::Key_B, Qt::ControlModifier);
+  onNextDialog([&](QDialog* d) { edit(d, "revision")->setText(QStringLiteral("X")); });
+  triggerAction("mnuTitleBlock");
+  html = report();
+  QVERIFY(html.contains(cell("Revision", QStringLiteral("C3"))));
+  QVERIFY(!html.contains(cell("Revision", QStringLiteral("C2"))));
 }
 
 void MainWindowTest::savePdfWritesAPdfFile_data() {
@@ -1011,6 +1096,9 @@ void MainWindowTest::dialogsOpenFromFields_data() {
   QTest::newRow("Ctrl+L in an editable field")
       << "txtM" << QKeySequence(Qt::CTRL | Qt::Key_L) << "frmLoadCases"
       << "KORVEN - Load cases";
+  QTest::newRow("Ctrl+B in an editable field")
+      << "txtM" << QKeySequence(Qt::CTRL | Qt::Key_B) << "frmTitleBlock"
+      << "KORVEN - Title block";
   QTest::newRow("Ctrl+L in a result field")
       << "txtAs" << QKeySequence(Qt::CTRL | Qt::Key_L) << "frmLoadCases"
       << "KORVEN - Load cases";
@@ -1116,8 +1204,8 @@ void MainWindowTest::designDataStrengthShowsItsClass() {
 }
 
 void MainWindowTest::designDataRestoreDefaults() {
-  korven::DesignDataTexts changed = {"1,35", "27", "12", "27", "25",
-                                     "1,5",  "30", "1,2", "500", "0,85"};
+  korven::DesignDataTexts changed = {"1,35", "27", "12",  "27",   "25", "1,5",
+                                     "30",   "1,2", "500", "0,85", "50"};
   korven::DesignDataDialog dialog(changed, ',', {});
   QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("cboConcrete"))
                ->currentText(),
@@ -1132,7 +1220,7 @@ void MainWindowTest::designDataRestoreDefaults() {
            QStringLiteral("B400"));
   dialog.accept();
   const korven::DesignDataTexts defaults = {
-      "1,5", "13", "20", "13", "30", "1,4", "12", "1,15", "400", "1"};
+      "1,5", "13", "20", "13", "30", "1,4", "12", "1,15", "400", "1", "75"};
   QCOMPARE(dialog.texts(), defaults);
   QCOMPARE(korven::DefaultDesignDataTexts(','), defaults);
 }
@@ -1163,6 +1251,11 @@ void MainWindowTest::designDataRefusedOutsideItsRange_data() {
       << "edtGamaf" << "1.35" << "\u03b3f: \"1.35\" is not a number";
   QTest::newRow("empty") << "edtAlfap" << ""
                          << "\u03b1p: the field is empty; type a number";
+  QTest::newRow("cover below")
+      << "edtCnom" << "15"
+      << "cnom(mm): \"15\" is outside the allowed range: it must lie "
+         "between 20 and 150 mm (EN 1992-1-1 4.4.1.3(4): 75 mm for concrete "
+         "cast directly against soil, 40 mm against prepared ground)";
 }
 
 void MainWindowTest::designDataRefusedOutsideItsRange() {
@@ -1217,6 +1310,10 @@ void MainWindowTest::changedDesignDataAreMarkedAndUsed_data() {
   QTest::newRow("alpha_cc typed") << "edtAlfacc" << "0,85" << "txtAlfacc"
                                   << "0,85" << "Changed from the program's 1"
                                   << "126,02";
+  // The cover feeds a code check alone: the steel is the program's.
+  QTest::newRow("cover typed") << "edtCnom" << "50" << "txtCnom" << "50"
+                               << "Changed from the program's 75 mm"
+                               << "116,09";
   QTest::newRow("the program's value typed otherwise")
       << "edtGamaf" << "1,50" << "txtGamaf" << "1,5" << "" << "116,09";
 }
@@ -1527,6 +1624,51 @@ void MainWindowTest::diagramCopiesItsDrawing() {
                ->isEnabled());
   dialog->copyDiagram();
   QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+void MainWindowTest::codeChecksLineCountsTheFailures_data() {
+  QTest::addColumn<QStringList>("typed");  // "field=text" over the worked
+                                           // example
+  QTest::addColumn<QString>("line");       // empty: no line
+  // C30/37, P 3000, M 20000, d' 11: 8 Ø 20 mm, links Ø 16 mm, a clear
+  // cover of 110 - 10 - 16 = 84 mm; every check passes.
+  const QStringList passing = {"txtfck=30", "txtP=3000", "txtM=20000",
+                               "txtdl=11"};
+  QTest::newRow("every check passes") << passing << QString();
+  QTest::newRow("one fails: the cover")
+      << (QStringList(passing) << "txtCnom=90")
+      << "1 code check fails: see the report (Ctrl+I)";
+  // Table 9.6N's steel, the 10 mm bars and the cover of 35 mm.
+  QTest::newRow("the worked example")
+      << QStringList() << "3 code checks fail: see the report (Ctrl+I)";
+}
+
+void MainWindowTest::codeChecksLineCountsTheFailures() {
+  QFETCH(QStringList, typed);
+  QFETCH(QString, line);
+
+  typeWorkedExample();
+  for (const QString& t : typed) {
+    const QStringList parts = t.split(QLatin1Char('='));
+    field(qPrintable(parts[0]))->setText(parts[1]);
+  }
+  triggerAction("mnuStart");
+  QCOMPARE(messages_.back().text, kFileWritten);
+  const auto* label =
+      window_->findChild<QLabel*>(QStringLiteral("lblCodeChecks"));
+  QCOMPARE(label->text(), line);
+  QCOMPARE(label->isHidden(), line.isEmpty());
+  // Under the line of the governing case, clear of it.
+  const auto* governing =
+      window_->findChild<QLabel*>(QStringLiteral("lblGoverning"));
+  QVERIFY(label->y() >= governing->geometry().bottom());
+  QVERIFY(label->geometry().bottom() < label->parentWidget()->height());
+
+  // A run that stops clears it.
+  field("txtDp")->setText(QStringLiteral("x"));
+  triggerAction("mnuStart");
+  QVERIFY(label->isHidden());
+  QVERIFY(label->text().isEmpty());
 }
 
 QTEST_MAIN(MainWindowTest)
