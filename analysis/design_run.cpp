@@ -238,6 +238,7 @@ Failure DesignSection(const DesignInputs& in, double P, double Mm, double H,
 
   MidDepthConcreteForce(m);
   rec.ratio = precise ? DesignSectionRatioPrecisely(m) : DesignSectionRatio(m);
+  rec.limits = m.limits;
   if (rec.ratio.status == RatioStatus::NoRatio) {
     return NoReinforcement(in, rec, sep, "");
   }

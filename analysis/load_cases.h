@@ -52,6 +52,9 @@ struct SectionRecord {
   // How the ratio was obtained, and the final strain state where one
   // stands behind it (xi, eps_c, eps_far of the ratio search).
   RatioResult ratio;
+  // The reduced loads the case was chosen by were compared with these, on
+  // the side that puts the moment positive.
+  InteractionLimits limits;
   double rho = 0.0;  // the ratio the load asks for, before As,min
   ReinforcementResult areas;  // As, As,min, rho shown, shear
 };

@@ -14,6 +14,9 @@ namespace korven::report_markup {
 
 // The diagram as an <svg> element, for the HTML and the SVG document.
 std::string DiagramSvgElement(const Report& report);
+// The section sketch and the strain diagram as <svg> elements.
+std::string SectionSketchSvgElement(const Report& report);
+std::string StrainDiagramSvgElement(const Report& report);
 
 // The length of the well-formed UTF-8 sequence of an XML character at the
 // start of `s`, or 0 (a stray byte, an overlong form, a surrogate, U+FFFE,

@@ -145,6 +145,45 @@ const char* CaseMeaning(DesignCase c) {
   return "not classified";
 }
 
+// The interaction limits and the comparisons of the design case.
+const char* BoundSymbol(CaseBound b) {
+  switch (b) {
+    case CaseBound::Zero:
+      return "0";
+    case CaseBound::One:
+      return "1";
+    case CaseBound::NuCFar:
+      return "νc,far";
+    case CaseBound::NuCNear:
+      return "νc,near";
+    case CaseBound::MuFar:
+      return "μfar";
+    case CaseBound::MuNear:
+      return "μnear";
+    case CaseBound::Mu0:
+      return "μ0";
+  }
+  return "";
+}
+
+const char* RelationSymbol(CaseRelation r) {
+  switch (r) {
+    case CaseRelation::Less:
+      return "<";
+    case CaseRelation::AtMost:
+      return "≤";
+    case CaseRelation::AtLeast:
+      return "≥";
+    case CaseRelation::Greater:
+      return ">";
+  }
+  return "";
+}
+
+bool IsLowerBound(CaseRelation r) {
+  return r == CaseRelation::AtLeast || r == CaseRelation::Greater;
+}
+
 struct Builder {
   const RunOutcome& out;
   const Text t;
@@ -183,6 +222,8 @@ struct Builder {
   void Axial();
   void Lateral();
   void Section();
+  std::string CaseRule(const CaseDecision& d, bool numbers) const;
+  void FinalStateTable();
   void Bars();
   void Shear();
   void Warnings();
@@ -523,6 +564,7 @@ void Builder::Section() {
   const std::string D = In("txtH");
   ReportSection x{"Section design (ultimate limit state)", {}, {}};
   const std::string As = Result(&DesignResults::steelArea);
+  const CaseDecision decision = DecideCase(s.nu, s.mu, s.limits);
   x.rows = {
       {"NSd", "design axial force, compression positive", "γf · P",
        In("txtGamaf") + " · " + In("txtP"), t(s.NSd, kTwo), "kN"},
@@ -550,9 +592,39 @@ void Builder::Section() {
        N(s.MSd) + " / (" + N(s.Ac) + " · " + N(s.fcd) +
            " · " + D + ")",
        t(s.mu, kFour), ""},
-      {"case", CaseMeaning(out.designCase), "", "",
-       std::string(1, CaseLetter(out.designCase)), ""},
+      {"νc,far", "concrete alone, axis at the far bars", "", "",
+       t(s.limits.nu_c_far, kFour), ""},
+      {"νc,near", "concrete alone, axis at the near bars", "", "",
+       t(s.limits.nu_c_near, kFour), ""},
+      {"μfar", "resisted under ν, axis at the far bars", "", "",
+       t(s.limits.mu_far, kFour), ""},
+      {"μnear", "resisted under ν, axis at the near bars", "", "",
+       t(s.limits.mu_near, kFour), ""},
+      {"μ0", "resisted by the plain concrete under ν", "", "",
+       t(s.limits.mu_0, kFour), ""},
+      {"case", CaseMeaning(out.designCase), CaseRule(decision, false),
+       CaseRule(decision, true), std::string(1, CaseLetter(out.designCase)),
+       ""},
   };
+  x.notes.push_back(
+      "The limits of the case: νc,far and νc,near, the force of the concrete "
+      "alone with the neutral axis through the far bars (ξ = 1 − d'/D) and "
+      "at the near bars (ξ = d'/D); μfar and μnear, the moment those two "
+      "states resist under ν, the bars taking ν − νc whatever their area; "
+      "μ0, the moment the unreinforced section resists under ν (0 unless "
+      "0 < ν < 1).");
+  x.notes.push_back(
+      "The case follows from ν and μ against these limits. For "
+      "0 ≤ ν ≤ 1: \"O\" where μ ≤ μ0; otherwise \"C\" where "
+      "νc,near < ν ≤ νc,far, and beyond that band \"C\" where μ exceeds "
+      "μfar (ν > νc,far) or μnear (ν ≤ νc,near), else \"A\" or \"E\". For "
+      "ν > 1 μ against μfar (\"C\" or \"A\"), for ν < 0 against μnear "
+      "(\"C\" or \"E\").");
+  if (s.mu < 0.0) {
+    x.notes.push_back(
+        "A negative moment compresses the other edge: it is designed on the "
+        "section seen from that edge, its limits and |μ| compared there.");
+  }
   const RatioResult& ratio = s.ratio;
   switch (ratio.basis) {
     case RatioBasis::Steps:
@@ -639,7 +711,158 @@ void Builder::Section() {
         "NSd lies outside the axial forces the section with As "
         "can carry: no resisting moment.");
   }
+  r.finalStateAfter = r.sections.size();
   r.sections.push_back(std::move(x));
+}
+
+// The comparisons that chose the case, by symbol or with their numbers: a
+// band of ν as "νc,near < ν ≤ νc,far".
+std::string Builder::CaseRule(const CaseDecision& d, bool numbers) const {
+  const char* mu = sec().mu < 0.0 ? "|μ|" : "μ";
+  const auto quantity = [&](const CaseComparison& c) {
+    if (numbers) return t(c.value, kFour);
+    return std::string(c.quantity == CaseQuantity::Nu ? "ν" : mu);
+  };
+  const auto bound = [&](const CaseComparison& c) {
+    const bool fixed = c.bound == CaseBound::Zero || c.bound == CaseBound::One;
+    if (numbers && !fixed) return t(c.boundValue, kFour);
+    return std::string(BoundSymbol(c.bound));
+  };
+  std::string rule;
+  const std::vector<CaseComparison>& cs = d.comparisons;
+  for (std::size_t i = 0; i < cs.size(); ++i) {
+    if (!rule.empty()) rule += "; ";
+    const CaseComparison& c = cs[i];
+    const bool band = i + 1 < cs.size() && cs[i + 1].quantity == c.quantity &&
+                      IsLowerBound(c.relation) &&
+                      !IsLowerBound(cs[i + 1].relation);
+    if (band) {
+      const CaseComparison& upper = cs[++i];
+      rule += bound(c) + " " +
+              (c.relation == CaseRelation::Greater ? "<" : "≤") + " " +
+              quantity(c) + " " + RelationSymbol(upper.relation) + " " +
+              bound(upper);
+    } else {
+      rule += quantity(c) + " " + RelationSymbol(c.relation) + " " + bound(c);
+    }
+  }
+  return rule;
+}
+
+void Builder::FinalStateTable() {
+  const SectionRecord& s = sec();
+  const FinalState& f = r.finalState = GoverningFinalState(out);
+  ReportTable& table = r.finalStateTable;
+  table.heading = "Final strain state of the design";
+  // " of the governing load case W2" where there are several.
+  const std::string ofCase =
+      out.record.cases.size() < 2
+          ? std::string()
+          : " of the governing load case, " + out.record.governing().name;
+  const std::string letter(1, CaseLetter(f.designCase));
+  switch (f.basis) {
+    case RatioBasis::NoLoad:
+      table.notes.push_back(
+          "No load: no strain state stands behind the design, and the load "
+          "asks for no steel; As is the minimum.");
+      return;
+    case RatioBasis::ConcreteAlone:
+      table.notes.push_back(
+          "No strain state stands behind the ratio" + ofCase +
+          ": the concrete alone carries NSd and MSd" +
+          (f.designCase == DesignCase::NoSteelNeeded ? " (case \"O\")" : "") +
+          ", so the load asks for no steel (ρreq = 0) and As is the "
+          "minimum.");
+      return;
+    default:
+      break;
+  }
+
+  table.columns = {"Bars",   "n",      "y (cm)", "ε (‰)",
+                   "σ (kN/cm²)", "F (kN)", "z (cm)", "F · z (kN·cm)"};
+  constexpr const char* kStrain = "#0.000";
+  for (const FinalStateLevel& level : f.levels) {
+    std::string bars;
+    for (const int b : level.bars) {
+      if (!bars.empty()) bars += t.Arg();
+      bars += std::to_string(b);
+    }
+    table.rows.push_back({bars, std::to_string(level.barCount),
+                          t(level.depth, kTwo), t(level.eps, kStrain),
+                          t(level.stress, kTwo), t(level.force, kTwo),
+                          t(level.lever, kTwo), t(level.moment, kTwo)});
+  }
+  const bool concrete = f.concreteForce != 0.0;
+  table.rows.push_back({"concrete", "", "", "", "", t(f.concreteForce, kTwo),
+                        concrete ? t(f.concreteLever, kTwo) : std::string(),
+                        t(f.concreteMoment, kTwo)});
+  table.rows.push_back({"Σ", std::to_string(f.Sb), "", "", "",
+                        t(f.sumN, kTwo), "", t(f.sumM, kTwo)});
+  table.rows.push_back({"NSd, MSd", "", "", "", "", t(f.NSd, kTwo), "",
+                        t(f.MSd, kTwo)});
+  table.rows.push_back({"Σ − (NSd, MSd)", "", "", "", "",
+                        t(f.residualN(), kTwo), "", t(f.residualM(), kTwo)});
+
+  const std::string spread =
+      "the steel the load asks for, As,req = " + t(f.AsReq, kTwo) +
+      " cm², spread over the " + t(f.Sb, kWhole) +
+      (f.Sb == 1 ? " bar" : " bars") + ": " + t(f.barArea, kFour) +
+      " cm² a bar";
+  switch (f.kind) {
+    case FinalStateKind::Strains:
+      table.notes.push_back(
+          "The state behind ρreq = " + N(f.rho) + ofCase + " (design case \"" +
+          letter + "\"): ξ = " + t(f.xi, kFour) + ", εc = " + t(f.eps_c, kTwo) +
+          " ‰ at the edge the moment compresses, " + t(f.epsFarEdge, kTwo) +
+          " ‰ at the far edge; " + spread + ".");
+      break;
+    case FinalStateKind::Uniform:
+      table.notes.push_back(
+          "Pure compression" + ofCase + ", designed by formula with no "
+          "search: ρreq = fcd · (ν − 1) / σs = " + N(f.rho) + ", σs the bars' "
+          "stress at " + t.C(kEpsC2) + " ‰. The state behind it is the whole "
+          "section at " + t.C(kEpsC2) + " ‰: the concrete at fcd over Ac, "
+          "every bar at σs; " + spread + ".");
+      if (f.basis == RatioBasis::MomentNeglected) {
+        table.notes.push_back(
+            "The moment is neglected (case \"A\" with |μ| = " +
+            t(std::fabs(s.mu), kFour) + " < " + t.C(kNeglectedMoment) +
+            "): ΣM = 0 stands against MSd; the check of the section with As "
+            "answers for it.");
+      }
+      break;
+    case FinalStateKind::Tension:
+      table.notes.push_back(
+          "Pure tension" + ofCase + ", designed by formula with no search: "
+          "ρreq = fcd · ν / (−fyd) = " + N(f.rho) + ", every bar yielding; shown "
+          "at the steel limit εud = " + t(f.epsUd, kTwo) + " ‰, no concrete; " +
+          spread + ".");
+      break;
+    case FinalStateKind::None:
+      break;
+  }
+  table.notes.push_back(
+      "y: depth below the compressed edge; ε: strain, compression positive; "
+      "σ: the bars' stress by the elastic-perfectly plastic law (fyd = " +
+      t(f.fyd, kFour) + " kN/cm² from εyd = " + t(f.epsYd, kFour) +
+      " ‰); F = n · As,req / Sb · σ; z: lever arm about the centre, "
+      "positive towards the edge a positive moment compresses.");
+  if (concrete) {
+    table.notes.push_back(
+        "Concrete: F = νc · Ac · fcd with νc = " + N(f.nu_c) +
+        ", the parabola-rectangle stresses over the compressed part of the "
+        "circle; its moment about the centre F · D / 2 − μc · Ac · fcd · D "
+        "with μc = " + N(f.mu_c) + " about the compressed edge.");
+  }
+  if (f.kind == FinalStateKind::Strains) {
+    const double tolerance = EquilibriumTolerance(s.nu);
+    table.notes.push_back(
+        "The searches stop where both equations of equilibrium balance "
+        "within " + N(tolerance) + " · Ac · fcd = " +
+        t(tolerance * f.Ac * f.fcd, kTwo) + " kN and " + N(tolerance) +
+        " · Ac · fcd · D = " + t(tolerance * f.Ac * f.fcd * f.D, kTwo) +
+        " kN·cm.");
+  }
 }
 
 void Builder::Bars() {
@@ -810,6 +1033,7 @@ Report BuildReport(const RunOutcome& outcome, const ReportOptions& options) {
   b.Axial();
   b.Lateral();
   b.Section();
+  b.FinalStateTable();
   b.Bars();
   b.Shear();
   b.Warnings();

@@ -5,6 +5,7 @@
 // own (the boundary of the diagram aside). Standard library only: the
 // window, korven-calc and the tests all render the same report.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "analysis/code_checks.h"
 #include "analysis/design_run.h"
+#include "analysis/final_state.h"
 #include "analysis/title_block.h"
 #include "section/interaction_diagram.h"
 
@@ -113,6 +115,14 @@ struct Report {
   // (8) the warnings of the run, as its messages read, and the diagram
   std::vector<std::string> warnings;
   ReportDiagram diagram;
+  // The final strain state of the governing case's design, what the
+  // section sketch and the strain diagram draw, and its table of bar
+  // levels (no rows where no strain state stands behind the ratio: its
+  // notes say why); placed after sections[finalStateAfter], the section
+  // design.
+  FinalState finalState;
+  ReportTable finalStateTable;
+  std::size_t finalStateAfter = 0;
 };
 
 // Builds the report of a run; one that did not complete gives a report that
@@ -127,6 +137,11 @@ Report BuildReport(const RunOutcome& outcome, const ReportOptions& options);
 enum class DiagramEmbedding { InlineSvg, ImageReference };
 inline constexpr const char* kDiagramImageName = "korven-diagram.svg";
 
+// The section sketch and the strain diagram as the HTML refers to them
+// with DiagramEmbedding::ImageReference.
+inline constexpr const char* kSectionImageName = "korven-section.svg";
+inline constexpr const char* kStrainImageName = "korven-strain.svg";
+
 // The title block of a report as its top table and the header of every
 // printed page give it: (caption, text) of the six fields in the order of
 // kTitleBlockFields, then ("Program", "KORVEN 1.0.0"). An empty text is a
@@ -139,5 +154,14 @@ std::string ReportHtml(const Report& report, DiagramEmbedding embedding =
                                                  DiagramEmbedding::InlineSvg);
 // The N-M diagram alone: a standalone SVG document.
 std::string DiagramSvg(const Report& report);
+// The section as designed: the circle of D, the suggested bars on the bar
+// circle numbered, the cover, the compressed edge and the moment's
+// direction, the compressed zone and the neutral axis of the final state.
+// A standalone SVG document about 8 cm wide.
+std::string SectionSketchSvg(const Report& report);
+// The strains of the final state over the depth of the section, the bar
+// levels marked, with the strain limits that bear on it. A standalone SVG
+// document of the sketch's size, its depths level with the sketch's.
+std::string StrainDiagramSvg(const Report& report);
 
 }  // namespace korven

@@ -3,6 +3,7 @@
 // renderer shows all of it, and print CSS for A4 that such a renderer may
 // ignore without hiding anything.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -170,6 +171,31 @@ void TitleBlockTable(Html& h, const Report& report) {
   h.Raw("</table>\n");
 }
 
+// The final strain state of the design after the section design: its table
+// of bar levels, and the section sketch beside the strain diagram.
+void FinalStateBlock(Html& h, const Report& report,
+                     DiagramEmbedding embedding) {
+  const ReportTable& table = report.finalStateTable;
+  h.Raw("<p><b>");
+  h.Text(table.heading);
+  h.Raw("</b></p>\n");
+  if (!table.rows.empty()) Table(h, table);
+  for (const std::string& note : table.notes) h.Element("p", note);
+  h.Raw("<p class=\"sketches\">");
+  if (embedding == DiagramEmbedding::InlineSvg) {
+    h.Raw(report_markup::SectionSketchSvgElement(report));
+    h.Raw(report_markup::StrainDiagramSvgElement(report));
+  } else {
+    h.Raw("<img src=\"");
+    h.Text(kSectionImageName);
+    h.Raw("\" width=\"300\" height=\"344\" alt=\"Section sketch\"/>");
+    h.Raw("<img src=\"");
+    h.Text(kStrainImageName);
+    h.Raw("\" width=\"300\" height=\"344\" alt=\"Strain diagram\"/>");
+  }
+  h.Raw("</p>\n");
+}
+
 }  // namespace
 
 std::string ReportHtml(const Report& report, DiagramEmbedding embedding) {
@@ -241,6 +267,10 @@ std::string ReportHtml(const Report& report, DiagramEmbedding embedding) {
     heading(s.heading);
     if (!s.rows.empty()) Rows(h, s.rows);
     for (const std::string& note : s.notes) h.Element("p", note);
+    if (&s - report.sections.data() ==
+        static_cast<std::ptrdiff_t>(report.finalStateAfter)) {
+      FinalStateBlock(h, report, embedding);
+    }
   }
 
   heading("Warnings of the run");

@@ -330,6 +330,189 @@ TEST(Report, LoadCasesAndChangedDesignDataAreShown) {
   EXPECT_EQ(Count(DiagramSvg(one), "class=\"load-case"), 1u);
 }
 
+// A number of a table cell as shown.
+double Shown(const std::string& cell, char sep = '.') {
+  const auto v = ParseNumber(cell, sep);
+  EXPECT_TRUE(v.has_value()) << cell;
+  return v.value_or(0.0);
+}
+
+// The worked example's final strain state, row by row as a checker would
+// redo it from the numbers shown: the strains on the line through 3.5 per
+// mille at the edge and zero at xi D, each force n As,req / Sb sigma, each
+// moment F z, the sums against NSd = 1500 kN and MSd = 14250 kN·cm.
+TEST(Report, FinalStateTableOfTheWorkedExample) {
+  RecordingHost host;
+  const Report r = BuildReport(WorkedExample(host), Options('.'));
+  const ReportTable& t = r.finalStateTable;
+  ASSERT_EQ(t.columns.size(), 8u);
+  EXPECT_EQ(t.columns[6], "z (cm)");
+  EXPECT_EQ(t.columns[7], "F · z (kN·cm)");
+  // Five levels of 1, 2, 2, 2, 1 bars, the concrete, the sums, the loads
+  // and what the sums leave of them.
+  ASSERT_EQ(t.rows.size(), 9u);
+  const std::vector<std::string> bars = {"1", "2, 8", "3, 7", "4, 6", "5"};
+  const double xiD = 0.7284 * 60.0;
+  const double barArea = 0.1484;  // cm2, 1.19 / 8 as the note gives it
+  bool noted = false;
+  for (const std::string& n : t.notes) {
+    noted = noted || n.find("0.1484 cm² a bar") != std::string::npos;
+  }
+  EXPECT_TRUE(noted);
+  double sumF = 0.0;
+  double sumM = 0.0;
+  for (std::size_t i = 0; i < 6; ++i) {
+    const std::vector<std::string>& row = t.rows[i];
+    const double F = Shown(row[5]);
+    const double z = Shown(row[6].empty() ? "0" : row[6]);
+    const double M = Shown(row[7]);
+    EXPECT_NEAR(M, F * z, 0.005 * (std::fabs(F) + std::fabs(z)) + 0.01) << i;
+    sumF += F;
+    sumM += M;
+    if (i == 5) {
+      EXPECT_EQ(row[0], "concrete");
+      continue;
+    }
+    EXPECT_EQ(row[0], bars[i]);
+    const double n = Shown(row[1]);
+    const double y = Shown(row[2]);
+    const double eps = Shown(row[3]);
+    const double sigma = Shown(row[4]);
+    EXPECT_NEAR(eps, 3.5 * (xiD - y) / xiD, 0.002) << row[0];
+    EXPECT_NEAR(sigma, std::clamp(20.0 * eps, -34.7826, 34.7826), 0.03)
+        << row[0];
+    EXPECT_NEAR(F, n * barArea * sigma, 0.01) << row[0];
+    EXPECT_NEAR(z, 30.0 - y, 0.01) << row[0];
+  }
+  EXPECT_EQ(t.rows[6][0], "Σ");
+  EXPECT_EQ(t.rows[6][1], "8");
+  EXPECT_NEAR(Shown(t.rows[6][5]), sumF, 0.03);
+  EXPECT_NEAR(Shown(t.rows[6][7]), sumM, 0.03);
+  // The loads, and the sums within what the searches leave: the force
+  // to the digits shown, the moment within 0.0005 Ac fcd D = 72.71 kN·cm.
+  EXPECT_EQ(t.rows[7][5], "1500.00");
+  EXPECT_EQ(t.rows[7][7], "14250.00");
+  EXPECT_EQ(t.rows[6][5], "1500.00");
+  EXPECT_NEAR(Shown(t.rows[6][7]), 14250.0, 72.71);
+  EXPECT_EQ(t.rows[8][5], "0.00");
+  EXPECT_NEAR(Shown(t.rows[8][7]), Shown(t.rows[6][7]) - 14250.0, 0.01);
+  EXPECT_NE(t.notes.back().find("72.71 kN·cm"), std::string::npos);
+
+  // The case row: why it is "C", with the limits it was compared with.
+  const ReportRow* c = FindRow(r, "case");
+  EXPECT_EQ(c->value, "C");
+  EXPECT_EQ(c->formula, "0 ≤ ν ≤ 1; μ > μ0; νc,near < ν ≤ νc,far");
+  const double mu0 = Shown(FindRow(r, "μ0")->value);
+  const double near = Shown(FindRow(r, "νc,near")->value);
+  const double far = Shown(FindRow(r, "νc,far")->value);
+  EXPECT_LT(mu0, 0.0980);
+  EXPECT_LT(near, 0.6189);
+  EXPECT_GE(far, 0.6189);
+  EXPECT_EQ(c->numbers, "0 ≤ 0.6189 ≤ 1; 0.0980 > " + FindRow(r, "μ0")->value +
+                            "; " + FindRow(r, "νc,near")->value +
+                            " < 0.6189 ≤ " + FindRow(r, "νc,far")->value);
+  for (const char* limit : {"μfar", "μnear"}) {
+    EXPECT_NE(FindRow(r, limit), nullptr) << limit;
+  }
+
+  // With the comma: the numbers of the table and the case row too.
+  RecordingHost comma(',');
+  const Report rc = BuildReport(WorkedExample(comma), Options(','));
+  for (const std::vector<std::string>& row : rc.finalStateTable.rows) {
+    for (std::size_t i = 1; i < row.size(); ++i) {
+      EXPECT_EQ(row[i].find('.'), std::string::npos) << row[i];
+    }
+  }
+  EXPECT_EQ(rc.finalStateTable.rows[1][0], "2; 8");
+  EXPECT_EQ(FindRow(rc, "case")->numbers.rfind("0 ≤ 0,6189 ≤ 1; 0,0980 > ", 0),
+            0u);
+}
+
+// The two drawings of the final state, for piles of every kind of state:
+// well-formed, every bar drawn, the neutral axis where it crosses the
+// section, every bar level on the strain line; placed after the section
+// design, inline or as images.
+TEST(Report, SectionSketchAndStrainDiagram) {
+  const struct {
+    std::array<const char*, 8> typed;  // D, L, P, M, H, Sb, d', eps_ud
+    const char* axis;  // the depth of the neutral axis written; none: ""
+  } piles[] = {
+      {{"60", "1000", "1000", "5000", "50", "8", "5", "1"}, "43.70 cm"},
+      {{"60", "1000", "1000", "-5000", "-50", "7", "5", "1"}, "43.70 cm"},
+      {{"60", "1000", "-1000", "3000", "10", "8", "5", "1"}, "4.00 cm"},
+      {{"60", "1000", "3500", "2000", "1", "12", "5", "1"}, ""},
+      {{"200", "3000", "10000", "3000000", "0", "39", "7.5", "1"}, "107.02 cm"},
+      {{"60", "1000", "3000", "0", "0", "8", "5", "1"}, ""},
+      {{"60", "1000", "-300", "0", "0", "5", "5", "1"}, ""},
+      {{"60", "1000", "1000", "0", "0", "8", "5", "1"}, ""},
+      {{"60", "1000", "100", "3000", "10", "1", "5", "1"}, "10.83 cm"},
+  };
+  const bool xmllint = HaveXmllint();
+  for (const auto& pile : piles) {
+    SCOPED_TRACE(pile.typed[2] + std::string(" ") + pile.typed[3]);
+    RecordingHost host;
+    const auto& p = pile.typed;
+    host.Type(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
+    const RunOutcome out = DesignRun(host);
+    ASSERT_TRUE(out.completed) << out.errorText;
+    const Report r = BuildReport(out, Options('.'));
+    const std::string sketch = SectionSketchSvg(r);
+    const std::string strain = StrainDiagramSvg(r);
+    EXPECT_EQ(sketch.rfind("<?xml", 0), 0u);
+    EXPECT_NE(sketch.find("width=\"300\""), std::string::npos);
+    EXPECT_EQ(Count(sketch, "class=\"bar\""), static_cast<std::size_t>(
+                                                  std::stoi(p[5])));
+    EXPECT_EQ(Count(sketch, "class=\"bar-number\""),
+              static_cast<std::size_t>(std::stoi(p[5])));
+    EXPECT_EQ(Count(strain, "class=\"level\""), r.finalState.levels.size());
+    const bool axis = pile.axis[0] != '\0';
+    EXPECT_EQ(Count(sketch, "class=\"neutral-axis\""), axis ? 1u : 0u);
+    EXPECT_EQ(Count(strain, "class=\"neutral-axis\""), axis ? 1u : 0u);
+    if (axis) {
+      EXPECT_NE(sketch.find(pile.axis), std::string::npos);
+      EXPECT_NE(strain.find(std::string("ξ·D = ") + pile.axis),
+                std::string::npos);
+    }
+    if (r.finalState.kind == FinalStateKind::None) {
+      EXPECT_NE(strain.find("No strain state"), std::string::npos);
+    }
+    if (xmllint) {
+      EXPECT_EQ(XmlErrors(sketch, "sketch.svg"), "");
+      EXPECT_EQ(XmlErrors(strain, "strain.svg"), "");
+    }
+  }
+
+  // The worked example's report: both after the section design and its
+  // final state, before the suggested bars.
+  RecordingHost host;
+  const Report r = BuildReport(WorkedExample(host), Options('.'));
+  const std::string inlined = ReportHtml(r);
+  EXPECT_EQ(Count(inlined, "<svg"), 3u);
+  const auto state = inlined.find("Final strain state of the design");
+  const auto bars = inlined.find("Suggested bars");
+  ASSERT_LT(inlined.find("Section design"), state);
+  EXPECT_LT(inlined.find("<title>Section and neutral axis</title>"), bars);
+  EXPECT_GT(inlined.find("<title>Section and neutral axis</title>"), state);
+  EXPECT_LT(inlined.find("<title>Strains over the depth</title>"), bars);
+  const std::string referenced = ReportHtml(r, DiagramEmbedding::ImageReference);
+  EXPECT_EQ(referenced.find("<svg"), std::string::npos);
+  for (const char* image : {kSectionImageName, kStrainImageName}) {
+    const auto at = referenced.find(std::string("<img src=\"") + image + "\"");
+    EXPECT_GT(at, referenced.find("Final strain state of the design")) << image;
+    EXPECT_LT(at, referenced.find("Suggested bars")) << image;
+  }
+
+  // A run that did not complete draws nothing, well-formed still.
+  RecordingHost refused;
+  refused.Type("0", "1000", "1000", "5000", "50", "8", "5", "1");
+  const Report none = BuildReport(DesignRun(refused), Options('.'));
+  EXPECT_NE(SectionSketchSvg(none).find("No design to draw"), std::string::npos);
+  if (xmllint) {
+    EXPECT_EQ(XmlErrors(SectionSketchSvg(none), "none-sketch.svg"), "");
+    EXPECT_EQ(XmlErrors(StrainDiagramSvg(none), "none-strain.svg"), "");
+  }
+}
+
 // The checks of EN 1992-1-1 beside the program's rules, on the worked
 // example: D 60 gives Ac = 0.2827 m2, so Table 9.6N asks for 0.5 % of it,
 // 14.14 cm2 where the program's minimum gives 5.65; the suggested 10 mm bars
