@@ -153,6 +153,8 @@ std::unique_ptr<QTextDocument> ReportDocument(const Report& report,
   document->setDocumentMargin(0);
   const std::pair<const char*, std::string> pictures[] = {
       {kDiagramImageName, DiagramSvg(report)},
+      {kSectionImageName, SectionSketchSvg(report)},
+      {kStrainImageName, StrainDiagramSvg(report)},
   };
   for (const auto& [name, svg] : pictures) {
     document->addResource(QTextDocument::ImageResource,

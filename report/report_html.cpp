@@ -15,17 +15,21 @@ namespace {
 
 using report_markup::AppendEscaped;
 
-constexpr const char* kStyle = R"(@page { size: A4; margin: 16mm 14mm; }
-body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 10pt; color: #000000; }
-h1 { font-size: 17pt; margin: 0 0 4pt 0; }
-h2 { font-size: 13pt; margin: 14pt 0 4pt 0; page-break-after: avoid; }
-p { margin: 3pt 0; }
-table { border-collapse: collapse; margin: 4pt 0 6pt 0; page-break-inside: auto; }
+constexpr const char* kStyle = R"(@page { size: A4; margin: 14mm 14mm; }
+body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 8.5pt; color: #000000; }
+h1 { font-size: 14pt; margin: 0 0 2pt 0; }
+h2 { font-size: 11pt; margin: 9pt 0 3pt 0; page-break-after: avoid; }
+p { margin: 2pt 0; }
+table { border-collapse: collapse; margin: 3pt 0 4pt 0; page-break-inside: auto; }
 tr { page-break-inside: avoid; }
-th, td { border: 1px solid #999999; padding: 2pt 5pt; vertical-align: top; }
+th, td { border: 1px solid #999999; padding-top: 1px; padding-bottom: 1px; padding-left: 4px; padding-right: 4px; vertical-align: top; }
 th { background-color: #eeeeee; text-align: left; }
 td.v { text-align: right; white-space: nowrap; }
-.diagram { page-break-inside: avoid; }
+table.layout { border-collapse: separate; margin: 0; }
+td.layout { border: none; padding: 0 6pt 0 0; }
+td.layout svg { width: 100%; height: auto; }
+.new-page { page-break-before: always; }
+.pictures { page-break-inside: avoid; }
 table.title-block { width: 100%; margin: 0 0 10pt 0; }
 table.title-block td { height: 16pt; }
 )";
@@ -173,27 +177,39 @@ void TitleBlockTable(Html& h, const Report& report) {
 
 // The final strain state of the design after the section design: its table
 // of bar levels, and the section sketch beside the strain diagram.
-void FinalStateBlock(Html& h, const Report& report,
-                     DiagramEmbedding embedding) {
+
+// A picture of the report at `width` pixels of the page (its height in
+// proportion): inline SVG, or the image of that name.
+void Picture(Html& h, DiagramEmbedding embedding, const std::string& svg,
+             const char* name, int width, int height, const char* alt) {
+  if (embedding == DiagramEmbedding::InlineSvg) {
+    h.Raw(svg);
+    return;
+  }
+  h.Raw("<img src=\"");
+  h.Text(name);
+  h.Raw("\" width=\"" + std::to_string(width) + "\" height=\"" +
+        std::to_string(height) + "\" alt=\"");
+  h.Text(alt);
+  h.Raw("\"/>");
+}
+
+// Cells of a borderless table that sets pictures and tables side by side.
+void LayoutStart(Html& h) {
+  h.Raw("<table class=\"layout\" width=\"100%\" border=\"0\" "
+        "cellspacing=\"0\" cellpadding=\"0\"><tr>");
+}
+void LayoutCell(Html& h, int percent) {
+  h.Raw("<td class=\"layout\" width=\"" + std::to_string(percent) + "%\">");
+}
+
+void FinalStateBlock(Html& h, const Report& report) {
   const ReportTable& table = report.finalStateTable;
   h.Raw("<p><b>");
   h.Text(table.heading);
   h.Raw("</b></p>\n");
   if (!table.rows.empty()) Table(h, table);
   for (const std::string& note : table.notes) h.Element("p", note);
-  h.Raw("<p class=\"sketches\">");
-  if (embedding == DiagramEmbedding::InlineSvg) {
-    h.Raw(report_markup::SectionSketchSvgElement(report));
-    h.Raw(report_markup::StrainDiagramSvgElement(report));
-  } else {
-    h.Raw("<img src=\"");
-    h.Text(kSectionImageName);
-    h.Raw("\" width=\"300\" height=\"344\" alt=\"Section sketch\"/>");
-    h.Raw("<img src=\"");
-    h.Text(kStrainImageName);
-    h.Raw("\" width=\"300\" height=\"344\" alt=\"Strain diagram\"/>");
-  }
-  h.Raw("</p>\n");
 }
 
 }  // namespace
@@ -242,7 +258,9 @@ std::string ReportHtml(const Report& report, DiagramEmbedding embedding) {
   if (!report.codeChecks.empty()) {
     h.Element("p", "The checks of EN 1992-1-1 beside the program's rules:");
     h.TableStart();
-    h.HeaderRow({"Check", "Clause", "Values", "Verdict"});
+    h.Raw("<thead><tr><th width=\"27%\">Check</th><th width=\"21%\">Clause"
+          "</th><th width=\"44%\">Values</th><th width=\"8%\">Verdict</th>"
+          "</tr></thead>\n");
     for (const CodeCheck& c : report.codeChecks) {
       h.Raw("<tr>");
       h.Cell(c.what);
@@ -254,23 +272,60 @@ std::string ReportHtml(const Report& report, DiagramEmbedding embedding) {
     }
     h.Raw("</table>\n");
   }
+  // The results beside the interaction diagram; the section as provided
+  // and its strains under them.
+  h.Raw("<div class=\"pictures\">\n");
+  LayoutStart(h);
+  LayoutCell(h, 40);
   h.Element("p", "The results as the window shows them:");
   Rows(h, report.results);
+  h.Raw("</td>");
+  LayoutCell(h, 60);
+  Picture(h, embedding, report_markup::DiagramSvgElement(report),
+          kDiagramImageName, 320, 240, "N–M interaction diagram");
+  h.Raw("</td></tr></table>\n");
+  LayoutStart(h);
+  LayoutCell(h, 30);
+  Picture(h, embedding, report_markup::SectionSketchSvgElement(report),
+          kSectionImageName, 180, 206, "Section sketch");
+  h.Raw("</td>");
+  LayoutCell(h, 30);
+  Picture(h, embedding, report_markup::StrainDiagramSvgElement(report),
+          kStrainImageName, 180, 206, "Strain diagram");
+  h.Raw("</td>");
+  LayoutCell(h, 40);
+  std::string legend =
+      "N–M interaction diagram of the section as provided: M across in "
+      "kN·cm, N up in kN (compression positive). The shaded region is what "
+      "the section resists; the red point is the design load (MSd, NSd), "
+      "the blue square MRd at NSd.";
+  if (!report.diagram.others.empty()) {
+    legend += " The red point is the governing load case, " +
+              report.diagram.governingName +
+              "; the open points are the other load cases.";
+  }
+  h.Element("p", legend);
   for (const std::string& note : report.resultNotes) h.Element("p", note);
+  h.Raw("</td></tr></table>\n</div>\n");
   if (report.loadCases) {
     heading(report.loadCases->heading);
     Table(h, *report.loadCases);
     for (const std::string& note : report.loadCases->notes) h.Element("p", note);
   }
 
-  for (const ReportSection& s : report.sections) {
-    heading(s.heading);
+  // The steps of the calculation from a new page.
+  for (std::size_t i = 0; i < report.sections.size(); ++i) {
+    const ReportSection& s = report.sections[i];
+    if (i == 0) {
+      h.Raw("<h2 class=\"new-page\" style=\"page-break-before: always\">");
+      h.Text(std::to_string(number++) + ". " + s.heading);
+      h.Raw("</h2>\n");
+    } else {
+      heading(s.heading);
+    }
     if (!s.rows.empty()) Rows(h, s.rows);
     for (const std::string& note : s.notes) h.Element("p", note);
-    if (&s - report.sections.data() ==
-        static_cast<std::ptrdiff_t>(report.finalStateAfter)) {
-      FinalStateBlock(h, report, embedding);
-    }
+    if (i == report.finalStateAfter) FinalStateBlock(h, report);
   }
 
   heading("Warnings of the run");
@@ -282,28 +337,7 @@ std::string ReportHtml(const Report& report, DiagramEmbedding embedding) {
     h.Raw("</ul>\n");
   }
 
-  h.Raw("<div class=\"diagram\">\n");
-  heading("N–M interaction diagram");
-  h.Raw("<p>");
-  if (embedding == DiagramEmbedding::InlineSvg) {
-    h.Raw(report_markup::DiagramSvgElement(report));
-  } else {
-    h.Raw("<img src=\"");
-    h.Text(kDiagramImageName);
-    h.Raw("\" width=\"640\" height=\"480\" alt=\"N–M interaction diagram\"/>");
-  }
-  h.Raw("</p>\n");
-  std::string legend =
-      "M across in kN·cm, N up in kN (compression positive). The shaded "
-      "region is what the section as provided resists; the red point is the "
-      "design load (MSd, NSd), the blue square MRd at NSd.";
-  if (!report.diagram.others.empty()) {
-    legend += " The red point is the governing load case, " +
-              report.diagram.governingName +
-              "; the open points are the other load cases.";
-  }
-  h.Element("p", legend);
-  h.Raw("</div>\n</body>\n</html>\n");
+  h.Raw("</body>\n</html>\n");
   return h.out;
 }
 
