@@ -29,11 +29,9 @@
 #include "calc/batch.h"
 #include "calc/calc_host.h"
 #include "calc/message.h"
+#include "calc/pdf_reports.h"
 #include "calc/report.h"
 #include "report/report.h"
-#ifdef KORVEN_PDF
-#include "print/report_pages.h"
-#endif
 
 #ifdef _WIN32
 #include <io.h>
@@ -311,19 +309,12 @@ bool IsPdfName(const std::filesystem::path& path) {
   return suffix == ".pdf";
 }
 
-// Writes the reports as a PDF file: empty, or why it could not be written.
-std::string WritePdf(const std::vector<korven::Report>& reports,
+// Writes the report as a PDF file: empty, or why it could not be written.
+std::string WritePdf(const korven::Report& report,
                      const std::filesystem::path& path) {
-#ifdef KORVEN_PDF
-  std::string why;
-  return korven::WriteReportPdf(reports, path.string(), &why) ? std::string()
-                                                              : why;
-#else
-  (void)reports;
-  (void)path;
-  return "this korven-calc was built without PDF output (Qt); write the "
-         "report as HTML";
-#endif
+  PdfReports pdf(path.string());
+  pdf.Add(report);
+  return pdf.Finish() ? std::string() : pdf.error();
 }
 
 // Writes the asked files of a completed case. False, with a message on
@@ -352,7 +343,7 @@ bool WriteCaseFiles(const CaseResult& r, char sep, const CaseFiles& files) {
   };
   if (files.report && *files.report != kStandardStream &&
       IsPdfName(*files.report)) {
-    const std::string reason = WritePdf({report}, *files.report);
+    const std::string reason = WritePdf(report, *files.report);
     if (!reason.empty()) {
       Tell("cannot write " + QuotedName(files.report->string()) + ": " +
            reason);
@@ -806,10 +797,9 @@ int Main(int argc, char** argv) {
     options.groupBy = groupBy;
     options.eitherDirection = eitherDirection;
     if (!pdf) return RunTable(batchPath, options);
-#ifdef KORVEN_PDF
     // Every pile's report from a new page, headed by the title block given,
     // the pile mark, when none is given, the pile's name in the table.
-    korven::ReportPdfFile reports(reportPath);
+    PdfReports reports(reportPath);
     if (!reports.error().empty()) {
       Tell("cannot write " + QuotedName(reportPath) + ": " + reports.error());
       return kExitOutput;
@@ -827,10 +817,6 @@ int Main(int argc, char** argv) {
       return std::max(status, kExitOutput);
     }
     return status;
-#else
-    Tell("cannot write " + QuotedName(reportPath) + ": " + WritePdf({}, {}));
-    return kExitOutput;
-#endif
   }
   if (jobsOption->count() > 0 && firstInput != nullptr) {
     return UsageError("--jobs sets how many rows of a table are computed at "

@@ -9,8 +9,13 @@
 #include <QSvgRenderer>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
 #include <string>
 #include <utility>
 
@@ -126,6 +131,67 @@ void PaintHeader(QPainter& p, const Report& report, const QRectF& box,
   p.restore();
 }
 
+// The number of the row of data whose first cell holds `block`, from its
+// mark "row-N"; -1 for a row without one (a heading, a layout table).
+int RowMark(const QTextBlock& block) {
+  for (auto it = block.begin(); !it.atEnd(); ++it) {
+    for (const QString& name : it.fragment().charFormat().anchorNames()) {
+      if (name.startsWith(QLatin1String("row-"))) {
+        bool ok = false;
+        const int n = name.mid(4).toInt(&ok);
+        if (ok) return n;
+      }
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+int FirstSplitRow(QTextDocument& document) {
+  const double page = document.pageSize().height();
+  QAbstractTextDocumentLayout* layout = document.documentLayout();
+  int found = -1;
+  double foundTop = std::numeric_limits<double>::infinity();
+  const std::function<void(QTextFrame*)> visit = [&](QTextFrame* frame) {
+    for (QTextFrame* child : frame->childFrames()) {
+      if (auto* table = qobject_cast<QTextTable*>(child)) {
+        for (int r = table->format().headerRowCount(); r < table->rows(); ++r) {
+          double top = std::numeric_limits<double>::infinity();
+          double bottom = -top;
+          int number = -1;
+          for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (!cell.isValid() || cell.row() != r) continue;
+            const QTextBlock first = cell.firstCursorPosition().block();
+            top = std::min(top, layout->blockBoundingRect(first).top());
+            bottom = std::max(
+                bottom,
+                layout->blockBoundingRect(cell.lastCursorPosition().block())
+                    .bottom());
+            if (c == 0) number = RowMark(first);
+          }
+          if (number < 0 || bottom - top >= page) continue;
+          if (std::floor(top / page) != std::floor((bottom - 0.5) / page) &&
+              top < foundTop) {
+            found = number;
+            foundTop = top;
+          }
+        }
+      }
+      visit(child);
+    }
+  };
+  visit(document.rootFrame());
+  return found;
+}
+
+namespace {
+
+// Each row a new page could need moves the rest of the text on: a bound on
+// the rounds of laying out again.
+constexpr int kMaxRowBreaks = 64;
+
 }  // namespace
 
 QImage SvgImage(const QByteArray& svg, int dotsPerInch) {
@@ -146,7 +212,8 @@ QImage SvgImage(const QByteArray& svg, int dotsPerInch) {
 }
 
 std::unique_ptr<QTextDocument> ReportDocument(const Report& report,
-                                              int pictureDpi) {
+                                              int pictureDpi,
+                                              const std::vector<int>& rowBreaks) {
   auto document = std::make_unique<QTextDocument>();
   document->documentLayout()->setPaintDevice(LayoutDevice());
   document->setDefaultFont(Font(8.5));
@@ -162,8 +229,24 @@ std::unique_ptr<QTextDocument> ReportDocument(const Report& report,
                           SvgImage(QByteArray::fromStdString(svg), pictureDpi));
   }
   document->setHtml(
-      Q(ReportHtml(report, DiagramEmbedding::ImageReference)));
+      Q(ReportHtml(report, DiagramEmbedding::ImageReference, rowBreaks)));
   return document;
+}
+
+std::unique_ptr<QTextDocument> PagedReportDocument(const Report& report,
+                                                   int pictureDpi,
+                                                   const QSizeF& page) {
+  std::vector<int> breaks;
+  for (;;) {
+    auto document = ReportDocument(report, pictureDpi, breaks);
+    document->setPageSize(page);
+    const int split = FirstSplitRow(*document);
+    if (split < 0 || static_cast<int>(breaks.size()) >= kMaxRowBreaks ||
+        std::find(breaks.begin(), breaks.end(), split) != breaks.end()) {
+      return document;
+    }
+    breaks.push_back(split);
+  }
 }
 
 int PaintReport(const Report& report, QPagedPaintDevice& device,
@@ -183,9 +266,8 @@ int PaintReport(const Report& report, QPagedPaintDevice& device,
                     page.height() - header.bottom() - PixelsOfMm(kHeaderGap) -
                         PixelsOfMm(kBottomMargin));
 
-  const auto document =
-      ReportDocument(report, std::min(qRound(dpi), kMaxPictureDpi));
-  document->setPageSize(body.size());
+  const auto document = PagedReportDocument(
+      report, std::min(qRound(dpi), kMaxPictureDpi), body.size());
   const int pages = std::max(1, document->pageCount());
 
   for (int i = 0; i < pages; ++i) {

@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSizeF>
 #include <memory>
+#include <vector>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -26,11 +28,24 @@ inline constexpr int kMaxPictureDpi = 300;
 // laid out at 96 dpi. A null image when the SVG cannot be read.
 QImage SvgImage(const QByteArray& svg, int dotsPerInch);
 
-// The report as a rich-text document the width of a page's text, laid out
-// at 96 dpi and cut into pages of its text height, with its pictures as
-// the image resources its HTML names.
-std::unique_ptr<QTextDocument> ReportDocument(const Report& report,
-                                              int pictureDpi);
+// The report as a rich-text document laid out at 96 dpi, its pictures the
+// image resources its HTML names, the rows of data numbered in `rowBreaks`
+// starting a new page.
+std::unique_ptr<QTextDocument> ReportDocument(
+    const Report& report, int pictureDpi,
+    const std::vector<int>& rowBreaks = {});
+
+// The same cut into pages of `page` (pixels of 1/96 inch), with every row
+// of a table whole on one page: laid out again with a break before the
+// first row a page foot cuts, until none is (at most 64 breaks).
+std::unique_ptr<QTextDocument> PagedReportDocument(const Report& report,
+                                                   int pictureDpi,
+                                                   const QSizeF& page);
+
+// The number of the first row of data, in the order of the pages, that
+// runs over the foot of a page of the paged `document` though it would
+// fit on one; -1 when every row is whole.
+int FirstSplitRow(QTextDocument& document);
 
 // Paints the report on `device` through `painter` (active on it): its
 // first page on the current page when `onNewPage` is false, after

@@ -150,8 +150,14 @@ inline constexpr const char* kStrainImageName = "korven-strain.svg";
 std::vector<std::pair<std::string, std::string>> TitleBlockEntries(
     const Report& report);
 
-std::string ReportHtml(const Report& report, DiagramEmbedding embedding =
-                                                 DiagramEmbedding::InlineSvg);
+// The printed pages' text (ImageReference) marks every row of data of its
+// tables with an anchor "row-N", N counting them through the document from
+// 0; a row numbered in `rowBreaks` starts a new page, its table closed
+// before it and opened again there with its heading row, so that the pages
+// can keep every row whole.
+std::string ReportHtml(const Report& report,
+                       DiagramEmbedding embedding = DiagramEmbedding::InlineSvg,
+                       const std::vector<int>& rowBreaks = {});
 // The N-M diagram alone: a standalone SVG document.
 std::string DiagramSvg(const Report& report);
 // The section as designed: the circle of D, the suggested bars on the bar

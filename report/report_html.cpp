@@ -3,9 +3,11 @@
 // renderer shows all of it, and print CSS for A4 that such a renderer may
 // ignore without hiding anything.
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "report/markup.h"
 #include "report/report.h"
@@ -50,6 +52,10 @@ const char* VerdictColour(CheckStatus s) {
 class Html {
  public:
   std::string out;
+  // The printed pages' text: every row of data is marked with its number
+  // (an anchor "row-N"), and the rows of `breaks` start a new page.
+  bool marked = false;
+  const std::vector<int>* breaks = nullptr;
 
   void Raw(std::string_view markup) { out.append(markup); }
   void Text(std::string_view text) { AppendEscaped(out, text); }
@@ -64,7 +70,31 @@ class Html {
     out += ">\n";
   }
   void TableStart() {
-    Raw("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n");
+    Raw(kTableTag);
+    headingStart_ = out.size();
+    rowsInTable_ = 0;
+  }
+  // A row of data of the table last started: on the printed pages, where
+  // it must start a page, the table is closed before it and opened again,
+  // with its heading row, on a new page.
+  void DataRow() {
+    if (rowsInTable_++ == 0) heading_ = out.substr(headingStart_);
+    if (breaks != nullptr &&
+        std::find(breaks->begin(), breaks->end(), rowNumber_) != breaks->end()) {
+      Raw("</table>\n<table style=\"page-break-before: always\"");
+      Raw(std::string_view(kTableTag).substr(6));
+      Raw(heading_);
+    }
+    Raw("<tr>");
+    rowOpen_ = true;
+  }
+  // Opens a cell; the first of a row of data carries the row's mark.
+  void OpenCell(std::string_view tag) {
+    Raw(tag);
+    if (!rowOpen_) return;
+    if (marked) Raw("<a name=\"row-" + std::to_string(rowNumber_) + "\"></a>");
+    rowOpen_ = false;
+    ++rowNumber_;
   }
   // The heading row, repeated where the table runs onto a new page.
   void HeaderRow(std::initializer_list<const char*> cells) {
@@ -77,7 +107,7 @@ class Html {
     Raw("</tr></thead>\n");
   }
   void Cell(std::string_view text, bool value = false) {
-    Raw(value ? "<td class=\"v\" align=\"right\">" : "<td>");
+    OpenCell(value ? "<td class=\"v\" align=\"right\">" : "<td>");
     Text(text);
     Raw("</td>");
   }
@@ -88,6 +118,15 @@ class Html {
     Text(CheckWord(s));
     Raw("</b></span>");
   }
+
+ private:
+  static constexpr const char* kTableTag =
+      "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n";
+  std::size_t headingStart_ = 0;  // where the heading of the table starts
+  std::string heading_;           // its heading row, as written
+  int rowsInTable_ = 0;
+  int rowNumber_ = 0;  // of the rows of data of the whole document
+  bool rowOpen_ = false;
 };
 
 void Rows(Html& h, const std::vector<ReportRow>& rows) {
@@ -103,8 +142,9 @@ void Rows(Html& h, const std::vector<ReportRow>& rows) {
   if (formulas) h.Raw("<th>Formula</th><th>Numbers</th>");
   h.Raw("<th>Value</th><th>Unit</th></tr></thead>\n");
   for (const ReportRow& r : rows) {
-    h.Raw("<tr>");
-    h.Raw("<td><b>");
+    h.DataRow();
+    h.OpenCell("<td>");
+    h.Raw("<b>");
     h.Text(r.symbol);
     h.Raw("</b></td>");
     if (meanings) h.Cell(r.meaning);
@@ -123,7 +163,7 @@ void Checks(Html& h, const std::vector<ReportCheck>& checks) {
   h.TableStart();
   h.HeaderRow({"Check", "Condition", "Values", "Verdict", "Remark"});
   for (const ReportCheck& c : checks) {
-    h.Raw("<tr>");
+    h.DataRow();
     h.Cell(c.what);
     h.Cell(c.condition);
     h.Cell(c.values);
@@ -142,7 +182,7 @@ void Table(Html& h, const ReportTable& table) {
   for (const std::string& c : table.columns) h.Element("th", c);
   h.Raw("</tr></thead>\n");
   for (const std::vector<std::string>& row : table.rows) {
-    h.Raw("<tr>");
+    h.DataRow();
     for (std::size_t i = 0; i < row.size(); ++i) h.Cell(row[i], i > 0);
     h.Raw("</tr>\n");
   }
@@ -214,8 +254,11 @@ void FinalStateBlock(Html& h, const Report& report) {
 
 }  // namespace
 
-std::string ReportHtml(const Report& report, DiagramEmbedding embedding) {
+std::string ReportHtml(const Report& report, DiagramEmbedding embedding,
+                       const std::vector<int>& rowBreaks) {
   Html h;
+  h.marked = embedding == DiagramEmbedding::ImageReference;
+  h.breaks = &rowBreaks;
   h.out.reserve(48 * 1024);
   h.Raw(
       "<!DOCTYPE html>\n"
@@ -262,7 +305,7 @@ std::string ReportHtml(const Report& report, DiagramEmbedding embedding) {
           "</th><th width=\"44%\">Values</th><th width=\"8%\">Verdict</th>"
           "</tr></thead>\n");
     for (const CodeCheck& c : report.codeChecks) {
-      h.Raw("<tr>");
+      h.DataRow();
       h.Cell(c.what);
       h.Cell(c.clause);
       h.Cell(c.values);

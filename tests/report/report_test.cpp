@@ -432,6 +432,36 @@ TEST(Report, FinalStateTableOfTheWorkedExample) {
 // well-formed, every bar drawn, the neutral axis where it crosses the
 // section, every bar level on the strain line; placed after the section
 // design, inline or as images.
+TEST(Report, PrintedTextMarksItsRowsAndStartsAPageBeforeTheOnesAsked) {
+  RecordingHost host;
+  const Report r = BuildReport(WorkedExample(host), Options('.'));
+  // The browser's text has no marks; the printed pages' numbers every row
+  // of data once, in order.
+  EXPECT_EQ(ReportHtml(r).find("name=\"row-"), std::string::npos);
+  const std::string printed = ReportHtml(r, DiagramEmbedding::ImageReference);
+  const std::size_t rows = Count(printed, "<a name=\"row-");
+  EXPECT_GT(rows, 40u);
+  EXPECT_NE(printed.find("<a name=\"row-" + std::to_string(rows - 1) + "\">"),
+            std::string::npos);
+  // A break before row 7 (the summary's program checks are rows 0-4, the
+  // code checks follow): the table is closed there and opened again on a
+  // new page with its heading row, the text otherwise the same.
+  const std::string broken =
+      ReportHtml(r, DiagramEmbedding::ImageReference, {7});
+  EXPECT_EQ(Count(broken, "<table"), Count(printed, "<table") + 1);
+  EXPECT_EQ(Count(broken, "page-break-before: always"),
+            Count(printed, "page-break-before: always") + 1);
+  const std::size_t at = broken.find("<a name=\"row-7\">");
+  const std::size_t reopened = broken.rfind("<table style=\"page-break-before: always\"", at);
+  ASSERT_NE(reopened, std::string::npos);
+  const std::size_t heading = broken.find("<thead>", reopened);
+  EXPECT_LT(heading, at);
+  EXPECT_EQ(broken.substr(heading, broken.find("</thead>", heading) - heading),
+            printed.substr(printed.find("<thead>", printed.find("Clause") - 300),
+                           broken.find("</thead>", heading) - heading));
+  EXPECT_EQ(Count(broken, "<a name=\"row-"), rows);
+}
+
 TEST(Report, SectionSketchAndStrainDiagram) {
   const struct {
     std::array<const char*, 8> typed;  // D, L, P, M, H, Sb, d', eps_ud
@@ -482,24 +512,27 @@ TEST(Report, SectionSketchAndStrainDiagram) {
     }
   }
 
-  // The worked example's report: both after the section design and its
-  // final state, before the suggested bars.
+  // The worked example's report: both with the checks and the diagram on
+  // its first page, before the steps; the final state's table after the
+  // section design.
   RecordingHost host;
   const Report r = BuildReport(WorkedExample(host), Options('.'));
   const std::string inlined = ReportHtml(r);
   EXPECT_EQ(Count(inlined, "<svg"), 3u);
   const auto state = inlined.find("Final strain state of the design");
-  const auto bars = inlined.find("Suggested bars");
+  const auto steps = inlined.find(". Inputs</h2>");
   ASSERT_LT(inlined.find("Section design"), state);
-  EXPECT_LT(inlined.find("<title>Section and neutral axis</title>"), bars);
-  EXPECT_GT(inlined.find("<title>Section and neutral axis</title>"), state);
-  EXPECT_LT(inlined.find("<title>Strains over the depth</title>"), bars);
+  ASSERT_NE(steps, std::string::npos);
+  for (const char* title : {"<title>Section and neutral axis</title>",
+                            "<title>Strains over the depth</title>"}) {
+    EXPECT_GT(inlined.find(title), inlined.find("Clear cover of the bars")) << title;
+    EXPECT_LT(inlined.find(title), steps) << title;
+  }
   const std::string referenced = ReportHtml(r, DiagramEmbedding::ImageReference);
   EXPECT_EQ(referenced.find("<svg"), std::string::npos);
-  for (const char* image : {kSectionImageName, kStrainImageName}) {
+  for (const char* image : {kSectionImageName, kStrainImageName, kDiagramImageName}) {
     const auto at = referenced.find(std::string("<img src=\"") + image + "\"");
-    EXPECT_GT(at, referenced.find("Final strain state of the design")) << image;
-    EXPECT_LT(at, referenced.find("Suggested bars")) << image;
+    EXPECT_LT(at, referenced.find(". Inputs</h2>")) << image;
   }
 
   // A run that did not complete draws nothing, well-formed still.

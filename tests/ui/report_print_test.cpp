@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -53,6 +54,8 @@ class ReportPrintTest : public QObject {
   void diagramImageKeepsItsSizeAtPrintResolution_data();
   void diagramImageKeepsItsSizeAtPrintResolution();
   void documentCarriesTheDiagram();
+  void everyRowIsWholeOnItsPage_data();
+  void everyRowIsWholeOnItsPage();
 };
 
 void ReportPrintTest::pdfHoldsTheResultsAsShown_data() {
@@ -97,10 +100,24 @@ void ReportPrintTest::pdfHoldsTheResultsAsShown() {
   for (const char* shown : {sep == ',' ? "5,65" : "5.65", "9500", "866"}) {
     QVERIFY2(printed.contains(QLatin1String(shown)), shown);
   }
+  // Every page headed by the title block and counted; page 1 the verdict,
+  // the checks and the pictures, the steps from page 2 on.
+  const QStringList pages = printed.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+  QVERIFY2(pages.size() >= 2 && pages.size() <= 4, qPrintable(QString::number(pages.size())));
+  for (qsizetype k = 0; k < pages.size(); ++k) {
+    QVERIFY2(pages[k].contains(QStringLiteral("page %1 of %2").arg(k + 1).arg(pages.size())),
+             qPrintable(pages[k].left(300)));
+    QVERIFY(pages[k].contains(QLatin1String("Pile mark")));
+  }
+  for (const char* first : {"Verdict:", "EN 1992-1-1 9.8.5(3)", "Clear cover of the bars",
+                            "N–M interaction diagram of the"}) {
+    QVERIFY2(pages[0].contains(QString::fromUtf8(first)), first);
+  }
+  QVERIFY(pages[1].contains(QLatin1String("2. Inputs")));
   // The design case of the worked example, at the end of its row (which
   // may start a page: pdftotext puts the form feed before its first line).
   QVERIFY(printed.contains(QRegularExpression(
-      QStringLiteral("^\\f?case\\b.*\\bC$"),
+      QStringLiteral("^\\f?\\s*case\\b.*\\bC$"),
       QRegularExpression::MultilineOption)));
 }
 
@@ -181,6 +198,65 @@ void ReportPrintTest::documentCarriesTheDiagram() {
       QTextDocument::ImageResource,
       QUrl(QString::fromLatin1(korven::kDiagramImageName)));
   QVERIFY(!image.value<QImage>().isNull());
+}
+
+void ReportPrintTest::everyRowIsWholeOnItsPage_data() {
+  QTest::addColumn<QStringList>("typed");  // D, L, P, M, H, Sb, d', eps_ud
+  QTest::addColumn<bool>("loadCases");
+  QTest::addColumn<char>("sep");
+  const QStringList worked{"60", "1000", "1000", "5000", "50", "8", "5", "1"};
+  QTest::newRow("worked example") << worked << false << '.';
+  QTest::newRow("three load cases, comma") << worked << true << ',';
+  QTest::newRow("39 bars, case E")
+      << QStringList{"120", "2500", "-800", "90000", "150", "39", "7", "1"} << false << '.';
+  QTest::newRow("small pile, case A")
+      << QStringList{"30", "600", "900", "200", "5", "6", "4", "1"} << true << '.';
+}
+
+void ReportPrintTest::everyRowIsWholeOnItsPage() {
+  QFETCH(QStringList, typed);
+  QFETCH(bool, loadCases);
+  QFETCH(char, sep);
+  korven::InputTexts texts;
+  korven::SetDefaultTexts(texts, sep);
+  for (qsizetype i = 0; i < typed.size(); ++i) {
+    texts[static_cast<std::size_t>(i)] = typed[i].toStdString();
+  }
+  korven::LoadCases cases;
+  if (loadCases) {
+    cases.more = {{"W2", "300", "-20000", "0"}, {"W3", "1500", "20000", "100"}};
+  }
+  korven::LastRun run;
+  run.outcome = korven::ComputeRun(texts, korven::ComputeOptions{sep}, cases);
+  run.sep = sep;
+  QVERIFY(run.outcome.completed);
+  const korven::Report report = korven::ReportOf(run);
+
+  // The rows of data, each marked once, in the text before it is paged.
+  const auto marks = [](QTextDocument& document) {
+    QList<int> found;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+      for (auto it = b.begin(); !it.atEnd(); ++it) {
+        for (const QString& name : it.fragment().charFormat().anchorNames()) {
+          if (name.startsWith(QLatin1String("row-"))) found << name.mid(4).toInt();
+        }
+      }
+    }
+    return found;
+  };
+  const auto whole = korven::ReportDocument(report, 96);
+  const QList<int> rows = marks(*whole);
+  QVERIFY(rows.size() > 40);
+  for (qsizetype i = 0; i < rows.size(); ++i) QCOMPARE(rows[i], int(i));
+
+  // A page of A4's text: no row runs over its foot, and every row is there
+  // once, in its order, however the tables were cut.
+  const auto paged = korven::PagedReportDocument(report, 96, QSizeF(688, 983));
+  QCOMPARE(korven::FirstSplitRow(*paged), -1);
+  QCOMPARE(marks(*paged), rows);
+  // The same text unpaged would run rows over the feet of some pages.
+  whole->setPageSize(QSizeF(688, 983));
+  QVERIFY(whole->pageCount() >= 2);
 }
 
 QTEST_MAIN(ReportPrintTest)
