@@ -12,11 +12,16 @@
 #include "analysis/number_text.h"
 #include "report/markup.h"
 #include "report/report.h"
+#include "report/svg_draw.h"
 
 namespace korven {
 namespace {
 
-using report_markup::AppendEscaped;
+using svg_draw::Coord;
+using svg_draw::kDesignColour;
+using svg_draw::kGridColour;
+using svg_draw::Label;
+using svg_draw::Line;
 
 // The canvas, 640 x 480 (written as such in the svg element).
 constexpr double kWidth = 640.0;
@@ -41,20 +46,13 @@ constexpr long kMaxTicks = 64;
 constexpr double kLargestForce = 1e5;
 constexpr double kLargestMoment = 1e8;
 
-constexpr const char* kBoundaryStroke = "#1f5fa8";
-constexpr const char* kBoundaryFill = "#e4eef9";
-constexpr const char* kDesignColour = "#c0262d";
-constexpr const char* kGridColour = "#d0d0d0";
-
-// Coordinates in the SVG: always a point, two decimals.
-std::string Coord(double v) { return FormatPattern(v, "#0.00", '.'); }
+// The boundary and what the section resists.
+constexpr const char* kBoundaryStroke = svg_draw::kSectionColour;
+constexpr const char* kBoundaryFill = svg_draw::kSectionFill;
 
 // About the width of a label at the font size 12: 7 px a character.
 double TextWidth(std::string_view utf8) {
-  std::size_t chars = 0;
-  for (const char c : utf8)
-    chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return 7.0 * static_cast<double>(chars);
+  return svg_draw::TextWidth(utf8, 7.0);
 }
 
 // The ticks of one axis: a step of 1, 2, 2.5 or 5 times a power of ten,
@@ -152,24 +150,6 @@ class Canvas {
   Axis y_;
 };
 
-void Line(std::string& s, double x1, double y1, double x2, double y2,
-          const char* stroke, const char* width, const char* extra = "") {
-  s += "<line x1=\"" + Coord(x1) + "\" y1=\"" + Coord(y1) + "\" x2=\"" +
-       Coord(x2) + "\" y2=\"" + Coord(y2) + "\" stroke=\"" + stroke +
-       "\" stroke-width=\"" + width + "\"" + extra + "/>\n";
-}
-
-// A text at (x, y) with the anchor start, middle or end.
-void Label(std::string& s, double x, double y, const char* anchor,
-           const std::string& text, std::string_view extra = {}) {
-  s += "<text x=\"" + Coord(x) + "\" y=\"" + Coord(y) + "\" text-anchor=\"" +
-       anchor + "\"";
-  s += extra;
-  s += ">";
-  AppendEscaped(s, text);
-  s += "</text>\n";
-}
-
 // Beside a mark at x, on its right when the text fits there, else on its
 // left: the anchor and the x of the text.
 std::pair<const char*, double> Beside(double x, const std::string& text,
@@ -233,13 +213,10 @@ std::string DiagramSvgElement(const Report& r) {
 
   std::string s;
   s.reserve(16384 + 24 * boundary.size());
-  s += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" "
-       "width=\"640\" height=\"480\" viewBox=\"0 0 640 480\" "
-       "font-family=\"DejaVu Sans, Arial, sans-serif\" font-size=\"12\">\n";
-  s += "<title>N–M interaction diagram</title>\n";
-  s += "<rect x=\"0\" y=\"0\" width=\"640\" height=\"480\" "
-       "fill=\"#ffffff\"/>\n";
-  Label(s, kWidth / 2.0, 20.0, "middle", "N–M interaction diagram",
+  constexpr const char* kTitle = "N–M interaction diagram";
+  svg_draw::OpenSvg(s, static_cast<int>(kWidth), static_cast<int>(kHeight),
+                    kTitle);
+  Label(s, kWidth / 2.0, 20.0, "middle", kTitle,
         " font-size=\"15\" font-weight=\"bold\"");
   Label(s, kWidth / 2.0, 38.0, "middle", d.caption);
 
@@ -373,8 +350,7 @@ std::string DiagramSvgElement(const Report& r) {
 }  // namespace report_markup
 
 std::string DiagramSvg(const Report& report) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n" +
-         report_markup::DiagramSvgElement(report);
+  return svg_draw::SvgDocument(report_markup::DiagramSvgElement(report));
 }
 
 }  // namespace korven

@@ -16,12 +16,17 @@
 #include "analysis/number_text.h"
 #include "report/markup.h"
 #include "report/report.h"
+#include "report/svg_draw.h"
 #include "section/design_code.h"
 
 namespace korven {
 namespace {
 
-using report_markup::AppendEscaped;
+using svg_draw::Coord;
+using svg_draw::kDesignColour;
+using svg_draw::kGridColour;
+using svg_draw::Label;
+using svg_draw::Line;
 
 // Each canvas, 300 x 344 px: about 8 cm wide at 96 px an inch.
 constexpr double kWidth = 300.0;
@@ -37,40 +42,17 @@ constexpr double kCentreY = (kEdgeTop + kEdgeBottom) / 2.0;
 constexpr double kPlotLeft = 56.0;
 constexpr double kPlotRight = 280.0;
 
-// The colours of the interaction diagram.
-constexpr const char* kOutlineStroke = "#1f5fa8";
-constexpr const char* kCompressedFill = "#e4eef9";
+// The colours of the interaction diagram: the section's outline and its
+// strain line as the boundary, the compressed concrete as the region the
+// section resists; the stretched part of the strains and the limits.
+constexpr const char* kOutlineStroke = svg_draw::kSectionColour;
+constexpr const char* kCompressedFill = svg_draw::kSectionFill;
 constexpr const char* kTensionFill = "#fbe4e4";
-constexpr const char* kDesignColour = "#c0262d";
-constexpr const char* kGridColour = "#d0d0d0";
 constexpr const char* kLimitColour = "#777777";
-
-std::string Coord(double v) { return FormatPattern(v, "#0.00", '.'); }
 
 // About the width of a label: 0.62 of the font size a character.
 double TextWidth(std::string_view utf8, double fontSize) {
-  std::size_t chars = 0;
-  for (const char c : utf8) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return 0.62 * fontSize * static_cast<double>(chars);
-}
-
-void Line(std::string& s, double x1, double y1, double x2, double y2,
-          const char* stroke, const char* width, std::string_view extra = {}) {
-  s += "<line x1=\"" + Coord(x1) + "\" y1=\"" + Coord(y1) + "\" x2=\"" +
-       Coord(x2) + "\" y2=\"" + Coord(y2) + "\" stroke=\"" + stroke +
-       "\" stroke-width=\"" + width + "\"";
-  s += extra;
-  s += "/>\n";
-}
-
-void Label(std::string& s, double x, double y, const char* anchor,
-           const std::string& text, std::string_view extra = {}) {
-  s += "<text x=\"" + Coord(x) + "\" y=\"" + Coord(y) + "\" text-anchor=\"" +
-       anchor + "\"";
-  s += extra;
-  s += ">";
-  AppendEscaped(s, text);
-  s += "</text>\n";
+  return svg_draw::TextWidth(utf8, 0.62 * fontSize);
 }
 
 void Circle(std::string& s, double x, double y, double r,
@@ -97,13 +79,8 @@ void ArrowHead(std::string& s, double x, double y, double dx, double dy,
 std::string Start(const char* title) {
   std::string s;
   s.reserve(8192);
-  s += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" "
-       "width=\"300\" height=\"344\" viewBox=\"0 0 300 344\" "
-       "font-family=\"DejaVu Sans, Arial, sans-serif\" font-size=\"12\">\n";
-  s += "<title>";
-  AppendEscaped(s, title);
-  s += "</title>\n";
-  s += "<rect x=\"0\" y=\"0\" width=\"300\" height=\"344\" fill=\"#ffffff\"/>\n";
+  svg_draw::OpenSvg(s, static_cast<int>(kWidth), static_cast<int>(kHeight),
+                    title);
   Label(s, kWidth / 2.0, 20.0, "middle", title,
         " font-size=\"14\" font-weight=\"bold\"");
   return s;
@@ -519,13 +496,11 @@ std::string StrainDiagramSvgElement(const Report& r) {
 }  // namespace report_markup
 
 std::string SectionSketchSvg(const Report& report) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n" +
-         report_markup::SectionSketchSvgElement(report);
+  return svg_draw::SvgDocument(report_markup::SectionSketchSvgElement(report));
 }
 
 std::string StrainDiagramSvg(const Report& report) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n" +
-         report_markup::StrainDiagramSvgElement(report);
+  return svg_draw::SvgDocument(report_markup::StrainDiagramSvgElement(report));
 }
 
 }  // namespace korven
