@@ -211,34 +211,56 @@ QImage SvgImage(const QByteArray& svg, int dotsPerInch) {
   return image;
 }
 
-std::unique_ptr<QTextDocument> ReportDocument(const Report& report,
-                                              int pictureDpi,
-                                              const std::vector<int>& rowBreaks) {
-  auto document = std::make_unique<QTextDocument>();
-  document->documentLayout()->setPaintDevice(LayoutDevice());
-  document->setDefaultFont(Font(8.5));
-  document->setDocumentMargin(0);
-  const std::pair<const char*, std::string> pictures[] = {
+namespace {
+
+// The report's pictures, drawn once for every layout of its text.
+using Pictures = std::vector<std::pair<const char*, QImage>>;
+
+Pictures PicturesOf(const Report& report, int pictureDpi) {
+  const std::pair<const char*, std::string> svgs[] = {
       {kDiagramImageName, DiagramSvg(report)},
       {kSectionImageName, SectionSketchSvg(report)},
       {kStrainImageName, StrainDiagramSvg(report)},
   };
-  for (const auto& [name, svg] : pictures) {
-    document->addResource(QTextDocument::ImageResource,
-                          QUrl(QString::fromLatin1(name)),
+  Pictures pictures;
+  for (const auto& [name, svg] : svgs) {
+    pictures.emplace_back(name,
                           SvgImage(QByteArray::fromStdString(svg), pictureDpi));
+  }
+  return pictures;
+}
+
+std::unique_ptr<QTextDocument> Document(const Report& report,
+                                        const Pictures& pictures,
+                                        const std::vector<int>& rowBreaks) {
+  auto document = std::make_unique<QTextDocument>();
+  document->documentLayout()->setPaintDevice(LayoutDevice());
+  document->setDefaultFont(Font(8.5));
+  document->setDocumentMargin(0);
+  for (const auto& [name, image] : pictures) {
+    document->addResource(QTextDocument::ImageResource,
+                          QUrl(QString::fromLatin1(name)), image);
   }
   document->setHtml(
       Q(ReportHtml(report, DiagramEmbedding::ImageReference, rowBreaks)));
   return document;
 }
 
+}  // namespace
+
+std::unique_ptr<QTextDocument> ReportDocument(const Report& report,
+                                              int pictureDpi,
+                                              const std::vector<int>& rowBreaks) {
+  return Document(report, PicturesOf(report, pictureDpi), rowBreaks);
+}
+
 std::unique_ptr<QTextDocument> PagedReportDocument(const Report& report,
                                                    int pictureDpi,
                                                    const QSizeF& page) {
+  const Pictures pictures = PicturesOf(report, pictureDpi);
   std::vector<int> breaks;
   for (;;) {
-    auto document = ReportDocument(report, pictureDpi, breaks);
+    auto document = Document(report, pictures, breaks);
     document->setPageSize(page);
     const int split = FirstSplitRow(*document);
     if (split < 0 || static_cast<int>(breaks.size()) >= kMaxRowBreaks ||
