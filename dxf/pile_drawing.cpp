@@ -96,10 +96,14 @@ class Sheet {
     const double ny = (x2 - x1) / len * offset;
     const double mx = (x1 + x2) / 2 + nx * (1 + h_ / std::abs(offset) * 0.6);
     const double my = (y1 + y2) / 2 + ny * (1 + h_ / std::abs(offset) * 0.6);
-    DL_DimensionData data(x2 + nx, y2 + ny, 0, mx, my, 0, 1, 5, 1, 1.0, "",
+    // A linear dimension along the direction of the two points: readers
+    // measure it along its angle, which an aligned one leaves them to infer.
+    DL_DimensionData data(x2 + nx, y2 + ny, 0, mx, my, 0, 0, 5, 1, 1.0, "",
                           "Standard", 0.0);
-    dxf_.writeDimAligned(dw_, data, DL_DimAlignedData(x1, y1, 0, x2, y2, 0),
-                         Attr(kDxfLayerDimensions));
+    const double angle = std::atan2(y2 - y1, x2 - x1);
+    dxf_.writeDimLinear(dw_, data,
+                        DL_DimLinearData(x1, y1, 0, x2, y2, 0, angle, 0.0),
+                        Attr(kDxfLayerDimensions));
   }
 
  private:
