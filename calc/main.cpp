@@ -31,6 +31,7 @@
 #include "calc/message.h"
 #include "calc/pdf_reports.h"
 #include "calc/report.h"
+#include "dxf/pile_drawing.h"
 #include "report/report.h"
 
 #ifdef _WIN32
@@ -98,9 +99,10 @@ constexpr const char* kFooter = R"(One case:
   the N-M interaction diagram alone (SVG); - for FILE writes it to
   standard output in place of the listing (not with --json, and not both
   of them). --drawing-file takes a file, not - (./- is a file named -).
-  No two outputs may be the same file: the drawing file, the report, the
-  diagram and the file standard output goes to are each a file of their
-  own.
+  --dxf FILE writes the drawing of the pile (DXF, in cm), with the title
+  block; a file, not -. No two outputs may be the same file: the drawing
+  file, the DXF drawing, the report, the diagram and the file standard
+  output goes to are each a file of their own.
 
 Design data:
   The soil's blow counts and ratios, the materials, the partial factors
@@ -280,6 +282,7 @@ std::string ReadLoadOption(const std::string& text, char sep,
 struct CaseFiles {
   std::optional<std::filesystem::path> report;   // HTML
   std::optional<std::filesystem::path> diagram;  // SVG
+  std::optional<std::filesystem::path> dxf;      // the drawing, DXF
   korven::TitleBlock titleBlock;                 // heads the report
 
   // True when one of them goes to standard output, in place of the listing.
@@ -321,15 +324,29 @@ std::string WritePdf(const korven::Report& report,
 // standard error naming the file, when one could not be written (one
 // asked on standard output fails the output, reported at its end).
 bool WriteCaseFiles(const CaseResult& r, char sep, const CaseFiles& files) {
-  if (!files.report && !files.diagram) return true;
+  if (!files.report && !files.diagram && !files.dxf) return true;
   if (r.failed()) {
-    Tell("no report or diagram: the case could not be computed");
+    Tell(files.dxf && !files.report && !files.diagram
+             ? "no drawing: the case could not be computed"
+             : "no report or diagram: the case could not be computed");
     return false;
   }
+  bool written = true;
+  if (files.dxf) {
+    // The title block of the drawing is dated like the report when no date
+    // was given.
+    korven::TitleBlock title = files.titleBlock;
+    if (title.date.empty()) title.date = Now().substr(0, 10);
+    const std::string reason = korven::WritePileDxf(r.outcome, title, *files.dxf);
+    if (!reason.empty()) {
+      Tell("cannot write " + QuotedName(files.dxf->string()) + ": " + reason);
+      written = false;
+    }
+  }
+  if (!files.report && !files.diagram) return written;
   const korven::Report report =
       korven::BuildReport(r.outcome,
                           {"", KORVEN_VERSION, Now(), sep, files.titleBlock});
-  bool written = true;
   const auto write = [&](const std::filesystem::path& path,
                          const std::string& content) {
     if (path == kStandardStream) {
@@ -677,6 +694,14 @@ int Main(int argc, char** argv) {
                      "standard output in place of the listing")
           ->type_name("FILE")
           ->check(notAnOption);
+  std::string dxfPath;
+  CLI::Option* dxfOption =
+      app.add_option("--dxf", dxfPath,
+                     "Also write the drawing of the pile (DXF, in cm: the "
+                     "elevation in its cap, the cross-section with the "
+                     "suggested bars and links, the title block) to FILE")
+          ->type_name("FILE")
+          ->check(notAnOption);
   std::string diagramPath;
   CLI::Option* diagram =
       app.add_option("--diagram", diagramPath,
@@ -754,7 +779,7 @@ int Main(int argc, char** argv) {
       return UsageError("--batch takes its cases from the table; it cannot "
                         "be combined with " + firstInput->get_name());
     }
-    for (const CLI::Option* single : {drawing, diagram}) {
+    for (const CLI::Option* single : {drawing, diagram, dxfOption}) {
       if (single->count() > 0) {
         return UsageError(single->get_name() +
                           " writes a file of a single case; it cannot be "
@@ -915,6 +940,13 @@ int Main(int argc, char** argv) {
     }
     drawingFile = drawingPath;
   }
+  if (dxfOption->count() > 0) {
+    if (dxfPath.empty()) return UsageError("--dxf: the path is empty");
+    if (dxfPath == kStandardStream) {
+      return UsageError("--dxf: the drawing is written to a file, not to "
+                        "standard output (-); ./- names a file called -");
+    }
+  }
   CaseFiles files;
   files.titleBlock = titleBlock;
   for (const auto& [option, path, target] :
@@ -934,6 +966,10 @@ int Main(int argc, char** argv) {
     outputs.push_back({"standard output", std::nullopt});
   }
   if (drawingFile) outputs.push_back({"--drawing-file", drawingFile});
+  if (dxfOption->count() > 0) {
+    files.dxf = dxfPath;
+    outputs.push_back({"--dxf", files.dxf});
+  }
   for (const auto& [option, target] :
        {std::pair{report, &files.report}, std::pair{diagram, &files.diagram}}) {
     if (!*target) continue;

@@ -12,6 +12,7 @@ packages="
   fonts-dejavu-core xvfb xauth xdotool xclip x11-utils imagemagick python3
   help2man dpkg-dev file desktop-file-utils appstream lintian
   libxml2-utils poppler-utils
+  libdxflib-dev python3-ezdxf python3-matplotlib
 "
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
