@@ -10,7 +10,7 @@ packages="
   qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   fonts-dejavu-core xvfb xauth xdotool xclip x11-utils imagemagick python3
-  help2man dpkg-dev file desktop-file-utils appstream lintian
+  help2man dpkg-dev file desktop-file-utils appstream lintian shared-mime-info
   libxml2-utils poppler-utils
   libdxflib-dev python3-ezdxf python3-matplotlib
 "

@@ -28,7 +28,7 @@ need() {
   done
 }
 need cpack dpkg dpkg-deb dpkg-shlibdeps dpkg-parsechangelog file \
-  desktop-file-validate appstreamcli lintian
+  desktop-file-validate appstreamcli lintian update-mime-database
 
 rm -rf "$scratch"
 mkdir -p "$scratch/root"
@@ -75,6 +75,7 @@ for path in \
     usr/share/applications/com.example.korven.desktop \
     usr/share/icons/hicolor/scalable/apps/korven.svg \
     usr/share/metainfo/com.example.korven.metainfo.xml \
+    usr/share/mime/packages/com.example.korven.xml \
     usr/share/man/man1/korven-calc.1.gz \
     usr/share/man/man1/korven.1.gz \
     usr/share/doc/korven/copyright \
@@ -132,6 +133,16 @@ desktop-file-validate "$usr/share/applications/com.example.korven.desktop" ||
   fail "desktop-file-validate"
 appstreamcli validate --no-net "$usr/share/metainfo/com.example.korven.metainfo.xml" ||
   fail "appstreamcli validate --no-net"
+# A design file is of KORVEN's type, and the menu entry opens that type.
+mime="$scratch/mime"
+mkdir -p "$mime/packages"
+cp "$usr/share/mime/packages/com.example.korven.xml" "$mime/packages/"
+update-mime-database "$mime" || fail "update-mime-database"
+grep -q ':application/x-korven:\*\.korven$' "$mime/globs2" ||
+  fail "*.korven is not application/x-korven"
+grep -q '^MimeType=application/x-korven;$' \
+  "$usr/share/applications/com.example.korven.desktop" ||
+  fail "the desktop entry does not open application/x-korven"
 # The metadata, the menu entry it launches and the icon, together.
 appstreamcli validate-tree --no-net "$scratch/root" || fail "appstreamcli validate-tree --no-net"
 
