@@ -193,10 +193,11 @@ Design files:
   --input FILE.korven runs the pile saved in a design file: its inputs,
   design data, title block, load cases and --either-direction. Options
   given as well override the file's values: an input, a design datum or
-  a field of the title block given replaces the file's; --load or
-  --loads replace its load cases (--axialLoad, --moment and
-  --horizontalLoad its first case's loads, --case-name its name);
-  --either-direction adds to it. --save FILE.korven writes the pile as
+  a field of the title block given replaces the file's. The file's first
+  load case is that of its inputs (--axialLoad, --moment and
+  --horizontalLoad replace its loads, --case-name its name); --load or
+  --loads replace its other cases; --either-direction adds to its own.
+  --save FILE.korven writes the pile as
   given (the file's values with the options over them) to a design file
   the window opens, replacing FILE whole; it is written once the options
   are read and checked, before the pile is computed, so a pile that
@@ -956,17 +957,18 @@ int Main(int argc, char** argv) {
       return kExitUsage;
     }
   }
-  const bool loadOptions = caseOptions[kAxialLoad]->count() > 0 ||
+  // A design file's first case stands as these options would.
+  const bool loadOptions = saved || caseOptions[kAxialLoad]->count() > 0 ||
                            caseOptions[kMoment]->count() > 0 ||
                            caseOptions[kHorizontalLoad]->count() > 0;
-  if (caseNameOption->count() > 0 && !(saved && !loadsGiven) &&
+  if (caseNameOption->count() > 0 && !saved &&
       (!loadOptions || !form.loadCases)) {
     return UsageError(
         "--case-name names the load case of --axialLoad, --moment and "
         "--horizontalLoad among others given by --load, --loads or "
         "--either-direction");
   }
-  if (!saved && !loadOptions && named.empty() && loads->count() > 0) {
+  if (!loadOptions && named.empty() && loads->count() > 0) {
     return UsageError("the pile has no load case: the --loads table has no "
                       "row, and neither --axialLoad, --moment, "
                       "--horizontalLoad nor --load is given");
@@ -975,12 +977,11 @@ int Main(int argc, char** argv) {
   pile.cases.eitherDirection =
       eitherDirection || (saved && saved->loadCases.eitherDirection);
   auto more = named.begin();
-  if (saved && !loadsGiven) {
-    // The file's load cases; --case-name renames its first.
-    pile.cases.firstName =
-        caseNameOption->count() > 0 ? caseName : saved->loadCases.firstName;
-  } else if (loadOptions) {
-    pile.cases.firstName = caseName;
+  if (loadOptions) {
+    // A design file's first case keeps its name unless --case-name gives one.
+    pile.cases.firstName = saved && caseNameOption->count() == 0
+                               ? saved->loadCases.firstName
+                               : caseName;
   } else if (!named.empty()) {
     // The first named case is the first of the pile.
     pile.cases.firstName = named.front().name;
@@ -992,12 +993,8 @@ int Main(int argc, char** argv) {
   }
   pile.cases.more.assign(std::make_move_iterator(more),
                          std::make_move_iterator(named.end()));
-  if (saved && !loadsGiven) {
-    pile.cases.more = saved->loadCases.more;
-  } else if (saved && !loadOptions && !pile.firstNamed) {
-    // An empty --loads table: the file's first case stands.
-    pile.cases.firstName = saved->loadCases.firstName;
-  }
+  // The file's cases beyond the first, unless --load or --loads give them.
+  if (saved && !loadsGiven) pile.cases.more = saved->loadCases.more;
   for (std::size_t k = 0; k < pile.cases.more.size(); ++k) {
     if (pile.cases.more[k].name.empty()) {
       return UsageError("load case " + std::to_string(k + 2) +
