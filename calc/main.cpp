@@ -220,7 +220,8 @@ Messages:
 
 Exit status:
   0 every case computed; 1 at least one case could not be computed (or the
-  drawing file, the report or the diagram could not be written); 2 usage error or unusable table; 3
+  drawing file, the report, the diagram or the design file could not be
+  written); 2 usage error or unusable table; 3
   the output could not be written; 4 out of memory.)";
 
 // The reason of the first write to standard output that failed (0: none
