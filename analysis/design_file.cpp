@@ -1,0 +1,461 @@
+#include "analysis/design_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "analysis/drawing_file.h"
+#include "analysis/number_text.h"
+
+namespace korven {
+
+namespace {
+
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+// The members of each object, in the order written.
+constexpr const char* kTopMembers[] = {"format",     "version",   "titleBlock",
+                                       "inputs",     "designData", "loadCases",
+                                       "options"};
+constexpr const char* kLoadCasesMembers[] = {"firstName", "more"};
+constexpr const char* kCaseMembers[] = {"name", "P", "M", "H"};
+constexpr const char* kOptionsMembers[] = {"eitherDirection"};
+
+// A typed text stored with a point: a number with the separator in force
+// gets '.' in its place; anything else is kept.
+std::string StoredNumber(const std::string& text, char sep) {
+  if (sep == '.' || !ParseNumber(text, sep)) return text;
+  std::string stored = text;
+  std::replace(stored.begin(), stored.end(), sep, '.');
+  return stored;
+}
+
+// A stored number text with the separator in force.
+std::string ShownNumber(const std::string& stored, char sep) {
+  if (sep == '.' || !ParseNumber(stored, '.')) return stored;
+  std::string shown = stored;
+  std::replace(shown.begin(), shown.end(), '.', sep);
+  return shown;
+}
+
+// A key of the file in a message: cut short, at a character boundary.
+std::string KeyShown(const std::string& key) {
+  constexpr std::size_t kLongest = 64;
+  if (key.size() <= kLongest) return key;
+  std::size_t cut = kLongest;
+  while (cut > 0 && (static_cast<unsigned char>(key[cut]) & 0xC0) == 0x80) --cut;
+  return key.substr(0, cut) + "...";
+}
+
+// A JSON type in words.
+std::string TypeWords(const Json& j) {
+  switch (j.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::object: return "an object";
+    case Json::value_t::array: return "a list";
+    case Json::value_t::string: return "a text";
+    case Json::value_t::boolean: return "true or false";
+    case Json::value_t::binary: return "binary data";
+    case Json::value_t::discarded: return "nothing";
+    default: return "a number";
+  }
+}
+
+// Line and column (in characters) of the byte at 1-based position `byte`.
+std::pair<std::size_t, std::size_t> LineColumn(std::string_view bytes,
+                                               std::size_t byte) {
+  const std::size_t end = std::min(std::max<std::size_t>(byte, 1), bytes.size());
+  std::size_t line = 1;
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (bytes[i] == '\n') {
+      ++line;
+      column = 0;
+    } else if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+  if (byte > bytes.size()) ++column;  // at the end of the input
+  return {line, std::max<std::size_t>(column, 1)};
+}
+
+// The reason of a parse error without nlohmann's own prefix and position.
+std::string ParseReason(const std::string& what) {
+  std::size_t at = what.find("column ");
+  if (at != std::string::npos) at = what.find(": ", at);
+  return at == std::string::npos ? what : what.substr(at + 2);
+}
+
+// Reads the members of a parsed file, stopping at the first error.
+class Reader {
+ public:
+  std::string error;
+
+  // `j` at `path` is an object holding exactly the members `names`.
+  template <std::size_t N>
+  bool Object(const Json& j, const std::string& path,
+              const char* const (&names)[N]) {
+    if (!j.is_object()) return Wrong(path, j, "an object");
+    for (const char* name : names) {
+      if (!j.contains(name)) {
+        return Fail("member " + Member(path, name) + " is missing");
+      }
+    }
+    for (const auto& item : j.items()) {
+      if (std::none_of(std::begin(names), std::end(names),
+                       [&](const char* n) { return item.key() == n; })) {
+        return Fail("unknown member " + Member(path, KeyShown(item.key())));
+      }
+    }
+    return true;
+  }
+  // The same with the names of a runtime list.
+  bool Object(const Json& j, const std::string& path,
+              const std::vector<std::string>& names) {
+    if (!j.is_object()) return Wrong(path, j, "an object");
+    for (const std::string& name : names) {
+      if (!j.contains(name)) {
+        return Fail("member " + Member(path, name) + " is missing");
+      }
+    }
+    for (const auto& item : j.items()) {
+      if (std::find(names.begin(), names.end(), item.key()) == names.end()) {
+        return Fail("unknown member " + Member(path, KeyShown(item.key())));
+      }
+    }
+    return true;
+  }
+
+  bool Text(const Json& j, const std::string& path, std::string& out) {
+    if (!j.is_string()) return Wrong(path, j, "a text");
+    const auto& s = j.get_ref<const std::string&>();
+    if (s.size() > kDesignFileMaxText) {
+      return Fail(path + " is longer than " +
+                  std::to_string(kDesignFileMaxText) + " bytes");
+    }
+    out = s;
+    return true;
+  }
+
+  bool Number(const Json& j, const std::string& path, double& out) {
+    if (!j.is_number()) return Wrong(path, j, "a number");
+    out = j.get<double>();
+    if (!std::isfinite(out)) return Fail(path + " is not a finite number");
+    return true;
+  }
+
+  bool Bool(const Json& j, const std::string& path, bool& out) {
+    if (!j.is_boolean()) return Wrong(path, j, "true or false");
+    out = j.get<bool>();
+    return true;
+  }
+
+  static std::string Member(const std::string& path, const std::string& name) {
+    return path.empty() ? name : path + "." + name;
+  }
+
+  bool Fail(std::string message) {
+    error = std::move(message);
+    return false;
+  }
+
+ private:
+  bool Wrong(const std::string& path, const Json& j, const char* expected) {
+    return Fail((path.empty() ? std::string("the file") : path) + " must be " +
+                expected + ", not " + TypeWords(j));
+  }
+};
+
+std::vector<std::string> NamesOf(std::size_t first, std::size_t count) {
+  std::vector<std::string> names;
+  for (std::size_t i = first; i < first + count; ++i) {
+    names.emplace_back(kInputFields[i].name);
+  }
+  return names;
+}
+
+std::vector<std::string> TitleBlockNames() {
+  std::vector<std::string> names;
+  for (const TitleBlockField& f : kTitleBlockFields) names.push_back(CamelName(f));
+  return names;
+}
+
+bool ReadFile(const Json& top, Reader& r, DesignFile& file) {
+  // What the file is and which version, before its members: a newer
+  // version may well have others.
+  if (!top.is_object()) {
+    return r.Fail("not a KORVEN design file: the file must be an object, "
+                  "not " + TypeWords(top));
+  }
+  const auto format = top.find("format");
+  if (format == top.end()) {
+    return r.Fail("not a KORVEN design file: member format is missing");
+  }
+  if (!format->is_string() || *format != kDesignFileFormat) {
+    return r.Fail("not a KORVEN design file: format must be \"" +
+                  std::string(kDesignFileFormat) + "\"");
+  }
+  const auto version = top.find("version");
+  if (version == top.end()) return r.Fail("member version is missing");
+  if (!version->is_number_integer()) {
+    return r.Fail("version must be a whole number, not " +
+                  (version->is_number() ? std::string("a number with decimals")
+                                        : TypeWords(*version)));
+  }
+  if (version->is_number_unsigned()) {
+    const auto v = version->get<std::uint64_t>();
+    if (v > static_cast<std::uint64_t>(kDesignFileVersion)) {
+      return r.Fail("version " + std::to_string(v) +
+                    " is newer than this KORVEN reads (" +
+                    std::to_string(kDesignFileVersion) + ")");
+    }
+  }
+  if (version->get<std::int64_t>() < 1) {
+    return r.Fail("version " + std::to_string(version->get<std::int64_t>()) +
+                  " is not a version of a KORVEN design file");
+  }
+  file.format = kDesignFileFormat;
+  file.version = static_cast<int>(version->get<std::int64_t>());
+
+  if (!r.Object(top, "", kTopMembers)) return false;
+
+  const Json& title = top["titleBlock"];
+  if (!r.Object(title, "titleBlock", TitleBlockNames())) return false;
+  for (const TitleBlockField& f : kTitleBlockFields) {
+    const std::string path = "titleBlock." + CamelName(f);
+    std::string& text = file.titleBlock.*f.member;
+    if (!r.Text(title[CamelName(f)], path, text)) return false;
+    if (std::any_of(text.begin(), text.end(), [](char c) {
+          return static_cast<unsigned char>(c) < 0x20 || c == '\x7f';
+        })) {
+      return r.Fail(path + " holds a control character (a line break, a "
+                           "tab); a field of the title block is one line of "
+                           "text");
+    }
+  }
+
+  const Json& inputs = top["inputs"];
+  if (!r.Object(inputs, "inputs", NamesOf(0, kTypedInputCount))) return false;
+  for (std::size_t i = 0; i < kTypedInputCount; ++i) {
+    const char* name = kInputFields[i].name;
+    if (!r.Text(inputs[name], std::string("inputs.") + name, file.inputs[i])) {
+      return false;
+    }
+  }
+
+  const Json& data = top["designData"];
+  if (!r.Object(data, "designData", NamesOf(kTypedInputCount, kDesignDataCount))) {
+    return false;
+  }
+  for (std::size_t i = 0; i < kDesignDataCount; ++i) {
+    const char* name = kInputFields[kTypedInputCount + i].name;
+    if (!r.Number(data[name], std::string("designData.") + name,
+                  file.designData[i])) {
+      return false;
+    }
+  }
+
+  const Json& cases = top["loadCases"];
+  if (!r.Object(cases, "loadCases", kLoadCasesMembers)) return false;
+  if (!r.Text(cases["firstName"], "loadCases.firstName",
+              file.loadCases.firstName)) {
+    return false;
+  }
+  const Json& more = cases["more"];
+  if (!more.is_array()) {
+    return r.Fail("loadCases.more must be a list, not " + TypeWords(more));
+  }
+  if (more.size() + 1 > kDesignFileMaxCases) {
+    return r.Fail("more than " + std::to_string(kDesignFileMaxCases) +
+                  " load cases");
+  }
+  file.loadCases.more.resize(more.size());
+  for (std::size_t k = 0; k < more.size(); ++k) {
+    const std::string path = "loadCases.more[" + std::to_string(k) + "]";
+    if (!r.Object(more[k], path, kCaseMembers)) return false;
+    LoadCaseTexts& c = file.loadCases.more[k];
+    if (!r.Text(more[k]["name"], path + ".name", c.name) ||
+        !r.Text(more[k]["P"], path + ".P", c.P) ||
+        !r.Text(more[k]["M"], path + ".M", c.M) ||
+        !r.Text(more[k]["H"], path + ".H", c.H)) {
+      return false;
+    }
+  }
+
+  const Json& options = top["options"];
+  if (!r.Object(options, "options", kOptionsMembers)) return false;
+  return r.Bool(options["eitherDirection"], "options.eitherDirection",
+                file.loadCases.eitherDirection);
+}
+
+}  // namespace
+
+std::array<double, kDesignDataCount> DefaultDesignData() {
+  std::array<double, kDesignDataCount> values{};
+  for (std::size_t i = 0; i < kDesignDataCount; ++i) {
+    values[i] = DefaultValue(kInputFields[kTypedInputCount + i]);
+  }
+  return values;
+}
+
+bool operator==(const DesignFile& a, const DesignFile& b) {
+  for (const TitleBlockField& f : kTitleBlockFields) {
+    if (a.titleBlock.*f.member != b.titleBlock.*f.member) return false;
+  }
+  if (a.format != b.format || a.version != b.version || a.inputs != b.inputs ||
+      a.designData != b.designData ||
+      a.loadCases.firstName != b.loadCases.firstName ||
+      a.loadCases.eitherDirection != b.loadCases.eitherDirection ||
+      a.loadCases.more.size() != b.loadCases.more.size()) {
+    return false;
+  }
+  for (std::size_t k = 0; k < a.loadCases.more.size(); ++k) {
+    const LoadCaseTexts& x = a.loadCases.more[k];
+    const LoadCaseTexts& y = b.loadCases.more[k];
+    if (x.name != y.name || x.P != y.P || x.M != y.M || x.H != y.H) return false;
+  }
+  return true;
+}
+
+std::string WriteDesignFile(const DesignFile& file) {
+  OrderedJson top = OrderedJson::object();
+  top["format"] = file.format;
+  top["version"] = file.version;
+  OrderedJson& title = top["titleBlock"] = OrderedJson::object();
+  for (const TitleBlockField& f : kTitleBlockFields) {
+    title[CamelName(f)] = file.titleBlock.*f.member;
+  }
+  OrderedJson& inputs = top["inputs"] = OrderedJson::object();
+  for (std::size_t i = 0; i < kTypedInputCount; ++i) {
+    inputs[kInputFields[i].name] = file.inputs[i];
+  }
+  OrderedJson& data = top["designData"] = OrderedJson::object();
+  for (std::size_t i = 0; i < kDesignDataCount; ++i) {
+    data[kInputFields[kTypedInputCount + i].name] = file.designData[i];
+  }
+  OrderedJson& cases = top["loadCases"] = OrderedJson::object();
+  cases["firstName"] = file.loadCases.firstName;
+  OrderedJson& more = cases["more"] = OrderedJson::array();
+  for (const LoadCaseTexts& c : file.loadCases.more) {
+    more.push_back(
+        OrderedJson{{"name", c.name}, {"P", c.P}, {"M", c.M}, {"H", c.H}});
+  }
+  top["options"] =
+      OrderedJson{{"eitherDirection", file.loadCases.eitherDirection}};
+  return top.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
+}
+
+DesignFileResult ReadDesignFile(std::string_view bytes) {
+  DesignFileResult result;
+  if (bytes.size() > kDesignFileMaxBytes) {
+    result.error = "larger than 1 MiB (" + std::to_string(bytes.size()) +
+                   " bytes): not a KORVEN design file";
+    return result;
+  }
+  try {
+    Json top;
+    try {
+      top = Json::parse(bytes.begin(), bytes.end(), nullptr, true, false);
+    } catch (const Json::parse_error& e) {
+      const auto [line, column] = LineColumn(bytes, e.byte);
+      const std::string where = "line " + std::to_string(line) + ", column " +
+                                std::to_string(column);
+      const std::string reason = ParseReason(e.what());
+      result.error = reason.find("UTF-8") != std::string::npos
+                         ? "not UTF-8 text at " + where
+                         : "not JSON at " + where + ": " + reason;
+      return result;
+    } catch (const Json::exception& e) {
+      // A number beyond what a double holds (1e999).
+      const std::string what = e.what();
+      const std::size_t at = what.find("] ");
+      result.error = "not JSON: " +
+                     (at == std::string::npos ? what : what.substr(at + 2));
+      return result;
+    }
+    Reader reader;
+    if (!ReadFile(top, reader, result.file)) {
+      result.error = reader.error;
+      result.file = DesignFile();
+      return result;
+    }
+    result.ok = true;
+  } catch (const std::exception& e) {
+    result = DesignFileResult();
+    result.error = std::string("cannot be read: ") + e.what();
+  }
+  return result;
+}
+
+std::string SaveDesignFile(const std::filesystem::path& path,
+                           const DesignFile& file) {
+  return ReplaceFile(path, WriteDesignFile(file));
+}
+
+std::string MakeDesignFile(const InputTexts& texts, char sep,
+                           const TitleBlock& titleBlock,
+                           const LoadCases& loadCases, DesignFile& out) {
+  out = DesignFile();
+  out.titleBlock = titleBlock;
+  for (std::size_t i = 0; i < kTypedInputCount; ++i) {
+    out.inputs[i] = kInputFields[i].kind == InputKind::Number
+                        ? StoredNumber(texts[i], sep)
+                        : texts[i];
+  }
+  for (std::size_t i = 0; i < kDesignDataCount; ++i) {
+    const InputField& f = kInputFields[kTypedInputCount + i];
+    const std::string& text = texts[kTypedInputCount + i];
+    if (text.find_first_not_of(' ') == std::string::npos) {
+      out.designData[i] = DefaultValue(f);
+      continue;
+    }
+    const std::optional<double> value = ParseNumber(text, sep);
+    if (!value) {
+      return std::string("the design datum ") + f.name + " \"" + text +
+             "\" is not a number";
+    }
+    out.designData[i] = *value;
+  }
+  out.loadCases.firstName = loadCases.firstName;
+  out.loadCases.eitherDirection = loadCases.eitherDirection;
+  out.loadCases.more.reserve(loadCases.more.size());
+  for (const LoadCaseTexts& c : loadCases.more) {
+    out.loadCases.more.push_back({c.name, StoredNumber(c.P, sep),
+                                  StoredNumber(c.M, sep),
+                                  StoredNumber(c.H, sep)});
+  }
+  return std::string();
+}
+
+DesignTexts ApplyDesignFile(const DesignFile& file, char sep) {
+  DesignTexts d;
+  d.titleBlock = file.titleBlock;
+  for (std::size_t i = 0; i < kTypedInputCount; ++i) {
+    d.texts[i] = kInputFields[i].kind == InputKind::Number
+                     ? ShownNumber(file.inputs[i], sep)
+                     : file.inputs[i];
+  }
+  for (std::size_t i = 0; i < kDesignDataCount; ++i) {
+    const InputField& f = kInputFields[kTypedInputCount + i];
+    const double v = file.designData[i];
+    d.texts[kTypedInputCount + i] =
+        IsDefaultValue(f, v) ? DefaultTextShown(f, sep) : ShortestNumber(v, sep);
+  }
+  d.loadCases.firstName = file.loadCases.firstName;
+  d.loadCases.eitherDirection = file.loadCases.eitherDirection;
+  d.loadCases.more.reserve(file.loadCases.more.size());
+  for (const LoadCaseTexts& c : file.loadCases.more) {
+    d.loadCases.more.push_back({c.name, ShownNumber(c.P, sep),
+                                ShownNumber(c.M, sep), ShownNumber(c.H, sep)});
+  }
+  return d;
+}
+
+}  // namespace korven

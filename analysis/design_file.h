@@ -1,0 +1,119 @@
+#pragma once
+// A design file (".korven"): one pile as the user left it, in JSON
+// (UTF-8), to be opened again in the window or run by korven-calc.
+//
+//   {
+//     "format": "korven-design",
+//     "version": 1,
+//     "titleBlock": {"project": "...", "pileMark": "...", ...},
+//     "inputs": {"pileDiameter": "60", ..., "capPenetration": "10"},
+//     "designData": {"gammaF": 1.5, ..., "requiredCover": 75},
+//     "loadCases": {"firstName": "", "more": [{"name": "W2", "P": "1500.5",
+//                   "M": "20000", "H": "40"}]},
+//     "options": {"eitherDirection": false}
+//   }
+//
+// Every member is required and no other is allowed, so a misspelt key is
+// an error rather than a value silently left at its default.
+//
+// Numbers and the decimal separator. A file saved where the decimal
+// separator is a comma opens with the same values where it is a point:
+// - The typed number texts (the inputs of kind Number and the P, M, H of
+//   every load case) are stored with a point: a text that reads as a
+//   number with the separator in force (ParseNumber) is stored with its
+//   separator replaced by '.', otherwise as typed (an unfinished field).
+//   On opening, a stored text that reads as a number with '.' gets the
+//   separator in force in place of its point; any other is shown as
+//   stored. The digits are kept as typed ("1,50" is stored "1.50"), not
+//   rewritten as the value's shortest text.
+// - The drawing-file texts (Bc, Dc, a, b), the names of the load cases and
+//   the title block are texts, stored and shown exactly as typed.
+// - The design data in force are JSON numbers (with a point, as JSON
+//   writes them); on opening they are shown with the separator in force,
+//   the program's values by their own text ("1,5" or "1.5").
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "analysis/design_run.h"
+#include "analysis/input_fields.h"
+#include "analysis/load_cases.h"
+#include "analysis/title_block.h"
+
+namespace korven {
+
+inline constexpr const char* kDesignFileFormat = "korven-design";
+inline constexpr int kDesignFileVersion = 1;
+// What the reader takes: the whole file, the load cases (the first one
+// included, as korven-calc allows), and the bytes of any one text.
+inline constexpr std::size_t kDesignFileMaxBytes = 1 << 20;
+inline constexpr std::size_t kDesignFileMaxCases = 1000;
+inline constexpr std::size_t kDesignFileMaxText = 4096;
+
+// The program's values of the design data, in the order of kInputFields.
+std::array<double, kDesignDataCount> DefaultDesignData();
+
+struct DesignFile {
+  std::string format = kDesignFileFormat;
+  int version = kDesignFileVersion;
+  TitleBlock titleBlock;
+  // The typed inputs (the first kTypedInputCount rows of kInputFields, in
+  // their order), numbers with a point (see above).
+  std::array<std::string, kTypedInputCount> inputs;
+  // The design data in force (the rows after them, in their order).
+  std::array<double, kDesignDataCount> designData = DefaultDesignData();
+  // The load cases beyond the first (whose P, M, H are among the inputs),
+  // their loads with a point; eitherDirection is stored among "options".
+  LoadCases loadCases;
+
+  friend bool operator==(const DesignFile& a, const DesignFile& b);
+};
+
+// A file read, or why it could not be.
+struct DesignFileResult {
+  bool ok = false;
+  DesignFile file;    // when ok
+  std::string error;  // when not: what is wrong and where ("inputs.pileDiameter
+                      // must be a text, not a number"); the caller adds the
+                      // file name
+};
+
+// The file's bytes: pretty JSON (two spaces), members in the order above,
+// the inputs and design data in the order of kInputFields, ending with a
+// line break. Never throws for a text that is not UTF-8 (its bad bytes are
+// written as U+FFFD).
+std::string WriteDesignFile(const DesignFile& file);
+
+// Reads a file's bytes. Never throws: bad bytes give an error naming the
+// problem (not JSON, with its line and column; a member of the wrong
+// type, missing or unknown; a newer version; too large; not UTF-8; more
+// load cases or a longer text than the bounds above).
+DesignFileResult ReadDesignFile(std::string_view bytes);
+
+// Writes the file at `path` as the drawing file is written (ReplaceFile):
+// atomically, the old file kept whole where the write fails. Empty on
+// success, else the reason.
+std::string SaveDesignFile(const std::filesystem::path& path,
+                           const DesignFile& file);
+
+// The pile of a window or of korven-calc as a file. `texts` are the input
+// texts as shown with the separator `sep`; a design datum left empty is the
+// program's value. Empty on success, else why (a design datum that is not
+// a number), and `out` is then incomplete.
+std::string MakeDesignFile(const InputTexts& texts, char sep,
+                           const TitleBlock& titleBlock,
+                           const LoadCases& loadCases, DesignFile& out);
+
+// A file's pile as texts to show with the separator `sep`: every input
+// (design data included), the title block and the load cases.
+struct DesignTexts {
+  InputTexts texts;
+  TitleBlock titleBlock;
+  LoadCases loadCases;
+};
+DesignTexts ApplyDesignFile(const DesignFile& file, char sep);
+
+}  // namespace korven
