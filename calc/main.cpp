@@ -787,7 +787,8 @@ int Main(int argc, char** argv) {
   std::vector<CLI::Option*> titleOptions;
   for (const korven::TitleBlockField& f : korven::kTitleBlockFields) {
     std::string help = std::string(f.caption) +
-                       " in the title block heading the report";
+                       " in the title block of the report, the DXF drawing "
+                       "and the design file";
     if (f.member == &korven::TitleBlock::date) {
       help += " (default: the date of the run)";
     }
