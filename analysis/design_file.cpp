@@ -297,6 +297,14 @@ bool ReadFile(const Json& top, Reader& r, DesignFile& file) {
 
 }  // namespace
 
+std::array<double, kDesignDataCount> DefaultDesignData() {
+  std::array<double, kDesignDataCount> values{};
+  for (std::size_t i = 0; i < kDesignDataCount; ++i) {
+    values[i] = DefaultValue(kInputFields[kTypedInputCount + i]);
+  }
+  return values;
+}
+
 bool operator==(const DesignFile& a, const DesignFile& b) {
   for (const TitleBlockField& f : kTitleBlockFields) {
     if (a.titleBlock.*f.member != b.titleBlock.*f.member) return false;
@@ -363,6 +371,13 @@ DesignFileResult ReadDesignFile(std::string_view bytes) {
       result.error = reason.find("UTF-8") != std::string::npos
                          ? "not UTF-8 text at " + where
                          : "not JSON at " + where + ": " + reason;
+      return result;
+    } catch (const Json::exception& e) {
+      // A number beyond what a double holds (1e999).
+      const std::string what = e.what();
+      const std::size_t at = what.find("] ");
+      result.error = "not JSON: " +
+                     (at == std::string::npos ? what : what.substr(at + 2));
       return result;
     }
     Reader reader;

@@ -53,6 +53,9 @@ inline constexpr std::size_t kDesignFileMaxBytes = 1 << 20;
 inline constexpr std::size_t kDesignFileMaxCases = 1000;
 inline constexpr std::size_t kDesignFileMaxText = 4096;
 
+// The program's values of the design data, in the order of kInputFields.
+std::array<double, kDesignDataCount> DefaultDesignData();
+
 struct DesignFile {
   std::string format = kDesignFileFormat;
   int version = kDesignFileVersion;
@@ -61,7 +64,7 @@ struct DesignFile {
   // their order), numbers with a point (see above).
   std::array<std::string, kTypedInputCount> inputs;
   // The design data in force (the rows after them, in their order).
-  std::array<double, kDesignDataCount> designData{};
+  std::array<double, kDesignDataCount> designData = DefaultDesignData();
   // The load cases beyond the first (whose P, M, H are among the inputs),
   // their loads with a point; eitherDirection is stored among "options".
   LoadCases loadCases;

@@ -25,6 +25,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "analysis/design_file.h"
 #include "analysis/title_block.h"
 #include "calc/batch.h"
 #include "calc/calc_host.h"
@@ -188,6 +189,24 @@ Piles of a table (--batch with --group-by COLUMN):
   applies to every pile; with it and without --group-by every row is a
   pile of one case. The message on standard error counts piles.
 
+Design files:
+  --input FILE.korven runs the pile saved in a design file: its inputs,
+  design data, title block, load cases and --either-direction. Options
+  given as well override the file's values: an input, a design datum or
+  a field of the title block given replaces the file's. The file's first
+  load case is that of its inputs (--axialLoad, --moment and
+  --horizontalLoad replace its loads, --case-name its name); --load or
+  --loads replace its other cases; --either-direction adds to its own.
+  --save FILE.korven writes the pile as
+  given (the file's values with the options over them) to a design file
+  the window opens, replacing FILE whole; it is written once the options
+  are read and checked, before the pile is computed, so a pile that
+  cannot be computed is saved all the same (a file that cannot be
+  written is said, with exit status 1). The numbers of a design file
+  are stored with a point and read with the separator in force: a file
+  saved with --decimal-separator , gives the same pile without it. Not
+  with --batch.
+
 Decimal separator:
   With --decimal-separator , numbers are read and written with a comma and
   the CSV fields are separated by semicolons (as spreadsheets do where the
@@ -201,7 +220,8 @@ Messages:
 
 Exit status:
   0 every case computed; 1 at least one case could not be computed (or the
-  drawing file, the report or the diagram could not be written); 2 usage error or unusable table; 3
+  drawing file, the report, the diagram or the design file could not be
+  written); 2 usage error or unusable table; 3
   the output could not be written; 4 out of memory.)";
 
 // The reason of the first write to standard output that failed (0: none
@@ -538,6 +558,26 @@ std::string SharedOutput(const std::vector<CaseOutput>& outputs) {
   return std::string();
 }
 
+// Reads a design file whole, up to one byte past what the reader takes
+// (it then says the file is too large). Empty on success, else why.
+std::string ReadDesignBytes(const std::string& path, std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return std::strerror(errno);
+  bytes.clear();
+  char buffer[65536];
+  std::size_t n = 0;
+  errno = 0;
+  while (bytes.size() <= korven::kDesignFileMaxBytes &&
+         (n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+    bytes.append(buffer, n);
+  }
+  const bool failed = std::ferror(f) != 0;
+  const int error = errno;
+  std::fclose(f);
+  if (failed) return error != 0 ? std::strerror(error) : "read error";
+  return std::string();
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -624,6 +664,23 @@ int Main(int argc, char** argv) {
       app.add_option("--batch", batchPath,
                      "Compute every row of a CSV table (- reads standard input)")
           ->type_name("FILE")
+          ->check(notAnOption);
+
+  std::string inputPath;
+  CLI::Option* inputOption =
+      app.add_option("--input", inputPath,
+                     "Run the pile saved in a design file (.korven); options "
+                     "given as well override its values")
+          ->type_name("FILE")
+          ->group("Design file")
+          ->check(notAnOption);
+  std::string savePath;
+  CLI::Option* saveOption =
+      app.add_option("--save", savePath,
+                     "Also save the pile as given to a design file (.korven) "
+                     "the window opens")
+          ->type_name("FILE")
+          ->group("Design file")
           ->check(notAnOption);
 
   bool json = false;
@@ -742,7 +799,7 @@ int Main(int argc, char** argv) {
   for (const CLI::Option* o : caseOptions) {
     if (firstInput == nullptr && o->count() > 0) firstInput = o;
   }
-  for (const CLI::Option* o : {load, loads, caseNameOption}) {
+  for (const CLI::Option* o : {load, loads, caseNameOption, inputOption}) {
     if (firstInput == nullptr && o->count() > 0) firstInput = o;
   }
   if (groupByOption->count() > 0 && batch->count() == 0) {
@@ -754,7 +811,7 @@ int Main(int argc, char** argv) {
       return UsageError("--batch takes its cases from the table; it cannot "
                         "be combined with " + firstInput->get_name());
     }
-    for (const CLI::Option* single : {drawing, diagram}) {
+    for (const CLI::Option* single : {drawing, diagram, saveOption}) {
       if (single->count() > 0) {
         return UsageError(single->get_name() +
                           " writes a file of a single case; it cannot be "
@@ -826,7 +883,8 @@ int Main(int argc, char** argv) {
     return UsageError(
         "nothing to compute: give a case with --pileDiameter, --pileDepth, "
         "--axialLoad, --moment, --horizontalLoad, --barCount, --cover and "
-        "--epsUd, or a table with --batch FILE");
+        "--epsUd, a design file with --input FILE, or a table with --batch "
+        "FILE");
   }
 
   // The load cases: those of the options --axialLoad, --moment and
@@ -840,6 +898,43 @@ int Main(int argc, char** argv) {
   for (const CLI::Option* title : titleOptions) {
     form.titleBlock = form.titleBlock || title->count() > 0;
   }
+  // A design file: its values where no option gives one.
+  std::optional<korven::DesignTexts> saved;
+  if (inputOption->count() > 0) {
+    const std::string name = QuotedName(inputPath);
+    std::string bytes;
+    if (const std::string why = ReadDesignBytes(inputPath, bytes); !why.empty()) {
+      Tell("cannot open " + name + ": " + why);
+      return kExitUsage;
+    }
+    const korven::DesignFileResult read = korven::ReadDesignFile(bytes);
+    if (!read.ok) {
+      Tell(name + ": " + read.error);
+      return kExitUsage;
+    }
+    saved = korven::ApplyDesignFile(read.file, sep);
+    for (std::size_t i = 0; i < kCaseFields.size(); ++i) {
+      if (caseOptions[i]->count() > 0) continue;
+      if (i < kTypedInputCount) {
+        texts[i] = saved->texts[i];
+      } else if (!korven::IsDefaultValue(
+                     kCaseFields[i], read.file.designData[i - kTypedInputCount])) {
+        // The program's values are left out, as when not given.
+        texts[i] = saved->texts[i];
+        form.designData = true;
+      }
+    }
+    for (std::size_t k = 0; k < korven::kTitleBlockFields.size(); ++k) {
+      const auto member = korven::kTitleBlockFields[k].member;
+      if (titleOptions[k]->count() > 0) continue;
+      titleBlock.*member = saved->titleBlock.*member;
+      form.titleBlock = form.titleBlock || !(titleBlock.*member).empty();
+    }
+    form.loadCases = form.loadCases || !saved->loadCases.more.empty() ||
+                     saved->loadCases.eitherDirection;
+  }
+  const bool loadsGiven = load->count() > 0 || loads->count() > 0;
+
   std::vector<korven::LoadCaseTexts> named;
   for (const std::string& text : loadTexts) {
     const std::string why = ReadLoadOption(text, sep, named.emplace_back());
@@ -863,10 +958,12 @@ int Main(int argc, char** argv) {
       return kExitUsage;
     }
   }
-  const bool loadOptions = caseOptions[kAxialLoad]->count() > 0 ||
+  // A design file's first case stands as these options would.
+  const bool loadOptions = saved || caseOptions[kAxialLoad]->count() > 0 ||
                            caseOptions[kMoment]->count() > 0 ||
                            caseOptions[kHorizontalLoad]->count() > 0;
-  if (caseNameOption->count() > 0 && (!loadOptions || !form.loadCases)) {
+  if (caseNameOption->count() > 0 && !saved &&
+      (!loadOptions || !form.loadCases)) {
     return UsageError(
         "--case-name names the load case of --axialLoad, --moment and "
         "--horizontalLoad among others given by --load, --loads or "
@@ -878,10 +975,14 @@ int Main(int argc, char** argv) {
                       "--horizontalLoad nor --load is given");
   }
   PileCases pile;
-  pile.cases.eitherDirection = eitherDirection;
+  pile.cases.eitherDirection =
+      eitherDirection || (saved && saved->loadCases.eitherDirection);
   auto more = named.begin();
   if (loadOptions) {
-    pile.cases.firstName = caseName;
+    // A design file's first case keeps its name unless --case-name gives one.
+    pile.cases.firstName = saved && caseNameOption->count() == 0
+                               ? saved->loadCases.firstName
+                               : caseName;
   } else if (!named.empty()) {
     // The first named case is the first of the pile.
     pile.cases.firstName = named.front().name;
@@ -893,6 +994,14 @@ int Main(int argc, char** argv) {
   }
   pile.cases.more.assign(std::make_move_iterator(more),
                          std::make_move_iterator(named.end()));
+  // The file's cases beyond the first, unless --load or --loads give them.
+  if (saved && !loadsGiven) pile.cases.more = saved->loadCases.more;
+  for (std::size_t k = 0; k < pile.cases.more.size(); ++k) {
+    if (pile.cases.more[k].name.empty()) {
+      return UsageError("load case " + std::to_string(k + 2) +
+                        " of the pile has no name");
+    }
+  }
   if (pile.cases.more.size() + 1 > kMaxPileCases) {
     return UsageError("more than " + std::to_string(kMaxPileCases) +
                       " load cases for one pile");
@@ -934,6 +1043,14 @@ int Main(int argc, char** argv) {
     outputs.push_back({"standard output", std::nullopt});
   }
   if (drawingFile) outputs.push_back({"--drawing-file", drawingFile});
+  if (saveOption->count() > 0) {
+    if (savePath.empty()) return UsageError("--save: the path is empty");
+    if (savePath == kStandardStream) {
+      return UsageError("--save: the design file is written to a file, not "
+                        "to standard output (-); ./- names a file called -");
+    }
+    outputs.push_back({"--save", std::filesystem::path(savePath)});
+  }
   for (const auto& [option, target] :
        {std::pair{report, &files.report}, std::pair{diagram, &files.diagram}}) {
     if (!*target) continue;
@@ -946,8 +1063,22 @@ int Main(int argc, char** argv) {
   if (const std::string shared = SharedOutput(outputs); !shared.empty()) {
     return UsageError(shared);
   }
-  return RunOnePile(texts, pile, form, sep, json, std::move(drawingFile),
-                    files);
+  // The pile is saved as given, before it is computed: one that cannot be
+  // computed is kept all the same, to be put right later.
+  bool fileSaved = true;
+  if (saveOption->count() > 0) {
+    korven::DesignFile file;
+    std::string why =
+        korven::MakeDesignFile(texts, sep, titleBlock, pile.cases, file);
+    if (why.empty()) why = korven::SaveDesignFile(savePath, file);
+    if (!why.empty()) {
+      Tell("cannot write " + QuotedName(savePath) + ": " + why);
+      fileSaved = false;
+    }
+  }
+  const int status = RunOnePile(texts, pile, form, sep, json,
+                                std::move(drawingFile), files);
+  return fileSaved ? status : std::max(status, kExitCaseFailed);
 }
 
 int main(int argc, char** argv) {

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds a fuzzer with clang in build-fuzz and runs it for the given number
 # of seconds (default 1800) on one core:
-#   sh fuzz/run.sh [design_run|batch] [seconds]
-# design_run (the default): the design run's twelve fields; batch: whole
+#   sh fuzz/run.sh [design_run|design_file|batch] [seconds]
+# design_run (the default): the design run's twelve fields; design_file:
+# bytes read as a design file (up to 4096), written and read again; batch: whole
 # tables through korven-calc --batch, inputs up to 1 MiB (repeated up to
 # 8 MiB), within 512 MB of memory and 64 MB an allocation.
 # New corpus entries go to build-fuzz/<target>/corpus, inputs that break a
@@ -13,7 +14,7 @@
 set -eu
 target=design_run
 case "${1:-}" in
-  design_run|batch) target=$1; shift ;;
+  design_run|design_file|batch) target=$1; shift ;;
 esac
 seconds=${1:-1800}
 cd "$(dirname "$0")/.."
@@ -30,6 +31,10 @@ if [ "$target" = batch ]; then
   limits="-max_len=1048576 -rss_limit_mb=512 -malloc_limit_mb=64"
   # A small quarantine, so the memory limit measures the table's memory.
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16"
+elif [ "$target" = design_file ]; then
+  seeds=../../fuzz/design_file_corpus
+  dict=../../fuzz/design_file.dict
+  limits="-max_len=4096"
 else
   seeds=../../fuzz/corpus
   dict=../../fuzz/design_run.dict
