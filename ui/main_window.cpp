@@ -276,6 +276,13 @@ bool IsDesignFileName(const QString& path) {
 
 QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
+// A reason as the end of a sentence: one full stop.
+QString Sentence(const std::string& reason) {
+  QString text = QString::fromStdString(reason);
+  if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+  return text;
+}
+
 bool SameTitleBlock(const TitleBlock& a, const TitleBlock& b) {
   return std::all_of(
       kTitleBlockFields.begin(), kTitleBlockFields.end(),
@@ -1018,8 +1025,8 @@ bool MainWindow::loadFile(const QString& path) {
   const DesignFileResult read = ReadDesignFileAt(absolute);
   if (!read.ok) {
     showMessage(QStringLiteral("KORVEN"),
-                tr("The design could not be opened from %1: %2.")
-                    .arg(Shown(absolute), QString::fromStdString(read.error)),
+                tr("The design could not be opened from %1: %2")
+                    .arg(Shown(absolute), Sentence(read.error)),
                 QMessageBox::Warning);
     return false;
   }
@@ -1077,8 +1084,8 @@ bool MainWindow::saveFile(const QString& path) {
   }
   if (!error.empty()) {
     showMessage(QStringLiteral("KORVEN"),
-                tr("The design could not be saved as %1: %2.")
-                    .arg(Shown(absolute), QString::fromStdString(error)),
+                tr("The design could not be saved as %1: %2")
+                    .arg(Shown(absolute), Sentence(error)),
                 QMessageBox::Warning);
     return false;
   }

@@ -301,19 +301,29 @@ void DesignFilesTest::newAsksBeforeLosingChanges_data() {
   QTest::addColumn<int>("answer");
   QTest::addColumn<bool>("cleared");
   QTest::addColumn<bool>("saved");
-  QTest::newRow("Cancel keeps") << int(QMessageBox::Cancel) << false << false;
-  QTest::newRow("Discard clears") << int(QMessageBox::Discard) << true << false;
+  QTest::addColumn<bool>("saveFails");  // the file's name taken by a folder
+  QTest::newRow("Cancel keeps")
+      << int(QMessageBox::Cancel) << false << false << false;
+  QTest::newRow("Discard clears")
+      << int(QMessageBox::Discard) << true << false << false;
   QTest::newRow("Save saves, then clears")
-      << int(QMessageBox::Save) << true << true;
+      << int(QMessageBox::Save) << true << true << false;
+  QTest::newRow("Save that fails keeps")
+      << int(QMessageBox::Save) << false << false << true;
 }
 
 void DesignFilesTest::newAsksBeforeLosingChanges() {
   QFETCH(int, answer);
   QFETCH(bool, cleared);
   QFETCH(bool, saved);
+  QFETCH(bool, saveFails);
 
   enterP12();
   QVERIFY(window_->saveFile(path(QStringLiteral("P12.korven"))));
+  if (saveFails) {
+    QVERIFY(QFile::remove(path(QStringLiteral("P12.korven"))));
+    QVERIFY(QDir().mkdir(path(QStringLiteral("P12.korven"))));
+  }
   field("txtFh")->setText(QStringLiteral("60"));
   QVERIFY(window_->isWindowModified());
   // The results of a run, which New clears.
@@ -327,7 +337,11 @@ void DesignFilesTest::newAsksBeforeLosingChanges() {
   triggerAction("mnuNew");
   QCOMPARE(questions_.size(), 1);
   QVERIFY(questions_[0].contains(QStringLiteral("P12.korven")));
-  QVERIFY(messages_.empty());
+  QCOMPARE(messages_.size(), std::size_t{saveFails ? 1u : 0u});
+  if (saveFails) {
+    QVERIFY(messages_[0].text.contains(
+        QDir::toNativeSeparators(path(QStringLiteral("P12.korven")))));
+  }
   if (!cleared) {
     QCOMPARE(Everything(*window_), before);
     QVERIFY(window_->isWindowModified());
