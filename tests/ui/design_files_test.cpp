@@ -262,6 +262,11 @@ void DesignFilesTest::titleNamesTheFileAndMarksChanges() {
   enterP12();
   QVERIFY(window_->saveFile(path(QStringLiteral("P12.korven"))));
   QCOMPARE(shownTitle(), QStringLiteral("P12.korven - KORVEN"));
+  // A run changes results, not the design.
+  triggerAction("mnuStart");
+  QVERIFY(window_->lastRun());
+  QCOMPARE(shownTitle(), QStringLiteral("P12.korven - KORVEN"));
+  messages_.clear();
 
   // Each kind of change marks the design: a field, a design datum, the
   // title block, the load cases.
