@@ -17,9 +17,9 @@
 
 namespace {
 
-// The program's command line: --help and --version, nothing else. A
-// word after a single dash is one option, as Qt reads its own (-platform,
-// -style).
+// The program's command line: --help, --version and a design file to
+// open, nothing else. A word after a single dash is one option, as Qt
+// reads its own (-platform, -style).
 void DescribeCommandLine(QCommandLineParser& parser) {
   parser.setApplicationDescription(QStringLiteral(
       "KORVEN: the design of one bored pile of circular section in clay, in "
@@ -30,6 +30,10 @@ void DescribeCommandLine(QCommandLineParser& parser) {
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.addHelpOption();
   parser.addVersionOption();
+  parser.addPositionalArgument(
+      QStringLiteral("file"),
+      QStringLiteral("A design file (.korven) to open in the window."),
+      QStringLiteral("[file]"));
 }
 
 // The options QGuiApplication, QApplication and the X11 platform take for
@@ -77,14 +81,14 @@ void CheckStandardOutput() {
   std::_Exit(1);
 }
 
-// False, with a message, when the command line holds an argument that is
-// no option: the program takes none.
+// False, with a message, when the command line holds more than the one
+// argument that is no option: the design file to open.
 bool TakesTheArguments(const QCommandLineParser& parser) {
-  if (parser.positionalArguments().isEmpty()) return true;
+  if (parser.positionalArguments().size() <= 1) return true;
   std::fprintf(stderr,
-               "korven: unexpected argument '%s'; KORVEN takes no "
-               "arguments (see korven --help)\n",
-               qPrintable(parser.positionalArguments().constFirst()));
+               "korven: unexpected argument '%s'; KORVEN opens one design "
+               "file (see korven --help)\n",
+               qPrintable(parser.positionalArguments().at(1)));
   return false;
 }
 
@@ -151,14 +155,19 @@ int main(int argc, char* argv[]) {
   (void)platformGiven;
 #endif
   QApplication app(argc, argv);
+  QString designFile;
   {
     QCommandLineParser parser;
     DescribeCommandLine(parser);
     parser.process(app);  // an unknown option: its message, status 1
     if (!TakesTheArguments(parser)) return 1;
+    if (!parser.positionalArguments().isEmpty())
+      designFile = parser.positionalArguments().constFirst();
   }
   QApplication::setApplicationName(QStringLiteral("KORVEN"));
   korven::MainWindow window;
   window.show();
+  // A file that cannot be opened is said in the window, which stays.
+  if (!designFile.isEmpty()) window.openOnStart(designFile);
   return app.exec();
 }

@@ -3,10 +3,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QColor>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -19,6 +24,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPageSize>
 #include <QPainter>
 #include <QPalette>
@@ -26,9 +32,11 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QSettings>
 #include <QStringList>
 #include <QSvgRenderer>
 #include <QToolBar>
+#include <QUrl>
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -37,6 +45,7 @@
 #include <vector>
 
 #include "analysis/code_checks.h"
+#include "analysis/design_file.h"
 #include "analysis/design_records.h"
 #include "analysis/design_run.h"
 #include "analysis/input_fields.h"
@@ -142,6 +151,8 @@ constexpr const char* kHelpLines[] = {
     "Press Edit > Design data (Ctrl+T) for materials, factors and soil",
     "Press Run > Load cases (Ctrl+L) for more load combinations",
     "Press Edit > Title block (Ctrl+B) for the report's title block",
+    "Press File > Save (Ctrl+Shift+S) to keep the design in a .korven file",
+    "Press File > Open (Ctrl+O) to open a design; New (Ctrl+N) begins one",
 };
 
 constexpr const char* kAboutLines[] = {
@@ -253,6 +264,80 @@ QString FailingChecksText(const std::vector<CodeCheck>& checks,
          report.toString(QKeySequence::PortableText) + QLatin1Char(')');
 }
 
+// Design files: their suffix, the file dialogs' filter, the settings key of
+// File > Open Recent.
+constexpr const char* kDesignSuffix = "korven";
+constexpr const char* kDesignFilter = "KORVEN designs (*.korven)";
+constexpr const char* kRecentFilesKey = "recentFiles";
+
+bool IsDesignFileName(const QString& path) {
+  return path.endsWith(QStringLiteral(".korven"), Qt::CaseInsensitive);
+}
+
+QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// A reason as the end of a sentence: one full stop.
+QString Sentence(const std::string& reason) {
+  QString text = QString::fromStdString(reason);
+  if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+  return text;
+}
+
+bool SameTitleBlock(const TitleBlock& a, const TitleBlock& b) {
+  return std::all_of(
+      kTitleBlockFields.begin(), kTitleBlockFields.end(),
+      [&](const TitleBlockField& f) { return a.*f.member == b.*f.member; });
+}
+
+bool SameLoadCases(const LoadCases& a, const LoadCases& b) {
+  return a.firstName == b.firstName &&
+         a.eitherDirection == b.eitherDirection &&
+         std::equal(a.more.begin(), a.more.end(), b.more.begin(), b.more.end(),
+                    [](const LoadCaseTexts& x, const LoadCaseTexts& y) {
+                      return x.name == y.name && x.P == y.P && x.M == y.M &&
+                             x.H == y.H;
+                    });
+}
+
+// A design file read whole, or why it could not be: the size is checked
+// before anything is read, and only a regular file is opened (a pipe or a
+// device could block or never end).
+DesignFileResult ReadDesignFileAt(const QString& path) {
+  DesignFileResult result;
+  const QFileInfo info(path);
+  if (!info.exists()) {
+    result.error = "there is no such file";
+    return result;
+  }
+  if (!info.isFile()) {
+    result.error = "it is not a file";
+    return result;
+  }
+  if (info.size() > qint64(kDesignFileMaxBytes)) {
+    result.error = "it holds " + std::to_string(info.size()) +
+                   " bytes, more than the " +
+                   std::to_string(kDesignFileMaxBytes) +
+                   " a design file may hold";
+    return result;
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    result.error = "it cannot be read (" + file.errorString().toStdString() +
+                   ")";
+    return result;
+  }
+  // One byte more than a file may hold: a file that grew since is refused
+  // by the reader, not cut short.
+  const QByteArray bytes = file.read(qint64(kDesignFileMaxBytes) + 1);
+  if (file.error() != QFileDevice::NoError) {
+    result.error = "it cannot be read (" + file.errorString().toStdString() +
+                   ")";
+    return result;
+  }
+  return ReadDesignFile(std::string_view(bytes.constData(),
+                                         static_cast<std::size_t>(bytes.size())));
+}
+
 QPixmap RenderSvg(const QString& path, QSize size, qreal pixelRatio) {
   QSvgRenderer renderer(path);
   QPixmap pixmap(size * pixelRatio);
@@ -289,6 +374,18 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   createActions();
   createActionShortcuts();
   createMenus();
+
+  // Whatever is typed, chosen or edited counts against the design as last
+  // opened or saved.
+  for (const InputField& f : kInputFields) {
+    connect(form_->findChild<QLineEdit*>(QString::fromLatin1(f.field)),
+            &QLineEdit::textChanged, this, [this] {
+              if (!showingDesign_) updateModified();
+            });
+  }
+  savedState_ = designState();
+  setCurrentFile(QString());
+  setAcceptDrops(true);
 
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   centreOnScreen();
@@ -440,6 +537,23 @@ void MainWindow::markDesignDatum(QLineEdit* field) {
 }
 
 void MainWindow::createActions() {
+  actions_.newDesign = new QAction(tr("&New"), this);
+  actions_.newDesign->setObjectName(QStringLiteral("mnuNew"));
+  connect(actions_.newDesign, &QAction::triggered, this,
+          &MainWindow::newDesign);
+
+  actions_.open = new QAction(tr("&Open..."), this);
+  actions_.open->setObjectName(QStringLiteral("mnuOpen"));
+  connect(actions_.open, &QAction::triggered, this, &MainWindow::open);
+
+  actions_.save = new QAction(tr("&Save"), this);
+  actions_.save->setObjectName(QStringLiteral("mnuSave"));
+  connect(actions_.save, &QAction::triggered, this, &MainWindow::save);
+
+  actions_.saveAs = new QAction(tr("Save &As..."), this);
+  actions_.saveAs->setObjectName(QStringLiteral("mnuSaveAs"));
+  connect(actions_.saveAs, &QAction::triggered, this, &MainWindow::saveAs);
+
   actions_.copyResults = new QAction(tr("&Copy results"), this);
   actions_.copyResults->setObjectName(QStringLiteral("mnuCopyResults"));
   connect(actions_.copyResults, &QAction::triggered, this,
@@ -491,8 +605,14 @@ void MainWindow::createActions() {
 // is Print here, not Copy, Save and Italic; Copy results takes
 // Ctrl+Shift+C and the interaction diagram Ctrl+D. Design data take Ctrl+T,
 // the load cases Ctrl+L and the title block Ctrl+B: keys a field's editing
-// does not use either (Ctrl+E would be the end of its line).
+// does not use either (Ctrl+E would be the end of its line). With Ctrl+S
+// taken by Exit, Save is Ctrl+Shift+S and Save As Ctrl+Alt+S; New and Open
+// keep their usual Ctrl+N and Ctrl+O.
 void MainWindow::createActionShortcuts() {
+  actions_.newDesign->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+  actions_.open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  actions_.save->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  actions_.saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
   actions_.copyResults->setShortcut(
       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
   actions_.print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
@@ -509,9 +629,18 @@ void MainWindow::createActionShortcuts() {
 void MainWindow::createMenus() {
   QMenu* file = menuBar()->addMenu(tr("&File"));
   file->setObjectName(QStringLiteral("mnuFile"));
+  file->addAction(actions_.newDesign);
+  file->addAction(actions_.open);
+  recentMenu_ = file->addMenu(tr("Open &Recent"));
+  recentMenu_->setObjectName(QStringLiteral("mnuOpenRecent"));
+  file->addAction(actions_.save);
+  file->addAction(actions_.saveAs);
+  file->addSeparator();
   file->addAction(actions_.copyResults);
   file->addAction(actions_.print);
+  file->addSeparator();
   file->addAction(actions_.exit);
+  updateRecentMenu();
 
   QMenu* edit = menuBar()->addMenu(tr("&Edit"));
   edit->setObjectName(QStringLiteral("mnuEdit"));
@@ -544,7 +673,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const QKeySequence pressed(
         static_cast<QKeyEvent*>(event)->keyCombination());
     for (const QAction* action :
-         {actions_.copyResults, actions_.print, actions_.exit,
+         {actions_.newDesign, actions_.open, actions_.save, actions_.saveAs,
+          actions_.copyResults, actions_.print, actions_.exit,
           actions_.designData, actions_.titleBlock, actions_.run,
           actions_.loadCases, actions_.diagram}) {
       if (action->shortcut() == pressed) {
@@ -568,6 +698,10 @@ void MainWindow::showMessage(const QString& title, const QString& text,
 
 void MainWindow::setMessageHook(MessageHook hook) {
   messageHook_ = std::move(hook);
+}
+
+void MainWindow::setQuestionHook(QuestionHook hook) {
+  questionHook_ = std::move(hook);
 }
 
 void MainWindow::run() {
@@ -652,6 +786,7 @@ void MainWindow::editTitleBlock() {
 void MainWindow::setTitleBlock(const TitleBlock& block) {
   titleBlock_ = block;
   if (lastRun_) lastRun_->titleBlock = block;
+  if (!showingDesign_) updateModified();
 }
 
 void MainWindow::editLoadCases(int row) {
@@ -671,6 +806,7 @@ void MainWindow::editLoadCases(int row) {
   field("txtM")->setText(QString::fromStdString(typed.M));
   field("txtFh")->setText(QString::fromStdString(typed.H));
   loadCases_ = dialog.cases();
+  updateModified();
 }
 
 const LastRun* MainWindow::completedRun(const char* what) {
@@ -762,6 +898,271 @@ void MainWindow::showHelp() {
 void MainWindow::showAbout() {
   showMessage(QStringLiteral("About"), JoinLines(kAboutLines),
               QMessageBox::NoIcon);
+}
+
+// Design files.
+
+MainWindow::DesignState MainWindow::designState() const {
+  DesignState state;
+  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
+    state.texts[i] = form_->findChild<QLineEdit*>(QString::fromLatin1(
+                              kInputFields[i].field))
+                         ->text()
+                         .toStdString();
+  }
+  state.titleBlock = titleBlock_;
+  state.loadCases = loadCases_;
+  return state;
+}
+
+void MainWindow::showDesign(const DesignState& state) {
+  showingDesign_ = true;
+  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
+    form_->findChild<QLineEdit*>(QString::fromLatin1(kInputFields[i].field))
+        ->setText(QString::fromStdString(state.texts[i]));
+  }
+  loadCases_ = state.loadCases;
+  setTitleBlock(state.titleBlock);
+  showingDesign_ = false;
+}
+
+void MainWindow::clearResults() {
+  for (const ResultField& f : kResultFields) {
+    form_->findChild<QLineEdit*>(QString::fromLatin1(f.field))->clear();
+  }
+  governing_->clear();
+  governing_->setToolTip(QString());
+  governing_->hide();
+  codeChecks_->clear();
+  codeChecks_->hide();
+  lastRun_.reset();
+  if (diagram_) diagram_->clearDiagram(NoResultsText("to draw"));
+}
+
+void MainWindow::updateModified() {
+  const DesignState now = designState();
+  setWindowModified(now.texts != savedState_.texts ||
+                    !SameTitleBlock(now.titleBlock, savedState_.titleBlock) ||
+                    !SameLoadCases(now.loadCases, savedState_.loadCases));
+}
+
+void MainWindow::setCurrentFile(const QString& path) {
+  currentFile_ = path;
+  const QString name =
+      path.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path).fileName();
+  setWindowTitle(name + QStringLiteral("[*] - KORVEN"));
+  savedState_ = designState();
+  setWindowModified(false);
+}
+
+bool MainWindow::maybeSave() {
+  if (!isWindowModified()) return true;
+  const QString title = QStringLiteral("KORVEN");
+  const QString text =
+      QStringLiteral("Save the changes to %1 before closing it?")
+          .arg(currentFile_.isEmpty() ? QStringLiteral("Untitled")
+                                      : QFileInfo(currentFile_).fileName());
+  QMessageBox::StandardButton answer = QMessageBox::Cancel;
+  if (questionHook_) {
+    answer = questionHook_(title, text);
+  } else {
+    QMessageBox box(QMessageBox::Warning, title, text,
+                    QMessageBox::Save | QMessageBox::Discard |
+                        QMessageBox::Cancel,
+                    this);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    answer = static_cast<QMessageBox::StandardButton>(box.exec());
+  }
+  if (answer == QMessageBox::Save) return save();
+  return answer == QMessageBox::Discard;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (maybeSave()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void MainWindow::newDesign() {
+  if (!maybeSave()) return;
+  DesignState empty;
+  SetDefaultTexts(empty.texts, DecimalSeparatorOf(QLocale()));
+  showDesign(empty);
+  clearResults();
+  setCurrentFile(QString());
+}
+
+void MainWindow::open() {
+  if (!maybeSave()) return;
+  QFileDialog dialog(this, tr("Open a design"),
+                     currentFile_.isEmpty()
+                         ? QString()
+                         : QFileInfo(currentFile_).absolutePath(),
+                     QString::fromLatin1(kDesignFilter));
+  dialog.setObjectName(QStringLiteral("dlgOpenDesign"));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return;
+  loadFile(dialog.selectedFiles().constFirst());
+}
+
+bool MainWindow::openFile(const QString& path) {
+  return maybeSave() && loadFile(path);
+}
+
+void MainWindow::openOnStart(const QString& argument) {
+  const QString path = QFileInfo(argument).absoluteFilePath();
+  QMetaObject::invokeMethod(
+      this, [this, path] { openFile(path); }, Qt::QueuedConnection);
+}
+
+bool MainWindow::loadFile(const QString& path) {
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  const DesignFileResult read = ReadDesignFileAt(absolute);
+  if (!read.ok) {
+    showMessage(QStringLiteral("KORVEN"),
+                tr("The design could not be opened from %1: %2")
+                    .arg(Shown(absolute), Sentence(read.error)),
+                QMessageBox::Warning);
+    return false;
+  }
+  const DesignTexts texts =
+      ApplyDesignFile(read.file, DecimalSeparatorOf(QLocale()));
+  showDesign({texts.texts, texts.titleBlock, texts.loadCases});
+  clearResults();
+  setCurrentFile(absolute);
+  addRecentFile(absolute);
+  return true;
+}
+
+bool MainWindow::save() {
+  if (currentFile_.isEmpty()) return saveAs();
+  return saveFile(currentFile_);
+}
+
+bool MainWindow::saveAs() {
+  // Beside the design's file, else in the current folder, named after the
+  // pile where it has a mark.
+  QString name = currentFile_;
+  if (name.isEmpty()) {
+    const QString mark =
+        QString::fromStdString(titleBlock_.pileMark).trimmed();
+    name = QDir::current().absoluteFilePath(
+        (mark.isEmpty() || mark.contains(QLatin1Char('/')) ? QStringLiteral("Untitled")
+                                                            : mark) +
+        QStringLiteral(".korven"));
+  }
+  QFileDialog dialog(this, tr("Save the design"), QFileInfo(name).absolutePath(),
+                     QString::fromLatin1(kDesignFilter));
+  dialog.setObjectName(QStringLiteral("dlgSaveDesign"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QString::fromLatin1(kDesignSuffix));
+  dialog.selectFile(QFileInfo(name).fileName());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return false;
+  QString path = dialog.selectedFiles().constFirst();
+  // A name with another suffix ("P12 rev.A") still gets ".korven", and so
+  // does one from a desktop's dialog that adds none.
+  if (!IsDesignFileName(path)) path += QStringLiteral(".korven");
+  return saveFile(path);
+}
+
+bool MainWindow::saveFile(const QString& path) {
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  const DesignState state = designState();
+  DesignFile file;
+  std::string error = MakeDesignFile(state.texts, DecimalSeparatorOf(QLocale()),
+                                     state.titleBlock, state.loadCases, file);
+  if (error.empty()) {
+    error = SaveDesignFile(std::filesystem::path(absolute.toStdU16String()),
+                           file);
+  }
+  if (!error.empty()) {
+    showMessage(QStringLiteral("KORVEN"),
+                tr("The design could not be saved as %1: %2")
+                    .arg(Shown(absolute), Sentence(error)),
+                QMessageBox::Warning);
+    return false;
+  }
+  setCurrentFile(absolute);
+  addRecentFile(absolute);
+  return true;
+}
+
+QStringList MainWindow::recentFiles() const {
+  return QSettings().value(QString::fromLatin1(kRecentFilesKey)).toStringList();
+}
+
+void MainWindow::setRecentFiles(const QStringList& files) {
+  QSettings().setValue(QString::fromLatin1(kRecentFilesKey),
+                       files.mid(0, kMaxRecentFiles));
+  updateRecentMenu();
+}
+
+void MainWindow::addRecentFile(const QString& path) {
+  QStringList files = recentFiles();
+  files.removeAll(path);
+  files.prepend(path);
+  setRecentFiles(files);
+}
+
+void MainWindow::updateRecentMenu() {
+  recentMenu_->clear();
+  const QStringList files = recentFiles();
+  for (int i = 0; i < files.size() && i < kMaxRecentFiles; ++i) {
+    const QString& path = files[i];
+    // "&1 P12.korven", the whole path in the status tip.
+    QAction* action = recentMenu_->addAction(
+        QStringLiteral("&%1 %2").arg(i + 1).arg(
+            QFileInfo(path).fileName().replace(QLatin1Char('&'),
+                                               QStringLiteral("&&"))));
+    action->setObjectName(QStringLiteral("mnuRecent%1").arg(i + 1));
+    action->setData(path);
+    action->setToolTip(Shown(path));
+    action->setStatusTip(Shown(path));
+    connect(action, &QAction::triggered, this, [this, path] {
+      if (!QFileInfo::exists(path)) {
+        QStringList left = recentFiles();
+        left.removeAll(path);
+        setRecentFiles(left);
+        showMessage(QStringLiteral("KORVEN"),
+                    tr("%1 is no longer there: it is taken off the recent "
+                       "files.")
+                        .arg(Shown(path)),
+                    QMessageBox::Warning);
+        return;
+      }
+      openFile(path);
+    });
+  }
+  recentMenu_->setEnabled(!recentMenu_->isEmpty());
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (std::any_of(urls.begin(), urls.end(), [](const QUrl& url) {
+        return url.isLocalFile() && IsDesignFileName(url.toLocalFile());
+      })) {
+    event->acceptProposedAction();
+  }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (!url.isLocalFile() || !IsDesignFileName(url.toLocalFile())) continue;
+    event->acceptProposedAction();
+    // Opened from the event loop: the program the file came from is not
+    // kept waiting while a question or a message is open.
+    const QString path = url.toLocalFile();
+    QMetaObject::invokeMethod(
+        this, [this, path] { openFile(path); }, Qt::QueuedConnection);
+    return;
+  }
 }
 
 }  // namespace korven

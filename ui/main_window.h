@@ -7,16 +7,23 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
 #include "analysis/design_run.h"
+#include "analysis/load_cases.h"
 #include "analysis/title_block.h"
 
 class QAction;
+class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QEvent;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QObject;
 
 namespace korven {
@@ -43,13 +50,39 @@ class MainWindow : public QMainWindow {
   using MessageHook = std::function<void(
       const QString& title, const QString& text, QMessageBox::Icon icon)>;
 
+  // Receives the question about unsaved changes in place of asking it:
+  // title and text; answers Save, Discard or Cancel.
+  using QuestionHook = std::function<QMessageBox::StandardButton(
+      const QString& title, const QString& text)>;
+
   explicit MainWindow(QWidget* parent = nullptr);
+
+  // How many files File > Open Recent lists.
+  static constexpr int kMaxRecentFiles = 8;
 
   // Every box of the program goes through here: modal, one OK button,
   // returns when the box is closed.
   void showMessage(const QString& title, const QString& text,
                    QMessageBox::Icon icon);
   void setMessageHook(MessageHook hook);
+  void setQuestionHook(QuestionHook hook);
+
+  // Design files (".korven"). openFile asks first whether to save unsaved
+  // changes; a file that cannot be read leaves the window as it was, with
+  // one message naming the file and what is wrong. saveFile writes the
+  // design as it is shown and makes `path` the window's file. Both say
+  // whether they did it.
+  bool openFile(const QString& path);
+  // The file named on the command line (`korven P12.korven`, as the
+  // desktop starts it for a double-clicked file), opened once the event
+  // loop runs; a relative name is taken from the folder the program
+  // started in.
+  void openOnStart(const QString& argument);
+  bool saveFile(const QString& path);
+  // The design's file, absolute; empty while it has none (Untitled).
+  const QString& currentFile() const { return currentFile_; }
+  // The files of File > Open Recent, the latest first.
+  QStringList recentFiles() const;
 
   // The load cases beyond the P, M and H fields, kept from run to run.
   const LoadCases& loadCases() const { return loadCases_; }
@@ -65,9 +98,18 @@ class MainWindow : public QMainWindow {
  protected:
   // Lets the window's Ctrl shortcuts through while a field has the focus.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Closing asks first whether to save unsaved changes.
+  void closeEvent(QCloseEvent* event) override;
+  // A .korven file dropped on the window is opened.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private slots:
   void run();
+  void newDesign();
+  void open();
+  bool save();
+  bool saveAs();
   void editDesignData();
   void editTitleBlock();
   // Opens the load-case table; `row` >= 0 selects that case's row.
@@ -96,7 +138,35 @@ class MainWindow : public QMainWindow {
   // design first (`what`: "to copy") and gives nullptr.
   const LastRun* completedRun(const char* what);
 
+  // What a design file holds, as the window shows it: the texts of every
+  // input, the title block and the load cases. Unsaved changes are a
+  // difference from the state last opened, saved or begun with New.
+  struct DesignState {
+    InputTexts texts;
+    TitleBlock titleBlock;
+    LoadCases loadCases;
+  };
+  DesignState designState() const;
+  void showDesign(const DesignState& state);
+  // The results, the line of the governing case, the line of failing
+  // checks and the last run are cleared.
+  void clearResults();
+  void updateModified();
+  // The title: the file's name, or Untitled, with [*] for unsaved changes.
+  void setCurrentFile(const QString& path);
+  // False when the user cancels, or saving fails: the window stays as is.
+  bool maybeSave();
+  // Opens the file without asking: openFile after its question.
+  bool loadFile(const QString& path);
+  void addRecentFile(const QString& path);
+  void setRecentFiles(const QStringList& files);
+  void updateRecentMenu();
+
   struct Actions {
+    QAction* newDesign = nullptr;
+    QAction* open = nullptr;
+    QAction* save = nullptr;
+    QAction* saveAs = nullptr;
     QAction* copyResults = nullptr;
     QAction* print = nullptr;
     QAction* exit = nullptr;
@@ -121,6 +191,12 @@ class MainWindow : public QMainWindow {
   std::optional<LastRun> lastRun_;  // none before a run and after a failed one
   QPointer<DiagramDialog> diagram_;  // once shown, kept and updated
   MessageHook messageHook_;
+  QuestionHook questionHook_;
+  QMenu* recentMenu_ = nullptr;
+  QString currentFile_;
+  DesignState savedState_;
+  // While the window writes its own fields (New, Open), not the user.
+  bool showingDesign_ = false;
 };
 
 }  // namespace korven

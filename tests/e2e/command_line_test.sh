@@ -76,13 +76,14 @@ done <<'CASES'
 -bogus     | file   | missing | 1 | korven: Unknown option 'bogus'. | could not connect
 -style Fusion --bogus | file | none | 1 | korven: Unknown option 'bogus'. | no display
 -platform  | file   | none    | 1 | korven: Missing value after '-platform'. | no display
-pile.txt   | file   | none    | 1 | korven: unexpected argument 'pile.txt'; KORVEN takes no arguments (see korven --help) | no display
+P12.korven pile.txt | file | none | 1 | korven: unexpected argument 'pile.txt'; KORVEN opens one design file (see korven --help) | no display
 # Qt's own options are let through for Qt.
 -platform offscreen -style Fusion --version | file | none | 0 | |
 -reverse -qwindowtitle KORVEN -v | file | none | 0 | |
 -platform nosuchplatform | file | none | failure | qt.qpa.plugin: Could not find the Qt platform plugin "nosuchplatform" in "" | no display
 # Without a display, nor a platform named, the program says so.
            | file   | none    | 1 | korven: no display found. KORVEN is a desktop program and needs a windowing system; on a machine without one, run it under Xvfb: xvfb-run -a $korven |
+P12.korven | file   | none    | 1 | korven: no display found. KORVEN is a desktop program and needs a windowing system; on a machine without one, run it under Xvfb: xvfb-run -a $korven |
 CASES
 
 if [ "$failures" -ne 0 ]; then

@@ -89,10 +89,10 @@ LC_ALL=C.UTF-8 LANG=C.UTF-8 \
   env -u QT_QPA_PLATFORM "$korven" -platform xcb -style Fusion >"$work/korven.log" 2>&1 &
 korven_pid=$!
 
-# Windows titled KORVEN that are shown: the main window, and a message box
-# while one is open.
+# Windows titled KORVEN that are shown: the main window (titled after its
+# design file, "Untitled - KORVEN"), and a message box while one is open.
 korven_windows() {
-  xdotool search --onlyvisible --name '^KORVEN$' 2>/dev/null
+  xdotool search --onlyvisible --name '(^| - )KORVEN$' 2>/dev/null
 }
 one_window() {
   [ "$(korven_windows | wc -l)" -eq 1 ]

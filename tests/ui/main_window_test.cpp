@@ -162,6 +162,10 @@ class MainWindowTest : public QObject {
                QMessageBox::Icon icon) {
           messages_.push_back({title, text, icon});
         });
+    // Closing with unsaved changes asks first: the tests discard them.
+    window_->setQuestionHook([](const QString&, const QString&) {
+      return QMessageBox::Discard;
+    });
   }
   void typeWorkedExample() {
     for (const auto& [name, text] : kWorkedExample) {
@@ -238,7 +242,9 @@ void MainWindowTest::cleanup() {
 
 void MainWindowTest::windowProperties() {
   QCOMPARE(window_->objectName(), QStringLiteral("frmIO"));
-  QCOMPARE(window_->windowTitle(), QStringLiteral("KORVEN"));
+  // The design's file, Untitled until it is saved or opened.
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Untitled[*] - KORVEN"));
+  QVERIFY(!window_->isWindowModified());
   QVERIFY(!(window_->windowFlags() & Qt::WindowMaximizeButtonHint));
   QVERIFY(window_->windowFlags() & Qt::WindowCloseButtonHint);
   QVERIFY(!window_->windowIcon().isNull());
@@ -495,6 +501,15 @@ void MainWindowTest::menus_data() {
   QTest::addColumn<QString>("caption");
   QTest::addColumn<QKeySequence>("shortcut");
 
+  QTest::newRow("New") << "mnuFile" << "&File" << "mnuNew" << "&New"
+                       << QKeySequence(Qt::CTRL | Qt::Key_N);
+  QTest::newRow("Open") << "mnuFile" << "&File" << "mnuOpen" << "&Open..."
+                        << QKeySequence(Qt::CTRL | Qt::Key_O);
+  QTest::newRow("Save") << "mnuFile" << "&File" << "mnuSave" << "&Save"
+                        << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+  QTest::newRow("Save As")
+      << "mnuFile" << "&File" << "mnuSaveAs" << "Save &As..."
+      << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S);
   QTest::newRow("Copy results")
       << "mnuFile" << "&File" << "mnuCopyResults" << "&Copy results"
       << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
@@ -578,12 +593,14 @@ void MainWindowTest::helpBox() {
       "Press Edit > Design data (Ctrl+T) for materials, factors and soil",
       "Press Run > Load cases (Ctrl+L) for more load combinations",
       "Press Edit > Title block (Ctrl+B) for the report's title block",
+      "Press File > Save (Ctrl+Shift+S) to keep the design in a .korven file",
+      "Press File > Open (Ctrl+O) to open a design; New (Ctrl+N) begins one",
   };
   window_->findChild<QAction*>(QStringLiteral("mnuContents"))->trigger();
   QCOMPARE(messages_.size(), std::size_t{1});
   QCOMPARE(messages_[0].title, QStringLiteral("Help"));
   QCOMPARE(messages_[0].icon, QMessageBox::NoIcon);
-  QCOMPARE(messages_[0].text.split(QLatin1Char('\n')).size(), 23);
+  QCOMPARE(messages_[0].text.split(QLatin1Char('\n')).size(), 25);
   QCOMPARE(messages_[0].text, lines.join(QLatin1Char('\n')));
 }
 
