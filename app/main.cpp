@@ -164,6 +164,7 @@ int main(int argc, char* argv[]) {
     if (!parser.positionalArguments().isEmpty())
       designFile = parser.positionalArguments().constFirst();
   }
+  QApplication::setOrganizationName(QStringLiteral("Tramel"));
   QApplication::setApplicationName(QStringLiteral("KORVEN"));
   korven::MainWindow window;
   window.show();

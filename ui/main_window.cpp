@@ -46,6 +46,7 @@
 
 #include "analysis/code_checks.h"
 #include "analysis/design_file.h"
+#include "dxf/pile_drawing.h"
 #include "analysis/design_records.h"
 #include "analysis/design_run.h"
 #include "analysis/input_fields.h"
@@ -153,6 +154,7 @@ constexpr const char* kHelpLines[] = {
     "Press Edit > Title block (Ctrl+B) for the report's title block",
     "Press File > Save (Ctrl+Shift+S) to keep the design in a .korven file",
     "Press File > Open (Ctrl+O) to open a design; New (Ctrl+N) begins one",
+    "Press File > Export drawing (Ctrl+Shift+E) for a DXF drawing",
 };
 
 constexpr const char* kAboutLines[] = {
@@ -563,6 +565,11 @@ void MainWindow::createActions() {
   actions_.print->setObjectName(QStringLiteral("mnuPrint"));
   connect(actions_.print, &QAction::triggered, this, &MainWindow::print);
 
+  actions_.exportDrawing = new QAction(tr("Export &drawing..."), this);
+  actions_.exportDrawing->setObjectName(QStringLiteral("mnuExportDrawing"));
+  connect(actions_.exportDrawing, &QAction::triggered, this,
+          &MainWindow::exportDrawing);
+
   actions_.exit = new QAction(tr("&Exit"), this);
   actions_.exit->setObjectName(QStringLiteral("mnuExit"));
   connect(actions_.exit, &QAction::triggered, this, &QWidget::close);
@@ -607,7 +614,7 @@ void MainWindow::createActions() {
 // the load cases Ctrl+L and the title block Ctrl+B: keys a field's editing
 // does not use either (Ctrl+E would be the end of its line). With Ctrl+S
 // taken by Exit, Save is Ctrl+Shift+S and Save As Ctrl+Alt+S; New and Open
-// keep their usual Ctrl+N and Ctrl+O.
+// keep their usual Ctrl+N and Ctrl+O. Export drawing is Ctrl+Shift+E.
 void MainWindow::createActionShortcuts() {
   actions_.newDesign->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
   actions_.open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -616,6 +623,8 @@ void MainWindow::createActionShortcuts() {
   actions_.copyResults->setShortcut(
       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
   actions_.print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+  actions_.exportDrawing->setShortcut(
+      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
   actions_.exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   actions_.designData->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
   actions_.titleBlock->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
@@ -638,6 +647,7 @@ void MainWindow::createMenus() {
   file->addSeparator();
   file->addAction(actions_.copyResults);
   file->addAction(actions_.print);
+  file->addAction(actions_.exportDrawing);
   file->addSeparator();
   file->addAction(actions_.exit);
   updateRecentMenu();
@@ -674,7 +684,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QKeyEvent*>(event)->keyCombination());
     for (const QAction* action :
          {actions_.newDesign, actions_.open, actions_.save, actions_.saveAs,
-          actions_.copyResults, actions_.print, actions_.exit,
+          actions_.copyResults, actions_.print, actions_.exportDrawing,
+          actions_.exit,
           actions_.designData, actions_.titleBlock, actions_.run,
           actions_.loadCases, actions_.diagram}) {
       if (action->shortcut() == pressed) {
@@ -878,6 +889,45 @@ void MainWindow::addSavePdfAction(QWidget* preview,
                   QMessageBox::NoIcon);
     }
   });
+}
+
+void MainWindow::exportDrawing() {
+  const LastRun* last = completedRun("to draw");
+  if (!last) return;
+  // Named after the pile where it has a mark, beside the report's folder.
+  const QString mark = QString::fromStdString(last->titleBlock.pileMark).trimmed();
+  const QString name =
+      (mark.isEmpty() || mark.contains(QLatin1Char('/')) ? QStringLiteral("korven-drawing")
+                                                          : mark) +
+      QStringLiteral(".dxf");
+  QFileDialog dialog(this, tr("Export the drawing as DXF"), ReportFolder(),
+                     tr("DXF drawings (*.dxf)"));
+  dialog.setObjectName(QStringLiteral("dlgExportDrawing"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QStringLiteral("dxf"));
+  dialog.selectFile(name);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return;
+  QString path = dialog.selectedFiles().constFirst();
+  if (!path.endsWith(QLatin1String(".dxf"), Qt::CaseInsensitive))
+    path += QStringLiteral(".dxf");
+  exportDrawingTo(path);
+}
+
+bool MainWindow::exportDrawingTo(const QString& path) {
+  const LastRun* last = completedRun("to draw");
+  if (!last) return false;
+  const std::string error =
+      WritePileDxf(last->outcome, last->titleBlock,
+                   std::filesystem::path(path.toStdU16String()));
+  if (error.empty()) return true;
+  showMessage(QStringLiteral("KORVEN"),
+              tr("The drawing could not be exported to %1: %2")
+                  .arg(QDir::toNativeSeparators(path),
+                       QString::fromStdString(error)),
+              QMessageBox::NoIcon);
+  return false;
 }
 
 void MainWindow::showDiagram() {

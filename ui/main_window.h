@@ -79,6 +79,9 @@ class MainWindow : public QMainWindow {
   // started in.
   void openOnStart(const QString& argument);
   bool saveFile(const QString& path);
+  // Writes the DXF drawing of the last completed run, with the title
+  // block, to `path`; false, said in a box, when it cannot.
+  bool exportDrawingTo(const QString& path);
   // The design's file, absolute; empty while it has none (Untitled).
   const QString& currentFile() const { return currentFile_; }
   // The files of File > Open Recent, the latest first.
@@ -116,6 +119,7 @@ class MainWindow : public QMainWindow {
   void editLoadCases(int row = -1);
   void copyResults();
   void print();
+  void exportDrawing();
   void showDiagram();
   void showHelp();
   void showAbout();
@@ -169,6 +173,7 @@ class MainWindow : public QMainWindow {
     QAction* saveAs = nullptr;
     QAction* copyResults = nullptr;
     QAction* print = nullptr;
+    QAction* exportDrawing = nullptr;
     QAction* exit = nullptr;
     QAction* designData = nullptr;
     QAction* titleBlock = nullptr;

@@ -113,6 +113,7 @@ class MainWindowTest : public QObject {
   void copyResultsNeedsACompletedRun();
   void copyResultsPastesInputsAndResults();
   void printAndDiagramNeedACompletedRun();
+  void exportDrawingWritesTheRunsDxf();
   void printOpensThePreviewOfTheReport();
   void titleBlockHeadsTheReport();
   void savePdfWritesAPdfFile_data();
@@ -515,6 +516,9 @@ void MainWindowTest::menus_data() {
       << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
   QTest::newRow("Print") << "mnuFile" << "&File" << "mnuPrint" << "&Print"
                          << QKeySequence(Qt::CTRL | Qt::Key_I);
+  QTest::newRow("Export drawing")
+      << "mnuFile" << "&File" << "mnuExportDrawing" << "Export &drawing..."
+      << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E);
   QTest::newRow("Exit") << "mnuFile" << "&File" << "mnuExit" << "&Exit"
                         << QKeySequence(Qt::CTRL | Qt::Key_S);
   QTest::newRow("Design data")
@@ -595,12 +599,13 @@ void MainWindowTest::helpBox() {
       "Press Edit > Title block (Ctrl+B) for the report's title block",
       "Press File > Save (Ctrl+Shift+S) to keep the design in a .korven file",
       "Press File > Open (Ctrl+O) to open a design; New (Ctrl+N) begins one",
+      "Press File > Export drawing (Ctrl+Shift+E) for a DXF drawing",
   };
   window_->findChild<QAction*>(QStringLiteral("mnuContents"))->trigger();
   QCOMPARE(messages_.size(), std::size_t{1});
   QCOMPARE(messages_[0].title, QStringLiteral("Help"));
   QCOMPARE(messages_[0].icon, QMessageBox::NoIcon);
-  QCOMPARE(messages_[0].text.split(QLatin1Char('\n')).size(), 25);
+  QCOMPARE(messages_[0].text.split(QLatin1Char('\n')).size(), 26);
   QCOMPARE(messages_[0].text, lines.join(QLatin1Char('\n')));
 }
 
@@ -824,6 +829,32 @@ void MainWindowTest::printAndDiagramNeedACompletedRun() {
     QCOMPARE(messages_[i].icon, QMessageBox::Information);
   }
   QVERIFY(!window_->findChild<korven::DiagramDialog*>());
+}
+
+void MainWindowTest::exportDrawingWritesTheRunsDxf() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("P12.dxf"));
+  QVERIFY(!window_->exportDrawingTo(path));  // before a run: run first
+  QCOMPARE(messages_.size(), std::size_t{1});
+  QVERIFY(!QFile::exists(path));
+
+  korven::TitleBlock block;
+  block.pileMark = "P12";
+  window_->setTitleBlock(block);
+  typeWorkedExample();
+  triggerAction("mnuStart");
+  QVERIFY(window_->exportDrawingTo(path));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray dxf = file.readAll();
+  QVERIFY(dxf.contains("SECTION\n  2\nHEADER"));
+  for (const char* text : {"REINFORCEMENT", "P12", "$INSUNITS"}) {
+    QVERIFY2(dxf.contains(text), text);
+  }
+  // A folder that does not exist: said, nothing written.
+  const QString missing = dir.filePath(QStringLiteral("no/P12.dxf"));
+  QVERIFY(!window_->exportDrawingTo(missing));
+  QVERIFY(messages_.back().text.contains(QStringLiteral("could not be exported")));
 }
 
 void MainWindowTest::printOpensThePreviewOfTheReport() {
