@@ -1,5 +1,7 @@
 #include "analysis/number_text.h"
 
+#include "analysis/float_chars.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -106,7 +108,7 @@ std::optional<double> ParseNumber(std::string_view text, char sep) {
   }
   double value = 0.0;
   const auto [ptr, ec] =
-      std::from_chars(normal.data(), normal.data() + normal.size(), value);
+      FloatFromChars(normal.data(), normal.data() + normal.size(), value);
   if (ec == std::errc::result_out_of_range) {
     // Too small to hold is zero; too large is no number.
     if (leadingPlace && *leadingPlace + exponent >= 0) return std::nullopt;
@@ -144,7 +146,7 @@ char* WriteDisplayText(std::string_view all, int decimals, bool negative,
 
 // The shortest decimal text of a magnitude in fixed notation, in `buf`.
 std::string_view ShortestFixedText(double magnitude, char (&buf)[400]) {
-  const auto res = std::to_chars(buf, buf + sizeof buf, magnitude,
+  const auto res = FloatToChars(buf, buf + sizeof buf, magnitude,
                                  std::chars_format::fixed);
   return std::string_view(buf, res.ptr - buf);
 }
@@ -274,7 +276,7 @@ std::string FormatNumber(double value, std::string_view pattern, char sep) {
     return FormatPattern(value, pattern, sep);
   }
   char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, value,
+  const auto res = FloatToChars(buf, buf + sizeof buf, value,
                                  std::chars_format::scientific, 5);
   std::string text(buf, res.ptr);
   // Trailing zeros of the mantissa say nothing: 9.00000e+303 reads 9E+303.
@@ -304,7 +306,7 @@ namespace korven {
 void AppendShortestNumber(std::string& out, double value, char sep) {
   if (value == 0.0) value = 0.0;  // either zero as +0
   char buf[32];
-  const auto res = std::to_chars(buf, buf + sizeof buf, value);
+  const auto res = FloatToChars(buf, buf + sizeof buf, value);
   if (sep != '.') std::replace(buf, res.ptr, '.', sep);
   out.append(buf, res.ptr);
 }
@@ -328,7 +330,7 @@ std::string FormatSignificant(double value, int digits, char sep) {
   const int decimals = std::clamp(digits - 1 - magnitude, 0, 12);
   // Fixed notation whatever the C library's locale (a window sets it).
   char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, value,
+  const auto res = FloatToChars(buf, buf + sizeof buf, value,
                                  std::chars_format::fixed, decimals);
   std::string text(buf, res.ptr);
   if (decimals > 0) {
