@@ -147,7 +147,7 @@ char* WriteDisplayText(std::string_view all, int decimals, bool negative,
 // The shortest decimal text of a magnitude in fixed notation, in `buf`.
 std::string_view ShortestFixedText(double magnitude, char (&buf)[400]) {
   const auto res = FloatToChars(buf, buf + sizeof buf, magnitude,
-                                 std::chars_format::fixed);
+                                std::chars_format::fixed);
   return std::string_view(buf, res.ptr - buf);
 }
 
@@ -277,7 +277,7 @@ std::string FormatNumber(double value, std::string_view pattern, char sep) {
   }
   char buf[64];
   const auto res = FloatToChars(buf, buf + sizeof buf, value,
-                                 std::chars_format::scientific, 5);
+                                std::chars_format::scientific, 5);
   std::string text(buf, res.ptr);
   // Trailing zeros of the mantissa say nothing: 9.00000e+303 reads 9E+303.
   const auto e = text.find('e');
@@ -328,10 +328,11 @@ std::string FormatSignificant(double value, int digits, char sep) {
   const int magnitude =
       static_cast<int>(std::floor(std::log10(std::fabs(value))));
   const int decimals = std::clamp(digits - 1 - magnitude, 0, 12);
-  // Fixed notation whatever the C library's locale (a window sets it).
-  char buf[64];
+  // Fixed notation whatever the C library's locale (a window sets it); room
+  // for the 309 whole digits of the largest double and 12 decimals.
+  char buf[400];
   const auto res = FloatToChars(buf, buf + sizeof buf, value,
-                                 std::chars_format::fixed, decimals);
+                                std::chars_format::fixed, decimals);
   std::string text(buf, res.ptr);
   if (decimals > 0) {
     while (text.back() == '0') text.pop_back();
