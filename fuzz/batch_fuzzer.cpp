@@ -14,8 +14,10 @@
 // once and refilled, and the output goes to a memory stream. The target
 // that also repeated inputs up to 8 MiB (some 20 ms an input) and ran every
 // other one again on two worker threads (some 3 ms) made 48 inputs a
-// second over 30 minutes; this one makes some 1 800 (45 s at full length
-// from a corpus of 765). Two jobs writing the same bytes as one, and
+// second over 30 minutes. This one made 1 825 a second over 45 s at full
+// length from a corpus of 765, and 1 403 074 inputs in 30 minutes (779 a
+// second, on a core shared with builds: some 1 500 a second of its own
+// time). Two jobs writing the same bytes as one, and
 // records and piles past the reader's bounds in bounded memory, are ctests
 // (tests/calc/korven_calc_test.cpp: SeveralJobsWriteTheSameBytesAsOneJob,
 // RecordsPastTheBoundsEndTheTableInBoundedMemory,

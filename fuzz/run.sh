@@ -6,7 +6,7 @@
 # bytes read as a design file (up to 4096), written and read again; batch: whole
 # tables through korven-calc --batch, inputs up to 4096 bytes and 16 line
 # breaks, one job, within 512 MB of memory and 64 MB an allocation (some
-# 1 800 inputs a second; records past the reader's bounds and two jobs
+# 800 to 1 800 inputs a second, as busy as the machine is; records past the reader's bounds and two jobs
 # are ctests, see the top of fuzz/batch_fuzzer.cpp).
 # New corpus entries go to build-fuzz/<target>/corpus, inputs that break a
 # run to build-fuzz/<target>/findings, the fuzzer's log to
