@@ -2,11 +2,27 @@
 // user or a script would feed them, read from a memory file.
 //
 // Input: the first byte chooses the run (bit 0: ',' decimals and ';'
-// between fields; bit 1: JSON; bit 2: also run with two workers, whose
-// output must be the same bytes; bits 3-7 from 24 on: the rest repeated
-// 8^(bits - 24) times, up to 8 MiB, so records far past the reader's
-// bounds are tried); the rest is the table. The table is cut after 8192
-// line breaks (a design run under the sanitizers takes some 0.1 ms).
+// between fields; bit 1: JSON; bit 2: the rows are the load cases of piles
+// grouped by the column "pile" (--group-by pile); bit 3: the moment acts
+// in either direction; bits 4-7 are not used); the rest is the table, cut
+// after 16 line breaks. run.sh limits inputs to 4096 bytes.
+//
+// Built for speed, since the rate decides how deep the fuzzer gets: a
+// design run under the sanitizers takes some 0.35 ms and the rest of an
+// input some 0.05 ms, so at most 16 rows keep an input within a few ms.
+// Everything runs on the calling thread (one job), the memory file is made
+// once and refilled, and the output goes to a memory stream. The target
+// that also repeated inputs up to 8 MiB (some 20 ms an input) and ran every
+// other one again on two worker threads (some 3 ms) made 48 inputs a
+// second over 30 minutes. This one made 1 825 a second over 45 s at full
+// length from a corpus of 765, and 1 403 074 inputs in 30 minutes (779 a
+// second, on a core shared with builds: some 1 500 a second of its own
+// time). Two jobs writing the same bytes as one, and
+// records and piles past the reader's bounds in bounded memory, are ctests
+// (tests/calc/korven_calc_test.cpp: SeveralJobsWriteTheSameBytesAsOneJob,
+// RecordsPastTheBoundsEndTheTableInBoundedMemory,
+// RecordsAtTheBoundsComputeInBoundedMemory,
+// APileOfATableIsHeldWithinItsBounds).
 //
 // Besides crashes, leaks, memory limits (-rss_limit_mb, -malloc_limit_mb)
 // and hangs, a run aborts when its output is not a table: a CSV record
@@ -16,7 +32,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -33,8 +48,8 @@ namespace {
 using korven::calc::BatchOptions;
 using korven::calc::BatchSummary;
 
-constexpr std::size_t kMaxExpanded = std::size_t{8} << 20;
-constexpr std::size_t kMaxLineBreaks = 8192;
+constexpr std::size_t kMaxLineBreaks = 16;
+constexpr std::string_view kPileColumn = "pile";
 
 int g_fd = -1;  // the memory file holding the table
 
@@ -132,28 +147,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::uint8_t flags = data[0];
-  std::string_view body(reinterpret_cast<const char*>(data) + 1, size - 1);
+  std::string_view table(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::size_t breaks = 0;
-  for (std::size_t i = 0; i < body.size(); ++i) {
-    if ((body[i] == '\n' || body[i] == '\r') && ++breaks == kMaxLineBreaks) {
-      body = body.substr(0, i + 1);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if ((table[i] == '\n' || table[i] == '\r') && ++breaks == kMaxLineBreaks) {
+      table = table.substr(0, i + 1);
       break;
     }
   }
-  std::size_t repeat = 1;
-  if ((flags >> 3) >= 24 && !body.empty()) {
-    repeat = std::size_t{1} << (3 * ((flags >> 3) - 24));
-    repeat = std::min(repeat, kMaxExpanded / body.size());
-    if (breaks > 0) repeat = std::min(repeat, kMaxLineBreaks / breaks);
-    repeat = std::max<std::size_t>(repeat, 1);
-  }
+  // The same memory file for every input: emptied, filled and rewound.
   if (::ftruncate(g_fd, 0) != 0) Broken("cannot empty the memory file");
-  if (::lseek(g_fd, 0, SEEK_SET) != 0) Broken("cannot rewind the memory file");
-  std::string table;
-  table.reserve(body.size() * repeat);
-  for (std::size_t i = 0; i < repeat; ++i) table.append(body);
   for (std::string_view rest = table; !rest.empty();) {
-    const ssize_t n = ::write(g_fd, rest.data(), rest.size());
+    const ssize_t n = ::pwrite(g_fd, rest.data(), rest.size(),
+                               static_cast<off_t>(table.size() - rest.size()));
     if (n <= 0) Broken("cannot fill the memory file");
     rest.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -161,24 +167,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BatchOptions options;
   options.sep = flags & 1 ? ',' : '.';
   options.json = (flags & 2) != 0;
+  if (flags & 4) options.groupBy = std::string(kPileColumn);
+  options.eitherDirection = (flags & 8) != 0;
   options.jobs = 1;
-  const Run one = RunTable(options);
-  const BatchSummary& s = one.summary;
+  const Run run = RunTable(options);
+  const BatchSummary& s = run.summary;
   if (!s.writeError.empty()) Broken("a memory stream failed", s.writeError);
   if (s.failed < 0 || s.failed > s.rows) Broken("more rows failed than were read");
   if (options.json) {
-    CheckJson(one.out, s.rows);
+    CheckJson(run.out, s.rows);
   } else {
-    CheckCsv(one.out, korven::calc::CsvDelimiter(options.sep), s.rows);
-  }
-  if (flags & 4) {
-    options.jobs = 2;
-    const Run two = RunTable(options);
-    if (two.out != one.out || two.summary.rows != s.rows ||
-        two.summary.failed != s.failed ||
-        two.summary.tableError != s.tableError) {
-      Broken("two workers wrote another table than one");
-    }
+    CheckCsv(run.out, korven::calc::CsvDelimiter(options.sep), s.rows);
   }
   return 0;
 }

@@ -4,8 +4,10 @@
 #   sh fuzz/run.sh [design_run|design_file|batch] [seconds]
 # design_run (the default): the design run's twelve fields; design_file:
 # bytes read as a design file (up to 4096), written and read again; batch: whole
-# tables through korven-calc --batch, inputs up to 1 MiB (repeated up to
-# 8 MiB), within 512 MB of memory and 64 MB an allocation.
+# tables through korven-calc --batch, inputs up to 4096 bytes and 16 line
+# breaks, one job, within 512 MB of memory and 64 MB an allocation (some
+# 800 to 1 800 inputs a second, as busy as the machine is; records past the reader's bounds and two jobs
+# are ctests, see the top of fuzz/batch_fuzzer.cpp).
 # New corpus entries go to build-fuzz/<target>/corpus, inputs that break a
 # run to build-fuzz/<target>/findings, the fuzzer's log to
 # build-fuzz/<target>/fuzz-0.log (its final lines give the number of runs
@@ -28,7 +30,7 @@ cmake --build build-fuzz --target "${target}_fuzzer"
 if [ "$target" = batch ]; then
   seeds=../../fuzz/batch_corpus
   dict=../../fuzz/batch.dict
-  limits="-max_len=1048576 -rss_limit_mb=512 -malloc_limit_mb=64"
+  limits="-max_len=4096 -rss_limit_mb=512 -malloc_limit_mb=64"
   # A small quarantine, so the memory limit measures the table's memory.
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16"
 elif [ "$target" = design_file ]; then
