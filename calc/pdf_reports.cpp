@@ -9,23 +9,19 @@ namespace korven::calc {
 
 namespace {
 
-// The entry points of the print module.
-using OpenFn = void* (*)(const char*);
-using ErrorFn = const char* (*)(void*);
-using AddFn = void (*)(void*, const Report*);
-using FinishFn = int (*)(void*);
-using CloseFn = void (*)(void*);
-
+// The entry point `name` of `module` as a function of type F; nullptr
+// where the module has none.
 template <typename F>
-F Entry(void* module, const char* name) {
-  return reinterpret_cast<F>(dlsym(module, name));
+void Find(void* module, const char* name, F& entry) {
+  entry = reinterpret_cast<F>(dlsym(module, name));
 }
 
 }  // namespace
 
 PdfReports::PdfReports(const std::string& path) {
-  // Beside the program as installed: bin/../lib/korven/plugins, and so in the build
-  // tree; the path is the program's own, not one the environment gives.
+  // Beside the program as installed: bin/../lib/korven/plugins, and so in
+  // the build tree; the path is the program's own, not one the environment
+  // gives.
   std::error_code ec;
   const std::filesystem::path self =
       std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -35,45 +31,46 @@ PdfReports::PdfReports(const std::string& path) {
   }
   const std::filesystem::path module =
       (self.parent_path() / KORVEN_PRINT_MODULE).lexically_normal();
-  module_ = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (module_ == nullptr) {
+  // The module stays loaded: Qt's threads and exit handlers may still
+  // refer to it.
+  void* const loaded = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (loaded == nullptr) {
     const char* why = dlerror();
     error_ = "the PDF writer is not installed (" + module.string() + ": " +
              (why ? why : "cannot be loaded") + ")";
     return;
   }
-  const auto open = Entry<OpenFn>(module_, "korven_pdf_open");
-  if (open == nullptr || Entry<ErrorFn>(module_, "korven_pdf_error") == nullptr ||
-      Entry<AddFn>(module_, "korven_pdf_add") == nullptr ||
-      Entry<FinishFn>(module_, "korven_pdf_finish") == nullptr ||
-      Entry<CloseFn>(module_, "korven_pdf_close") == nullptr) {
+  Entries e;
+  Find(loaded, "korven_pdf_open", e.open);
+  Find(loaded, "korven_pdf_error", e.error);
+  Find(loaded, "korven_pdf_add", e.add);
+  Find(loaded, "korven_pdf_finish", e.finish);
+  Find(loaded, "korven_pdf_close", e.close);
+  if (!e.open || !e.error || !e.add || !e.finish || !e.close) {
     error_ = "the PDF writer " + module.string() + " is not this program's";
     return;
   }
-  file_ = open(path.c_str());
+  entries_ = e;
+  file_ = entries_.open(path.c_str());
   if (file_ == nullptr) {
     error_ = "out of memory";
     return;
   }
-  error_ = Entry<ErrorFn>(module_, "korven_pdf_error")(file_);
+  error_ = entries_.error(file_);
 }
 
 PdfReports::~PdfReports() {
-  if (file_ != nullptr) Entry<CloseFn>(module_, "korven_pdf_close")(file_);
-  // The module stays loaded: Qt's threads and exit handlers may still
-  // refer to it.
+  if (file_ != nullptr) entries_.close(file_);
 }
 
 void PdfReports::Add(const Report& report) {
-  if (file_ != nullptr && error_.empty()) {
-    Entry<AddFn>(module_, "korven_pdf_add")(file_, &report);
-  }
+  if (file_ != nullptr && error_.empty()) entries_.add(file_, &report);
 }
 
 bool PdfReports::Finish() {
   if (file_ == nullptr || !error_.empty()) return false;
-  if (Entry<FinishFn>(module_, "korven_pdf_finish")(file_) != 0) return true;
-  error_ = Entry<ErrorFn>(module_, "korven_pdf_error")(file_);
+  if (entries_.finish(file_) != 0) return true;
+  error_ = entries_.error(file_);
   return false;
 }
 

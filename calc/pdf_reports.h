@@ -29,7 +29,15 @@ class PdfReports {
   bool Finish();
 
  private:
-  void* module_ = nullptr;
+  // The module's entry points, found once when it is loaded.
+  struct Entries {
+    void* (*open)(const char*) = nullptr;
+    const char* (*error)(void*) = nullptr;
+    void (*add)(void*, const Report*) = nullptr;
+    int (*finish)(void*) = nullptr;
+    void (*close)(void*) = nullptr;
+  };
+  Entries entries_;
   void* file_ = nullptr;
   std::string error_;
 };

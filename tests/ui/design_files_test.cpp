@@ -29,6 +29,7 @@
 
 #include "analysis/design_file.h"
 #include "analysis/input_fields.h"
+#include "support/next_dialog.h"
 #include "ui/load_cases_dialog.h"
 #include "ui/main_window.h"
 
@@ -117,19 +118,8 @@ class DesignFilesTest : public QObject {
     window_->findChild<QAction*>(QString::fromLatin1(name))->trigger();
   }
   QString path(const QString& name) const { return dir_->filePath(name); }
-  // Hands the modal dialog the next command opens to `look`; one it leaves
-  // open is cancelled.
   void onNextDialog(std::function<void(QDialog*)> look) {
-    auto* timer = new QTimer(window_.get());
-    timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, timer, [timer, look = std::move(look)] {
-      timer->deleteLater();
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!dialog) return;
-      look(dialog);
-      if (dialog->isVisible()) dialog->reject();
-    });
-    timer->start(0);
+    korven::testing::OnNextDialog(window_.get(), std::move(look));
   }
   // The pile P12 as a user leaves it: every typed field, a changed design
   // datum, two more load cases, the title block.

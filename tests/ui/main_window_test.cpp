@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "analysis/number_text.h"
+#include "support/next_dialog.h"
 #include "ui/design_data_dialog.h"
 #include "ui/diagram_dialog.h"
 #include "ui/load_cases_dialog.h"
@@ -176,20 +177,8 @@ class MainWindowTest : public QObject {
   void triggerAction(const char* name) {
     window_->findChild<QAction*>(QString::fromLatin1(name))->trigger();
   }
-  // Hands the modal dialog the next command opens to `look`, from the
-  // event loop; a dialog `look` leaves open is cancelled. The timer goes
-  // with the window: one no dialog used cannot fire in a later test.
   void onNextDialog(std::function<void(QDialog*)> look) {
-    auto* timer = new QTimer(window_.get());
-    timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, timer, [timer, look = std::move(look)] {
-      timer->deleteLater();
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!dialog) return;
-      look(dialog);
-      if (dialog->isVisible()) dialog->reject();
-    });
-    timer->start(0);
+    korven::testing::OnNextDialog(window_.get(), std::move(look));
   }
   // Run > Load cases: `rows` pasted after the fields' case, the moment in
   // either direction or not, OK.
