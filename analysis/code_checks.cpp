@@ -173,4 +173,14 @@ std::vector<CodeCheck> CodeChecks(const RunOutcome& out, char sep) {
   return checks;
 }
 
+std::string FailingChecksText(const std::vector<CodeCheck>& checks,
+                              std::string_view openReport) {
+  const auto failing = std::count_if(
+      checks.begin(), checks.end(), [](const CodeCheck& c) { return !c.pass; });
+  if (failing == 0) return {};
+  return std::to_string(failing) +
+         (failing == 1 ? " code check fails" : " code checks fail") +
+         ": see the report (" + std::string(openReport) + ')';
+}
+
 }  // namespace korven

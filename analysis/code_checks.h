@@ -5,6 +5,7 @@
 // where its design falls short of the code.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/design_run.h"
@@ -49,5 +50,11 @@ LinkChoice SuggestedLinks(const RunOutcome& outcome, char sep);
 // here (a search along its boundary), the links suggested and the clear
 // cover of the bars, to the links, against the required cover c_nom.
 std::vector<CodeCheck> CodeChecks(const RunOutcome& outcome, char sep);
+
+// The line under the results after a completed run: how many of the code
+// checks fail, and how the host opens the report that shows them ("3 code
+// checks fail: see the report (Ctrl+I)"). Empty when every check passes.
+std::string FailingChecksText(const std::vector<CodeCheck>& checks,
+                              std::string_view openReport);
 
 }  // namespace korven

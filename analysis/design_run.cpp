@@ -662,18 +662,23 @@ RunOutcome ComputeRun(const InputTexts& texts, const ComputeOptions& options,
   return outcome;
 }
 
-std::string WriteRunDrawingFile(
-    const RunOutcome& outcome, const std::filesystem::path& path,
-    const std::function<std::string(const std::string&)>& encode,
-    bool& failed) {
+DrawingLines RunDrawingLines(
+    const RunOutcome& outcome,
+    const std::function<std::string(const std::string&)>& encode) {
   const auto text = [&](std::size_t i) {
     const std::string& typed = outcome.inputTexts[i];
     return encode ? encode(typed) : typed;
   };
-  const DrawingLines lines{text(Input("txtH")),  text(Input("txtDp")),
-                           text(Input("txtDc")), text(Input("txtBc")),
-                           text(Input("txta")),  text(Input("txtb"))};
-  const std::string reason = WriteDrawingFile(path, lines);
+  return {text(Input("txtH")),  text(Input("txtDp")), text(Input("txtDc")),
+          text(Input("txtBc")), text(Input("txta")),  text(Input("txtb"))};
+}
+
+std::string WriteRunDrawingFile(
+    const RunOutcome& outcome, const std::filesystem::path& path,
+    const std::function<std::string(const std::string&)>& encode,
+    bool& failed) {
+  const std::string reason =
+      WriteDrawingFile(path, RunDrawingLines(outcome, encode));
   failed = !reason.empty();
   if (failed) {
     std::error_code ec;

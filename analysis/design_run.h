@@ -196,6 +196,12 @@ RunOutcome ComputeRun(const InputTexts& texts, const ComputeOptions& options,
 void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
                 RunOutcome& outcome, const LoadCases& cases = {});
 
+// The lines of a completed run's drawing-data file: the texts of D, L, Dc,
+// Bc, a and b as typed, each converted by `encode` (none: as they are).
+DrawingLines RunDrawingLines(
+    const RunOutcome& outcome,
+    const std::function<std::string(const std::string&)>& encode = {});
+
 // Writes the drawing-data file of a completed run to `path`: the texts of
 // D, L, Dc, Bc, a and b as typed, each converted by `encode` (none: as
 // they are). Returns the message to show: the closing message, or, with

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "analysis/number_text.h"
 
@@ -63,6 +64,33 @@ double DefaultValue(const InputField& f) {
 
 bool IsDefaultValue(const InputField& f, double value) {
   return DefaultValue(f) == value;
+}
+
+DatumReading ReadDesignDatum(const InputField& f, std::string_view text,
+                             char sep) {
+  const auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+  };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  const std::string caption(f.label);
+  const std::string quoted = caption + ": \"" + std::string(text) + '"';
+  if (text.empty()) return {{}, caption + ": the field is empty; type a number"};
+  const std::optional<double> v = ParseNumber(text, sep);
+  if (!v) return {{}, quoted + " is not a number"};
+  if (!(*v >= f.minimum && *v <= f.maximum)) {
+    std::string refusal = quoted +
+                          " is outside the allowed range: it must lie "
+                          "between " +
+                          ShortestNumber(f.minimum, sep) + " and " +
+                          ShortestNumber(f.maximum, sep);
+    if (f.unit[0] != '\0') refusal += std::string(" ") + f.unit;
+    if (f.rangeNote != nullptr) {
+      refusal += std::string(" (") + f.rangeNote + ')';
+    }
+    return {{}, refusal};
+  }
+  return {ShortestNumber(*v, sep), {}};
 }
 
 }  // namespace korven

@@ -178,4 +178,16 @@ double DefaultValue(const InputField& f);
 // Whether `value` is the program's value of that design-data field.
 bool IsDefaultValue(const InputField& f, double value);
 
+// A design datum as typed in the design-data dialog, read with the decimal
+// separator `sep`: its value's shortest text to show, or, with `shown`
+// empty, the refusal to show, naming the datum by its label ("fck(MPa):
+// \"70\" is outside the allowed range: it must lie between 12 and 50 MPa
+// (...)").
+struct DatumReading {
+  std::string shown;
+  std::string refusal;
+};
+DatumReading ReadDesignDatum(const InputField& f, std::string_view text,
+                             char sep);
+
 }  // namespace korven

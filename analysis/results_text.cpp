@@ -1,6 +1,9 @@
 #include "analysis/results_text.h"
 
+#include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "analysis/design_records.h"
 #include "analysis/number_text.h"
@@ -34,6 +37,16 @@ std::string_view NameOf(const InputField& f) {
   return label.substr(0, label.find('('));
 }
 
+// "As", "As and δ", "As, |Mm| and δ".
+std::string ListOf(const std::vector<std::string_view>& words) {
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += i + 1 == words.size() ? " and " : ", ";
+    text += words[i];
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string ResultsText(const RunOutcome& outcome, char sep) {
@@ -51,6 +64,35 @@ std::string ResultsText(const RunOutcome& outcome, char sep) {
                f.unit);
   }
   return out;
+}
+
+std::string GoverningCaseText(const RunRecord& record) {
+  const std::vector<CaseDesign>& cases = record.cases;
+  if (cases.size() < 2) return {};
+  const Envelope& e = record.envelope;
+  const std::pair<std::string_view, std::size_t> largest[] = {
+      {"As", e.steel},
+      {"Asw/s", e.stirrups},
+      {"|Mm|", e.moment},
+      {"\u03b4", e.deflection},
+  };
+  // What each case governs, the governing case first.
+  std::vector<std::pair<std::size_t, std::vector<std::string_view>>> governs;
+  for (const auto& [what, k] : largest) {
+    if (k >= cases.size()) continue;
+    auto it = std::find_if(governs.begin(), governs.end(),
+                           [k = k](const auto& g) { return g.first == k; });
+    if (it == governs.end()) it = governs.insert(governs.end(), {k, {}});
+    it->second.push_back(what);
+  }
+  if (governs.empty()) return {};
+  std::string text = "Governing case: " + cases[governs[0].first].name +
+                     " (largest " + ListOf(governs[0].second) + ')';
+  for (std::size_t i = 1; i < governs.size(); ++i) {
+    text += "; largest " + ListOf(governs[i].second) + ": " +
+            cases[governs[i].first].name;
+  }
+  return text + '.';
 }
 
 }  // namespace korven

@@ -19,4 +19,11 @@ namespace korven {
 // space. For a completed run (outcome.completed).
 std::string ResultsText(const RunOutcome& outcome, char sep);
 
+// The line under the results after a run of several cases: the governing
+// case (the one with the largest As, whose results the fields show), then
+// the cases with the largest stirrups, moment and deflection, each case
+// named once with what it governs: "Governing case: W2 (largest As and
+// Asw/s); largest |Mm| and δ: W1." Empty for a run of one case.
+std::string GoverningCaseText(const RunRecord& record);
+
 }  // namespace korven

@@ -248,27 +248,9 @@ void DesignDataDialog::accept() {
   for (const std::size_t i : shown_) {
     const InputField& f = DataField(i);
     QLineEdit* e = edits_[i];
-    const QString text = e->text().trimmed();
-    const QString caption =
-        QString::fromStdString(InputCaption(f, InputNaming::Label));
-    QString refusal;
-    const auto v = Read(text, sep_);
-    if (text.isEmpty()) {
-      refusal = caption + QStringLiteral(": the field is empty; type a number");
-    } else if (!v) {
-      refusal = caption + QStringLiteral(": \"") + text +
-                QStringLiteral("\" is not a number");
-    } else if (!(*v >= f.minimum && *v <= f.maximum)) {
-      refusal = caption + QStringLiteral(": \"") + text +
-                QStringLiteral("\" is outside the allowed range: it must lie "
-                               "between ") +
-                RangeText(f, sep_).replace(QStringLiteral(" to "),
-                                           QStringLiteral(" and "));
-      if (f.rangeNote) {
-        refusal += QStringLiteral(" (") + QString::fromUtf8(f.rangeNote) +
-                   QLatin1Char(')');
-      }
-    }
+    const DatumReading reading =
+        ReadDesignDatum(f, e->text().toStdString(), sep_);
+    const QString refusal = QString::fromStdString(reading.refusal);
     if (!refusal.isEmpty()) {
       if (tell_) {
         tell_(refusal);
@@ -281,7 +263,7 @@ void DesignDataDialog::accept() {
       e->selectAll();
       return;
     }
-    read[i] = QString::fromStdString(ShortestNumber(*v, sep_));
+    read[i] = QString::fromStdString(reading.shown);
   }
   accepted_ = read;
   QDialog::accept();

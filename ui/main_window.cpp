@@ -207,65 +207,6 @@ QString LabelName(const char* fieldName) {
   return QStringLiteral("lbl") + QString::fromLatin1(fieldName + 3);
 }
 
-// "As", "As and δ", "As, |Mm| and δ".
-QString ListOf(const QStringList& words) {
-  if (words.size() < 2) return words.join(QString());
-  return words.mid(0, words.size() - 1).join(QStringLiteral(", ")) +
-         QStringLiteral(" and ") + words.back();
-}
-
-// The line under the results after a run of several cases: the governing
-// case (the one with the largest As, whose results the fields show), then
-// the cases with the largest stirrups, moment and deflection, each case
-// named once with what it governs. Empty for a run of one case.
-QString GoverningText(const RunRecord& record) {
-  const std::vector<CaseDesign>& cases = record.cases;
-  if (cases.size() < 2) return {};
-  const Envelope& e = record.envelope;
-  const std::pair<const char*, std::size_t> largest[] = {
-      {"As", e.steel},
-      {"Asw/s", e.stirrups},
-      {"|Mm|", e.moment},
-      {"\u03b4", e.deflection},
-  };
-  // What each case governs, the governing case first.
-  std::vector<std::pair<std::size_t, QStringList>> governs;
-  for (const auto& [what, k] : largest) {
-    if (k >= cases.size()) continue;
-    auto it = std::find_if(governs.begin(), governs.end(),
-                           [k = k](const auto& g) { return g.first == k; });
-    if (it == governs.end()) it = governs.insert(governs.end(), {k, {}});
-    it->second << QString::fromUtf8(what);
-  }
-  if (governs.empty()) return {};
-  const auto name = [&](std::size_t k) {
-    return QString::fromStdString(cases[k].name);
-  };
-  QString text = QStringLiteral("Governing case: ") + name(governs[0].first) +
-                 QStringLiteral(" (largest ") + ListOf(governs[0].second) +
-                 QLatin1Char(')');
-  for (std::size_t i = 1; i < governs.size(); ++i) {
-    text += QStringLiteral("; largest ") + ListOf(governs[i].second) +
-            QStringLiteral(": ") + name(governs[i].first);
-  }
-  return text + QLatin1Char('.');
-}
-
-// The line under the results after a completed run: how many of the code
-// checks fail, and the key of the report that shows them. Empty when every
-// check passes.
-QString FailingChecksText(const std::vector<CodeCheck>& checks,
-                          const QKeySequence& report) {
-  const auto failing = std::count_if(
-      checks.begin(), checks.end(), [](const CodeCheck& c) { return !c.pass; });
-  if (failing == 0) return {};
-  return QString::number(failing) +
-         (failing == 1 ? QStringLiteral(" code check fails")
-                       : QStringLiteral(" code checks fail")) +
-         QStringLiteral(": see the report (") +
-         report.toString(QKeySequence::PortableText) + QLatin1Char(')');
-}
-
 // Design files: their suffix, the file dialogs' filter, the settings key of
 // File > Open Recent.
 constexpr const char* kDesignSuffix = "korven";
@@ -720,12 +661,16 @@ void MainWindow::run() {
   // The outcome keeps the input texts the run read with its results, so
   // what is copied or printed belongs together.
   RunOutcome outcome = DesignRun(host);
-  const QString governing = GoverningText(outcome.record);
+  const QString governing =
+      QString::fromStdString(GoverningCaseText(outcome.record));
   governing_->setVisible(outcome.completed && !governing.isEmpty());
   const QString failing =
       outcome.completed
-          ? FailingChecksText(CodeChecks(outcome, host.decimalSeparator()),
-                              actions_.print->shortcut())
+          ? QString::fromStdString(FailingChecksText(
+                CodeChecks(outcome, host.decimalSeparator()),
+                actions_.print->shortcut()
+                    .toString(QKeySequence::PortableText)
+                    .toStdString()))
           : QString();
   codeChecks_->setText(failing);
   codeChecks_->setVisible(!failing.isEmpty());

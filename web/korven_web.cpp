@@ -1,0 +1,353 @@
+// The browser page's entry to the calculation: JSON texts in and out, so
+// that the page holds no engineering of its own. The page lays its form
+// out from the tables (korven_tables), runs a design through the same
+// RunHost the window and korven-calc present it with (korven_run), and
+// opens and saves design files through the same reader and writer
+// (korven_open, korven_save).
+//
+// Every function returns a text that stays valid until the next call.
+
+#include <emscripten/emscripten.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "analysis/code_checks.h"
+#include "analysis/design_file.h"
+#include "analysis/design_run.h"
+#include "analysis/drawing_file.h"
+#include "analysis/input_fields.h"
+#include "analysis/number_text.h"
+#include "analysis/results_text.h"
+#include "analysis/title_block.h"
+#include "report/report.h"
+
+namespace korven {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The answer of the last call: the page copies it before the next one.
+std::string& Answer() {
+  static std::string answer;
+  return answer;
+}
+
+const char* Give(const Json& j) {
+  // A text that is not UTF-8 (a file's bad bytes) reads as U+FFFD.
+  Answer() = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return Answer().c_str();
+}
+
+const char* KindName(InputKind kind) {
+  switch (kind) {
+    case InputKind::Number: return "number";
+    case InputKind::Text: return "text";
+    case InputKind::DesignData: return "designData";
+  }
+  return "";
+}
+
+// A member's text, or "" where the request leaves it out or gives no text.
+std::string TextOf(const Json& j, std::string_view key) {
+  const auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>()
+                                          : std::string();
+}
+
+char SeparatorOf(const Json& request) {
+  const std::string sep = TextOf(request, "sep");
+  return sep == "," ? ',' : '.';
+}
+
+// The field texts of a request: {"txtH": "60", ...}; a design datum left
+// out is the program's value.
+InputTexts TextsOf(const Json& request, char sep) {
+  InputTexts texts;
+  SetDefaultTexts(texts, sep);
+  const auto fields = request.find("texts");
+  if (fields == request.end() || !fields->is_object()) return texts;
+  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
+    const auto it = fields->find(kInputFields[i].field);
+    if (it != fields->end() && it->is_string()) texts[i] = it->get<std::string>();
+  }
+  return texts;
+}
+
+// {"firstName": "", "more": [{"name", "P", "M", "H"}], "eitherDirection"}
+LoadCases LoadCasesOf(const Json& request) {
+  LoadCases cases;
+  const auto it = request.find("loadCases");
+  if (it == request.end() || !it->is_object()) return cases;
+  cases.firstName = TextOf(*it, "firstName");
+  const auto e = it->find("eitherDirection");
+  cases.eitherDirection = e != it->end() && e->is_boolean() && e->get<bool>();
+  const auto more = it->find("more");
+  if (more == it->end() || !more->is_array()) return cases;
+  for (const Json& c : *more) {
+    if (!c.is_object()) continue;
+    cases.more.push_back(
+        {TextOf(c, "name"), TextOf(c, "P"), TextOf(c, "M"), TextOf(c, "H")});
+  }
+  return cases;
+}
+
+TitleBlock TitleBlockOf(const Json& request) {
+  TitleBlock block;
+  const auto it = request.find("titleBlock");
+  if (it == request.end() || !it->is_object()) return block;
+  for (const TitleBlockField& f : kTitleBlockFields) {
+    block.*f.member = TextOf(*it, CamelName(f));
+  }
+  return block;
+}
+
+Json TitleBlockJson(const TitleBlock& block) {
+  Json j = Json::object();
+  for (const TitleBlockField& f : kTitleBlockFields) {
+    j[CamelName(f)] = block.*f.member;
+  }
+  return j;
+}
+
+Json LoadCasesJson(const LoadCases& cases) {
+  Json more = Json::array();
+  for (const LoadCaseTexts& c : cases.more) {
+    more.push_back({{"name", c.name}, {"P", c.P}, {"M", c.M}, {"H", c.H}});
+  }
+  return {{"firstName", cases.firstName},
+          {"more", std::move(more)},
+          {"eitherDirection", cases.eitherDirection}};
+}
+
+Json TextsJson(const InputTexts& texts) {
+  Json j = Json::object();
+  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
+    j[kInputFields[i].field] = texts[i];
+  }
+  return j;
+}
+
+// The page as the run's host: the fields are the request's texts, what the
+// run shows and sets is collected in order for the page to present. The
+// drawing-data file is not written anywhere: the page offers its bytes as
+// a download.
+class PageRunHost final : public RunHost {
+ public:
+  PageRunHost(const InputTexts& texts, char sep, InputNaming naming,
+              LoadCases cases)
+      : texts_(texts), sep_(sep), naming_(naming), cases_(std::move(cases)) {}
+
+  std::string fieldText(std::string_view name) const override {
+    for (std::size_t i = 0; i < kInputFields.size(); ++i) {
+      if (name == kInputFields[i].field) return texts_[i];
+    }
+    return {};
+  }
+  void setFieldText(std::string_view name, const std::string& text) override {
+    shown_[std::string(name)] = text;
+  }
+  void showMessage(std::string_view text, MessageIcon) override {
+    messages_.push_back(std::string(text));
+  }
+  char decimalSeparator() const override { return sep_; }
+  std::optional<std::filesystem::path> drawingFilePath() const override {
+    return std::nullopt;
+  }
+  InputNaming inputNaming() const override { return naming_; }
+  LoadCases loadCases() const override { return cases_; }
+
+  const Json& shown() const { return shown_; }
+  const std::vector<std::string>& messages() const { return messages_; }
+
+ private:
+  const InputTexts& texts_;
+  char sep_;
+  InputNaming naming_;
+  LoadCases cases_;
+  Json shown_ = Json::object();
+  std::vector<std::string> messages_;
+};
+
+Json CodeChecksJson(const std::vector<CodeCheck>& checks) {
+  Json j = Json::array();
+  for (const CodeCheck& c : checks) {
+    j.push_back({{"what", c.what},
+                 {"clause", c.clause},
+                 {"values", c.values},
+                 {"pass", c.pass}});
+  }
+  return j;
+}
+
+}  // namespace
+}  // namespace korven
+
+using korven::Json;
+
+extern "C" {
+
+// The tables the page lays its form out from: the input fields (the typed
+// inputs, then the design data), the twelve results, the title block.
+EMSCRIPTEN_KEEPALIVE const char* korven_tables() {
+  using namespace korven;
+  Json inputs = Json::array();
+  for (const InputField& f : kInputFields) {
+    Json row = {{"field", f.field},
+                {"name", f.name},
+                {"label", f.label},
+                {"greekBytes", f.greekBytes},
+                {"unit", f.unit},
+                {"description", f.description},
+                {"toolTip", f.toolTip},
+                {"kind", KindName(f.kind)},
+                {"row", f.row},
+                {"column", f.column}};
+    if (f.kind == InputKind::DesignData) {
+      row["defaultPoint"] = DefaultTextShown(f, '.');
+      row["defaultComma"] = DefaultTextShown(f, ',');
+      row["minimum"] = f.minimum;
+      row["maximum"] = f.maximum;
+      row["rangeNote"] = f.rangeNote != nullptr ? f.rangeNote : "";
+    }
+    inputs.push_back(std::move(row));
+  }
+  Json results = Json::array();
+  for (const ResultField& f : kResultFields) {
+    results.push_back({{"field", f.field},
+                       {"name", f.name},
+                       {"symbol", f.symbol},
+                       {"unit", f.unit},
+                       {"label", f.label},
+                       {"greekBytes", f.greekBytes},
+                       {"toolTip", f.toolTip},
+                       {"row", f.row},
+                       {"column", f.column}});
+  }
+  Json titleBlock = Json::array();
+  for (const TitleBlockField& f : kTitleBlockFields) {
+    titleBlock.push_back({{"name", CamelName(f)}, {"caption", f.caption}});
+  }
+  return Give({{"program", "KORVEN"},
+               {"version", KORVEN_VERSION},
+               {"drawingFileName", kDrawingFileName},
+               {"inputs", std::move(inputs)},
+               {"results", std::move(results)},
+               {"titleBlock", std::move(titleBlock)}});
+}
+
+// A design run. The request:
+//   {"sep": "." or ",", "texts": {"txtH": "60", ...},
+//    "loadCases": {"firstName", "more": [{"name", "P", "M", "H"}],
+//                  "eitherDirection"},
+//    "titleBlock": {"project", ...}, "naming": "label" or "column",
+//    "report": true, "dateTime": "2026-12-13 14:20", "openReport": "..."}
+// The answer: "completed", "error" (RunError's name), "errorText",
+// "errorField", "errorCase", "messages" (what the run showed, in order),
+// "display" {field: text}, "results" {name: shortest text}; for a completed
+// run "case", "bars", "utilisation", "governing", "codeChecks",
+// "failingChecks", "drawingFile" (the KORVEN.TXT bytes) and, where asked
+// for, "reportHtml" and "diagramSvg".
+EMSCRIPTEN_KEEPALIVE const char* korven_run(const char* requestText) {
+  using namespace korven;
+  const Json request = Json::parse(requestText, nullptr, false);
+  if (!request.is_object()) return Give({{"badRequest", true}});
+  const char sep = SeparatorOf(request);
+  const InputTexts texts = TextsOf(request, sep);
+  const InputNaming naming = TextOf(request, "naming") == "column"
+                                 ? InputNaming::Column
+                                 : InputNaming::Label;
+  PageRunHost host(texts, sep, naming, LoadCasesOf(request));
+  const RunOutcome outcome = DesignRun(host);
+
+  Json answer = {{"completed", outcome.completed},
+                 {"error", RunErrorName(outcome.error)},
+                 {"errorText", outcome.errorText},
+                 {"errorField", outcome.errorField},
+                 {"errorCase", outcome.errorCase},
+                 {"messages", host.messages()},
+                 {"display", host.shown()}};
+  if (!outcome.completed) return Give(answer);
+
+  Json results = Json::object();
+  for (const ResultField& f : kResultFields) {
+    results[f.name] = ShortestNumber(outcome.results.*f.value, '.');
+  }
+  answer["results"] = std::move(results);
+  answer["case"] = std::string(1, CaseLetter(outcome.designCase));
+  answer["bars"] = outcome.record.check.bars.text;
+  answer["utilisation"] = ShortestNumber(outcome.record.check.utilisation, '.');
+  answer["governing"] = GoverningCaseText(outcome.record);
+  const std::vector<CodeCheck> checks = CodeChecks(outcome, sep);
+  answer["codeChecks"] = CodeChecksJson(checks);
+  answer["failingChecks"] =
+      FailingChecksText(checks, TextOf(request, "openReport"));
+  answer["drawingFile"] = DrawingFileContent(RunDrawingLines(outcome));
+  const auto report = request.find("report");
+  if (report != request.end() && report->is_boolean() && report->get<bool>()) {
+    ReportOptions options;
+    options.version = KORVEN_VERSION;
+    options.dateTime = TextOf(request, "dateTime");
+    options.sep = sep;
+    options.titleBlock = TitleBlockOf(request);
+    const Report r = BuildReport(outcome, options);
+    answer["reportHtml"] = ReportHtml(r, DiagramEmbedding::InlineSvg, {});
+    answer["diagramSvg"] = DiagramSvg(r);
+  }
+  return Give(answer);
+}
+
+// The design file of the page's pile: the request as korven_run takes it
+// (texts, loadCases, titleBlock, sep). The answer: {"ok": true, "bytes"}
+// or {"ok": false, "error"}.
+EMSCRIPTEN_KEEPALIVE const char* korven_save(const char* requestText) {
+  using namespace korven;
+  const Json request = Json::parse(requestText, nullptr, false);
+  if (!request.is_object()) return Give({{"ok", false}, {"error", "bad request"}});
+  const char sep = SeparatorOf(request);
+  DesignFile file;
+  const std::string error = MakeDesignFile(
+      TextsOf(request, sep), sep, TitleBlockOf(request), LoadCasesOf(request),
+      file);
+  if (!error.empty()) return Give({{"ok", false}, {"error", error}});
+  return Give({{"ok", true}, {"bytes", WriteDesignFile(file)}});
+}
+
+// A design file's bytes read for a page whose decimal separator is `sep`.
+// The answer: {"ok": true, "texts", "titleBlock", "loadCases"} or
+// {"ok": false, "error"}.
+EMSCRIPTEN_KEEPALIVE const char* korven_open(const char* bytes,
+                                             std::size_t size, char sep) {
+  using namespace korven;
+  const DesignFileResult read =
+      ReadDesignFile(std::string_view(bytes, bytes != nullptr ? size : 0));
+  if (!read.ok) return Give({{"ok", false}, {"error", read.error}});
+  const DesignTexts shown = ApplyDesignFile(read.file, sep == ',' ? ',' : '.');
+  return Give({{"ok", true},
+               {"texts", TextsJson(shown.texts)},
+               {"titleBlock", TitleBlockJson(shown.titleBlock)},
+               {"loadCases", LoadCasesJson(shown.loadCases)}});
+}
+
+// A design datum as typed in the page's design-data dialog, read as the
+// window's dialog reads it: {"shown": "1.5"} or {"refusal": "..."}.
+EMSCRIPTEN_KEEPALIVE const char* korven_design_datum(const char* field,
+                                                     const char* text,
+                                                     char sep) {
+  using namespace korven;
+  const InputField* f = FindInputField(field != nullptr ? field : "");
+  if (f == nullptr || f->kind != InputKind::DesignData) {
+    return Give({{"refusal", "not a design datum"}});
+  }
+  const DatumReading r =
+      ReadDesignDatum(*f, text != nullptr ? text : "", sep == ',' ? ',' : '.');
+  if (!r.refusal.empty()) return Give({{"refusal", r.refusal}});
+  return Give({{"shown", r.shown}});
+}
+
+}  // extern "C"
