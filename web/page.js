@@ -507,6 +507,13 @@
       download(T.drawingFileName, 'text/plain', state.last.drawingFile));
     $('cmdPrint').addEventListener('click', () => $('report').contentWindow.print());
     $('separator').addEventListener('change', (e) => setSeparator(e.target.value));
+    // A design file dropped on the page opens as Open… would open it.
+    document.addEventListener('dragover', (e) => e.preventDefault());
+    document.addEventListener('drop', (e) => {
+      e.preventDefault();
+      const file = e.dataTransfer.files[0];
+      if (file && confirmDiscard()) openFile(file);
+    });
     window.addEventListener('beforeunload', (e) => {
       if (state.savedBytes !== null && designBytes() !== state.savedBytes) e.preventDefault();
     });
