@@ -125,7 +125,7 @@ async function launch(lang) {
 
 async function openPage(browser, url) {
   const page = await browser.newPage();
-  const where = () => url.slice(0, 16) + '…';
+  const where = () => (url.startsWith('file:') ? 'the page from disk' : 'the served page');
   page.on('console', (m) => {
     if (m.type() === 'error') problems.push(`console error on ${where()}: ${m.text()}`);
   });
