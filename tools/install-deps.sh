@@ -13,7 +13,11 @@ packages="
   help2man dpkg-dev file desktop-file-utils appstream lintian shared-mime-info
   libxml2-utils poppler-utils
   libdxflib-dev python3-ezdxf python3-matplotlib
+  nodejs chromium
 "
+# The browser tests need npm. NodeSource's nodejs brings its own, and
+# conflicts with Debian's npm package; Debian's nodejs needs that package.
+command -v npm >/dev/null 2>&1 || packages="$packages npm"
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
   echo "install-deps: no dpkg here (not Debian?); make sure the equivalents of these are installed:" >&2

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is missing, builds KORVEN and runs every test: the ordinary
 # build (with the Debian package built and checked), then the whole suite
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, then the
+# browser page in chromium against the ordinary build's korven-calc.
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
@@ -18,3 +19,9 @@ echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEN_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== the browser page in chromium, against korven-calc"
+[ -f build-web/build.ninja ] ||
+  cmake --preset web -DKORVEN_BUILD_TESTS=OFF >/dev/null
+cmake --build --preset web --target korven-page
+sh tests/web/run.sh build-web/web/korven.html build/calc/korven-calc

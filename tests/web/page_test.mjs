@@ -1,0 +1,589 @@
+// The page as a user meets it, in Debian's chromium: fields typed, buttons
+// clicked, messages read and closed, files saved, opened and downloaded.
+// Its results are checked against the worked example and against the
+// native korven-calc, which runs the same calculation.
+//
+//   node page_test.mjs build-web/web/korven.html build/calc/korven-calc
+//
+// The page is served from its own folder on the loopback address by a
+// server this script starts, and opened once from disk as well.
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const [pagePath, calcPath] = process.argv.slice(2).map((p) => path.resolve(p));
+if (!pagePath || !calcPath || !fs.existsSync(pagePath) || !fs.existsSync(calcPath)) {
+  console.error('usage: node page_test.mjs KORVEN.HTML KORVEN-CALC (both must exist)');
+  process.exit(2);
+}
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const sourceDir = path.dirname(new URL(import.meta.url).pathname);
+const repoDir = path.resolve(sourceDir, '..', '..');
+const workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'korven-web-'));
+const downloadDir = path.join(workDir, 'downloads');
+fs.mkdirSync(downloadDir);
+
+// ---- the native calculation --------------------------------------------
+
+function calc(args, input) {
+  try {
+    return execFileSync(calcPath, args, {
+      input, encoding: 'utf8', maxBuffer: 64 << 20, stdio: ['pipe', 'pipe', 'pipe'],
+    });
+  } catch (e) {
+    // A case that could not be computed exits 1 and still answers.
+    if (e.status === 1 && e.stdout) return e.stdout;
+    throw e;
+  }
+}
+const calcJson = (args) => JSON.parse(calc([...args, '--json']));
+
+// The worked example: the window's fields and korven-calc's options.
+const EXAMPLE = {
+  txtBc: '120', txtH: '60', txtDp: '1000', txtDc: '80', txtb: '10', txta: '20',
+  txtP: '1000', txtM: '5000', txtFh: '50', txtSb: '8', txtEUD: '1', txtdl: '5',
+};
+const EXAMPLE_RESULTS = {
+  txtAsh: '18.85', txtAp: '0.28', txtcsh: '150', txtcp: '225', txtPsh: '1274',
+  txtPp: '459', txtPas: '866', txtMm: '9500', txtAs: '5.65', txtAsm: '5.65',
+  txtDelta: '0.41', txtAswps: '0.1198',
+};
+const DELTA_WARNING = 'Verify Delta by another methods (Beta*Dp>2)';
+
+// ---- a static server for the page's folder --------------------------------
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8', '.svg': 'image/svg+xml', '.png': 'image/png',
+  '.wasm': 'application/wasm', '.json': 'application/json',
+};
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(root, path.normalize(name));
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+      return;
+    }
+    res.writeHead(200, {
+      'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'no-store',
+    });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// ---- the browser -------------------------------------------------------------
+
+const problems = [];  // console errors, page errors, unexpected dialogs, failed loads
+let browserCount = 0;
+
+async function launch(lang) {
+  const profile = path.join(workDir, 'profile-' + ++browserCount);
+  const args = [
+    '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--user-data-dir=' + profile,
+  ];
+  // Headless chromium takes the page's languages from --accept-lang.
+  if (lang) args.push('--lang=' + lang, '--accept-lang=' + lang);
+  const browser = await puppeteer.launch({
+    executablePath: chromium, headless: true, args, userDataDir: profile,
+    defaultViewport: { width: 1280, height: 900 },
+  });
+  // Downloads go to a folder of ours, each file named by its download's id.
+  const cdp = await browser.target().createCDPSession();
+  const downloads = new Map();
+  browser.downloadWaiters = [];
+  cdp.on('Browser.downloadWillBegin', (e) => downloads.set(e.guid, e.suggestedFilename));
+  cdp.on('Browser.downloadProgress', (e) => {
+    if (e.state !== 'completed' && e.state !== 'canceled') return;
+    const waiter = browser.downloadWaiters.shift();
+    if (!waiter) return;
+    if (e.state === 'canceled') {
+      waiter.reject(new Error('download canceled: ' + downloads.get(e.guid)));
+    } else {
+      waiter.resolve({
+        name: downloads.get(e.guid),
+        bytes: fs.readFileSync(path.join(downloadDir, e.guid)),
+      });
+    }
+  });
+  await cdp.send('Browser.setDownloadBehavior', {
+    behavior: 'allowAndName', downloadPath: downloadDir, eventsEnabled: true,
+  });
+  return browser;
+}
+
+async function openPage(browser, url) {
+  const page = await browser.newPage();
+  const where = () => (url.startsWith('file:') ? 'the page from disk' : 'the served page');
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(`console error on ${where()}: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => problems.push(`page error on ${where()}: ${e.message}`));
+  page.on('requestfailed', (r) => {
+    // A download's blob: request ends as aborted in the page: that is the
+    // download taking over.
+    if (!r.url().startsWith('blob:')) problems.push(`failed request ${r.url()}: ${r.failure()?.errorText}`);
+  });
+  page.on('dialog', async (d) => {
+    problems.push(`unexpected ${d.type()} dialog: ${d.message()}`);
+    await d.dismiss();
+  });
+  await page.goto(url);
+  await page.waitForFunction(() => document.documentElement.dataset.ready === 'true', { timeout: 20000 });
+  // Counts the message box's closings, so that a test knows when the page
+  // has answered the OK (shown the next message or moved the cursor).
+  await page.evaluate(() => {
+    window.messagesClosed = 0;
+    document.getElementById('messageBox').addEventListener('close', () => { window.messagesClosed += 1; });
+  });
+  return page;
+}
+
+// ---- what a user does --------------------------------------------------------
+
+// Clicks into a field, selects what it holds and types over it.
+async function typeInto(page, id, text) {
+  await page.click('#' + id, { count: 3 });
+  if (text === '') await page.keyboard.press('Backspace');
+  else await page.keyboard.type(text);
+}
+async function typeFields(page, texts) {
+  for (const [id, text] of Object.entries(texts)) await typeInto(page, id, text);
+}
+const values = (page, ids) =>
+  page.evaluate((list) => Object.fromEntries(list.map((i) => [i, document.getElementById(i).value])), ids);
+const resultIds = (tables) => tables.results.map((r) => r.field);
+const isOpen = (page, id) => page.$eval('#' + id, (d) => d.open);
+
+// Reads the message shown and clicks OK, as often as messages come: the
+// texts in the order shown.
+async function readMessages(page) {
+  const texts = [];
+  while (await isOpen(page, 'messageBox')) {
+    texts.push(await page.$eval('#messageText', (e) => e.textContent));
+    const closed = await page.evaluate(() => window.messagesClosed);
+    await page.click('#messageOk');
+    await page.waitForFunction((n) => window.messagesClosed > n, {}, closed);
+    assert.ok(texts.length < 20, 'the messages do not end');
+  }
+  return texts;
+}
+
+async function clickRun(page) {
+  await page.click('#cmdRun');
+  return readMessages(page);
+}
+
+async function download(browser, page, selector) {
+  const done = new Promise((resolve, reject) => browser.downloadWaiters.push({ resolve, reject }));
+  await page.click(selector);
+  return done;
+}
+
+// The twelve results korven-calc shows for the same texts, by field.
+function calcDisplay(tables, answer) {
+  return Object.fromEntries(tables.results.map((r) => [r.field, answer.display[r.name]]));
+}
+// korven-calc's options for texts given by field.
+function calcArgs(tables, texts) {
+  const args = [];
+  for (const row of tables.inputs) {
+    if (typeof texts[row.field] === 'string') args.push('--' + row.name + '=' + texts[row.field]);
+  }
+  return args;
+}
+
+// ---- the session ----------------------------------------------------------------
+
+let server;
+let browser;
+let baseUrl;
+let tables;
+
+before(async () => {
+  server = await serve(path.dirname(pagePath));
+  baseUrl = `http://127.0.0.1:${server.address().port}/${path.basename(pagePath)}`;
+  browser = await launch('en-US');
+  const page = await openPage(browser, baseUrl);
+  tables = await page.evaluate(() => window.korven.tables);
+  await page.close();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  fs.rmSync(workDir, { recursive: true, force: true });
+});
+
+test('the worked example typed in and run shows the window\'s results, message and checks', async () => {
+  const page = await openPage(browser, baseUrl);
+  assert.equal(await page.$eval('#separator', (s) => s.value), '.');
+  assert.equal(await page.$eval('#txtGamaf', (e) => e.value), '1.5');
+  await typeFields(page, EXAMPLE);
+  assert.deepEqual(await clickRun(page), [DELTA_WARNING]);
+  assert.deepEqual(await values(page, resultIds(tables)), EXAMPLE_RESULTS);
+  assert.equal(await page.$eval('#failingChecks', (e) => (e.hidden ? '(hidden)' : e.textContent)),
+    '3 code checks fail: see the report (below)');
+  assert.equal(await page.$eval('#governing', (e) => e.hidden), true, 'one case: no governing line');
+  const checks = await page.$$eval('#codeChecks tbody tr', (rows) => rows.map((r) => r.cells[3].textContent));
+  assert.equal(checks.filter((v) => v === 'fail').length, 3);
+  assert.equal(await page.$eval('#designPanel', (e) => e.hidden), false);
+  assert.match(await page.$eval('#bars', (e) => e.textContent), /^Bars suggested: 8 Ø/);
+  // The drawing-file and the report downloads are offered now.
+  assert.equal(await page.$eval('#cmdDrawingFile', (b) => b.disabled), false);
+
+  // The form, the picture, the bars and the code checks, as a user sees
+  // them after the run.
+  const shot = path.join(path.dirname(pagePath), 'page.png');
+  const bottom = await page.$eval('#designPanel', (e) => Math.ceil(e.getBoundingClientRect().bottom) + 8);
+  await page.screenshot({ path: shot, clip: { x: 0, y: 0, width: 1280, height: bottom }, captureBeyondViewport: true });
+  assert.ok(fs.statSync(shot).size > 10000);
+  await page.close();
+});
+
+test('a refused field: one message, then the cursor in the field with its text selected', async () => {
+  const page = await openPage(browser, baseUrl);
+  await typeFields(page, EXAMPLE);
+  await clickRun(page);
+  const before = await values(page, resultIds(tables));
+  await typeInto(page, 'txtP', 'abc');
+  assert.deepEqual(await clickRun(page), ['P(kN): "abc" is not a number']);
+  const focus = await page.evaluate(() => {
+    const e = document.activeElement;
+    return { id: e.id, from: e.selectionStart, to: e.selectionEnd };
+  });
+  assert.deepEqual(focus, { id: 'txtP', from: 0, to: 3 });
+  assert.deepEqual(await values(page, resultIds(tables)), before, 'the results of the last run stay');
+  assert.equal(await page.$eval('#failingChecks', (e) => e.hidden), true);
+
+  // An empty field is named too; the cursor goes to it.
+  await typeInto(page, 'txtP', '1000');
+  await typeInto(page, 'txtDp', '');
+  assert.deepEqual(await clickRun(page), ['Dp(cm): the field is empty; type a number']);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'txtDp');
+  await page.close();
+});
+
+test('the comma as decimal separator: chosen on the page, the texts and results follow it', async () => {
+  const page = await openPage(browser, baseUrl);
+  await typeFields(page, EXAMPLE);
+  await clickRun(page);
+  await page.select('#separator', ',');
+  // The run is done again, without its messages, and shown with commas.
+  assert.equal(await isOpen(page, 'messageBox'), false);
+  const shown = await values(page, resultIds(tables));
+  const withComma = Object.fromEntries(Object.entries(EXAMPLE_RESULTS).map(([k, v]) => [k, v.replace('.', ',')]));
+  assert.deepEqual(shown, withComma);
+  assert.equal(await page.$eval('#txtGamas', (e) => e.value), '1,15');
+
+  const typed = { txtP: '1000,5', txtFh: '50,5', txtdl: '5,5', txtEUD: '1,5' };
+  await typeFields(page, typed);
+  assert.deepEqual(await clickRun(page), [DELTA_WARNING]);
+  const native = calcJson(['--decimal-separator', ',', ...calcArgs(tables, { ...EXAMPLE, ...typed })]);
+  assert.equal(native.error, null);
+  assert.deepEqual(await values(page, resultIds(tables)), calcDisplay(tables, native));
+  assert.match(native.display.steelArea, /,/);
+  // A point is not a decimal separator now.
+  await typeInto(page, 'txtP', '1000.5');
+  assert.deepEqual(await clickRun(page), ['P(kN): "1000.5" is not a number']);
+  await page.close();
+});
+
+test('opened from disk in a German browser, the page writes and reads decimals with a comma', async () => {
+  const german = await launch('de-DE');
+  try {
+    const page = await openPage(german, pathToFileURL(pagePath).href);
+    assert.equal(await page.$eval('#separator', (s) => s.value), ',');
+    assert.equal(await page.$eval('#txtGamaf', (e) => e.value), '1,5');
+    const typed = { ...EXAMPLE, txtP: '1234,5', txtEUD: '0,75' };
+    await typeFields(page, typed);
+    assert.deepEqual(await clickRun(page), [DELTA_WARNING]);
+    const native = calcJson(['--decimal-separator', ',', ...calcArgs(tables, typed)]);
+    assert.deepEqual(await values(page, resultIds(tables)), calcDisplay(tables, native));
+    assert.equal(await page.$eval('#txtAsh', (e) => e.value), '18,85');
+  } finally {
+    await german.close();
+  }
+});
+
+test('design data changed in their dialog change the run as korven-calc\'s options do', async () => {
+  const page = await openPage(browser, baseUrl);
+  // A moment large enough for the concrete's strength to matter.
+  const typed = { ...EXAMPLE, txtM: '20000' };
+  await typeFields(page, typed);
+  await clickRun(page);
+  const weak = await values(page, resultIds(tables));
+
+  await page.click('#cmdDesignData');
+  assert.equal(await isOpen(page, 'designDataBox'), true);
+  assert.equal(await page.$eval('#edtfck', (e) => e.value), '12');
+  await typeInto(page, 'edtfck', '30');
+  await page.click('#designDataOk');
+  assert.equal(await isOpen(page, 'designDataBox'), false);
+  assert.equal(await page.$eval('#txtfck', (e) => e.value), '30');
+  assert.deepEqual(await clickRun(page), [DELTA_WARNING]);
+  const strong = await values(page, resultIds(tables));
+  const native = calcJson([...calcArgs(tables, typed), '--fck=30']);
+  assert.deepEqual(strong, calcDisplay(tables, native));
+  assert.ok(Number(strong.txtAs) < Number(weak.txtAs), `As ${strong.txtAs} with fck 30, ${weak.txtAs} with 12`);
+
+  // A datum out of its range: its message, then the cursor in its edit,
+  // the dialog still open and the field as it was.
+  await page.click('#cmdDesignData');
+  await typeInto(page, 'edtfck', '70');
+  await page.click('#designDataOk');
+  const [message, ...more] = await readMessages(page);
+  assert.deepEqual(more, []);
+  assert.match(message, /^fck\(MPa\): "70" is outside the allowed range/);
+  assert.match(message, /between 12 and 50 MPa/);
+  const focus = await page.evaluate(() => {
+    const e = document.activeElement;
+    return { id: e.id, from: e.selectionStart, to: e.selectionEnd };
+  });
+  assert.deepEqual(focus, { id: 'edtfck', from: 0, to: 2 });
+  assert.equal(await isOpen(page, 'designDataBox'), true);
+  assert.equal(await page.$eval('#txtfck', (e) => e.value), '30');
+  await page.close();
+});
+
+// Types cases into the load-case dialog's empty last row, one after another.
+async function addLoadCases(page, cases) {
+  await page.click('#cmdLoadCases');
+  for (const c of cases) {
+    const last = await page.$('#loadCasesTable tbody tr:last-child');
+    for (const key of ['name', 'P', 'M', 'H']) {
+      await (await last.$(`input[data-key="${key}"]`)).click();
+      await page.keyboard.type(c[key]);
+    }
+  }
+  await page.click('#loadCasesOk');
+}
+const LOAD_CASES = [
+  { name: 'W2', P: '1500', M: '20000', H: '40' },
+  { name: 'W3', P: '800', M: '-12000', H: '60' },
+];
+
+test('three load cases: the fields\' and two typed in the dialog; the governing one is named', async () => {
+  const page = await openPage(browser, baseUrl);
+  await typeFields(page, EXAMPLE);
+  await addLoadCases(page, LOAD_CASES);
+  assert.deepEqual(await clickRun(page), [DELTA_WARNING]);
+  const native = calcJson([...calcArgs(tables, EXAMPLE), ...LOAD_CASES.map((c) => `--load=${c.name}:${c.P},${c.M},${c.H}`)]);
+  assert.equal(native.governingCase, 'W2');
+  assert.deepEqual(await values(page, resultIds(tables)), calcDisplay(tables, native));
+  const governing = await page.$eval('#governing', (e) => (e.hidden ? '(hidden)' : e.textContent));
+  // The window's line: the case with the most steel, what else it governs
+  // and where another case gives the largest deflection.
+  const { steel, stirrups, moment, deflection } = native.envelope;
+  assert.deepEqual([steel, stirrups, moment, deflection], ['W2', 'W2', 'W2', 'W3']);
+  assert.equal(governing, 'Governing case: W2 (largest As, Asw/s and |Mm|); largest δ: W3.');
+
+  // The dialog shows the cases again: the fields' first, then the two,
+  // then the empty row for a new one.
+  await page.click('#cmdLoadCases');
+  const rows = await page.$$eval('#loadCasesTable tbody tr', (trs) =>
+    trs.map((tr) => Array.from(tr.querySelectorAll('input'), (i) => i.value)));
+  assert.deepEqual(rows, [['', '1000', '5000', '50'], ...LOAD_CASES.map((c) => [c.name, c.P, c.M, c.H]), ['', '', '', '']]);
+
+  // A case the run refuses: its message, then the dialog again with the
+  // cursor on that case's P, its text selected.
+  await page.click('#loadCasesTable tbody tr:nth-child(3) input[data-key="P"]', { count: 3 });
+  await page.keyboard.type('8OO');
+  await page.click('#loadCasesOk');
+  const [message, ...more] = await clickRun(page);
+  assert.deepEqual(more, []);
+  assert.match(message, /W3/);
+  assert.match(message, /"8OO" is not a number/);
+  assert.equal(await isOpen(page, 'loadCasesBox'), true);
+  const focus = await page.evaluate(() => {
+    const e = document.activeElement;
+    return { key: e.dataset.key, row: e.closest('tr').rowIndex, text: e.value, from: e.selectionStart, to: e.selectionEnd };
+  });
+  assert.deepEqual(focus, { key: 'P', row: 3, text: '8OO', from: 0, to: 3 });
+  await page.close();
+});
+
+test('a design saved and opened again gives the same fields, load cases and results', async () => {
+  const page = await openPage(browser, baseUrl);
+  await typeFields(page, { ...EXAMPLE, txtM: '7000' });
+  await page.click('#cmdDesignData');
+  await typeInto(page, 'edtNsh', '25');
+  await page.click('#designDataOk');
+  await addLoadCases(page, LOAD_CASES.slice(0, 1));
+  await clickRun(page);
+  const ids = tables.inputs.map((r) => r.field);
+  const fields = await values(page, ids);
+  const results = await values(page, resultIds(tables));
+
+  const saved = await download(browser, page, '#cmdSave');
+  assert.equal(saved.name, 'korven.korven');
+  assert.equal(await page.title(), 'korven.korven - KORVEN');
+  const file = path.join(workDir, 'saved.korven');
+  fs.writeFileSync(file, saved.bytes);
+  // korven-calc reads the page's file as its own.
+  const native = calcJson(['--input', file]);
+  assert.equal(native.error, null);
+  assert.deepEqual(results, calcDisplay(tables, native));
+
+  await page.click('#cmdNew');
+  assert.equal(await page.$eval('#txtH', (e) => e.value), '');
+  assert.equal(await page.$eval('#txtNsh', (e) => e.value), '20');
+
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#cmdOpen')]);
+  await chooser.accept([file]);
+  await page.waitForFunction(() => document.getElementById('txtH').value !== '');
+  assert.deepEqual(await values(page, ids), fields);
+  assert.equal(await page.title(), 'saved.korven - KORVEN');
+  await clickRun(page);
+  assert.deepEqual(await values(page, resultIds(tables)), results);
+  await page.click('#cmdLoadCases');
+  const rows = await page.$$eval('#loadCasesTable tbody tr', (trs) => trs.length);
+  assert.equal(rows, 3, 'the fields\' case, W2 and the empty row');
+  await page.click('#loadCasesOk');
+
+  // A file that is not a design: one message naming it; the design stays.
+  const bad = path.join(workDir, 'notes.korven');
+  fs.writeFileSync(bad, 'these are notes, not a design\n');
+  const [badChooser] = await Promise.all([page.waitForFileChooser(), page.click('#cmdOpen')]);
+  await badChooser.accept([bad]);
+  await page.waitForFunction(() => document.getElementById('messageBox').open);
+  const messages = await readMessages(page);
+  assert.equal(messages.length, 1, messages.join(' | '));
+  assert.match(messages[0], /^The design could not be opened from notes\.korven: ./);
+  assert.deepEqual(await values(page, ids), fields);
+  await page.close();
+});
+
+test('the report, the diagram and the downloads', async () => {
+  const page = await openPage(browser, baseUrl);
+  await typeFields(page, EXAMPLE);
+  await clickRun(page);
+  assert.equal(await page.$eval('#diagramPanel', (e) => e.hidden), false);
+  assert.equal(await page.$eval('#diagram', (d) => d.firstElementChild?.localName), 'svg');
+
+  const frame = await (await page.$('#report')).contentFrame();
+  await frame.waitForFunction(() => document.body && document.body.textContent.includes('18.85'));
+  const report = await frame.evaluate(() => ({
+    text: document.body.textContent,
+    svgs: document.querySelectorAll('svg').length,
+  }));
+  assert.ok(report.svgs >= 1, 'the report holds the diagram');
+  for (const text of Object.values(EXAMPLE_RESULTS)) assert.ok(report.text.includes(text), text);
+  assert.ok(report.text.includes(DELTA_WARNING));
+
+  const html = await download(browser, page, '#cmdReportHtml');
+  assert.equal(html.name, 'korven-report.html');
+  const htmlText = html.bytes.toString('utf8');
+  assert.match(htmlText, /^<!DOCTYPE html>/i);
+  assert.match(htmlText, /<svg[\s>]/);
+  assert.ok(htmlText.includes('1274') && htmlText.includes('0.1198'));
+
+  const svg = await download(browser, page, '#cmdDiagramSvg');
+  assert.equal(svg.name, 'korven-diagram.svg');
+  assert.match(svg.bytes.toString('utf8'), /^(<\?xml[^>]*>\s*)?<svg[\s>]/);
+
+  const drawing = await download(browser, page, '#cmdDrawingFile');
+  assert.equal(drawing.name, 'KORVEN.TXT');
+  assert.equal(drawing.bytes.toString('latin1'), '60\r\n1000\r\n80\r\n120\r\n20\r\n10\r\n');
+  // The same bytes as korven-calc writes.
+  const nativeFile = path.join(workDir, 'KORVEN.TXT');
+  calc([...calcArgs(tables, EXAMPLE), '--drawing-file', nativeFile]);
+  assert.deepEqual(drawing.bytes, fs.readFileSync(nativeFile));
+  await page.close();
+});
+
+// The page's module and korven-calc on the same rows of a random table.
+// Every text must be the same: the twelve results as shown, the messages,
+// the error, the design case and the bars. The full-precision numbers may
+// differ in their last bits only: the WebAssembly build has its own C
+// library, whose sin, cos, atan2, hypot and pow round some arguments the
+// other way in the last bit, and the section's searches carry that on. A
+// relative 1e-12 is a thousand times the largest difference seen; such
+// rows are counted.
+const CLOSE = 1e-12;
+const close = (a, b) => a === b || Math.abs(a - b) <= CLOSE * Math.max(Math.abs(a), Math.abs(b));
+function compareTable(rows, answers, native) {
+  const differences = [];
+  const differ = (i, what, page, calcValue) => {
+    differences.push(`row ${i + 1} (${JSON.stringify(rows[i])}): ${what}: page ${JSON.stringify(page)}, korven-calc ${JSON.stringify(calcValue)}`);
+  };
+  let completed = 0;
+  let lastBits = 0;
+  for (let i = 0; i < rows.length; i++) {
+    const a = answers[i];
+    const n = native[i];
+    if (a.completed !== (n.error === null)) {
+      differ(i, 'completed', a.completed ? 'completed' : a.errorText, n.error);
+      continue;
+    }
+    if (!a.completed) {
+      // korven-calc puts the row's line before the run's error text.
+      if (n.error !== `line ${i + 2}: ${a.errorText}`) differ(i, 'error', a.errorText, n.error);
+      // The page's host shows the error as a message as well.
+      const shown = a.messages.filter((m) => m !== a.errorText);
+      if (JSON.stringify(shown) !== JSON.stringify(n.messages)) differ(i, 'messages', a.messages, n.messages);
+      continue;
+    }
+    completed++;
+    let exact = true;
+    const number = (what, page, calcValue) => {
+      if (Number(page) === calcValue) return;
+      exact = false;
+      if (!close(Number(page), calcValue)) differ(i, what, page, calcValue);
+    };
+    for (const r of tables.results) {
+      if (a.display[r.field] !== n.display[r.name]) differ(i, r.name + ' shown', a.display[r.field], n.display[r.name]);
+      number(r.name, a.results[r.name], n.results[r.name]);
+    }
+    number('utilisation', a.utilisation, n.utilisation);
+    if (!exact) lastBits++;
+    if (JSON.stringify(a.messages) !== JSON.stringify(n.messages)) differ(i, 'messages', a.messages, n.messages);
+    if (a.case !== n.case) differ(i, 'case', a.case, n.case);
+    if (a.bars !== n.bars) differ(i, 'bars', a.bars, n.bars);
+  }
+  return { completed, failed: rows.length - completed, lastBits, differences };
+}
+
+for (const [mix, count, seed] of [['design', 1000, 20240501], ['hostile', 200, 7]]) {
+  test(`${count} random rows (${mix}) give the same results, messages and errors as korven-calc`, async (t) => {
+    const csv = execFileSync('python3', [path.join(repoDir, 'bench', 'make_cases.py'), String(count),
+      '--seed', String(seed), '--mix', mix], { encoding: 'utf8' });
+    const native = calc(['--batch', '-', '--json', '--jobs', '2'], csv).trim().split('\n').map((l) => JSON.parse(l));
+    const [header, ...lines] = csv.trim().split('\n').map((l) => l.split(','));
+    const rows = lines.map((l) => Object.fromEntries(header.map((h, k) => [h, l[k]])));
+    assert.equal(native.length, rows.length);
+
+    const page = await openPage(browser, baseUrl);
+    const answers = await page.evaluate((table, byName) => table.map((row) => {
+      const texts = {};
+      for (const [name, text] of Object.entries(row)) texts[byName[name]] = text;
+      const a = window.korven.run({ sep: '.', texts, naming: 'column', report: false });
+      return {
+        completed: a.completed, errorText: a.errorText, messages: a.messages, display: a.display,
+        results: a.results, case: a.case, bars: a.bars, utilisation: a.utilisation,
+      };
+    }), rows, Object.fromEntries(tables.inputs.map((r) => [r.name, r.field])));
+    await page.close();
+
+    const { completed, failed, lastBits, differences } = compareTable(rows, answers, native);
+    t.diagnostic(`${mix}: ${completed} rows completed and ${failed} failed in the page and in korven-calc alike; ` +
+      `${lastBits} completed rows differ in the last bits of a full-precision number`);
+    assert.ok(completed > count / 2, `only ${completed} of ${count} rows completed`);
+    assert.deepEqual(differences.slice(0, 20), [], `${differences.length} differences`);
+  });
+}
+
+test('no console errors, page errors or unexpected dialogs over the session', () => {
+  assert.deepEqual(problems, []);
+});
