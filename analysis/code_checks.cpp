@@ -178,9 +178,11 @@ std::string FailingChecksText(const std::vector<CodeCheck>& checks,
   const auto failing = std::count_if(
       checks.begin(), checks.end(), [](const CodeCheck& c) { return !c.pass; });
   if (failing == 0) return {};
-  return std::to_string(failing) +
-         (failing == 1 ? " code check fails" : " code checks fail") +
-         ": see the report (" + std::string(openReport) + ')';
+  std::string text = std::to_string(failing) +
+                     (failing == 1 ? " code check fails" : " code checks fail") +
+                     ": see the report";
+  if (!openReport.empty()) text += " (" + std::string(openReport) + ')';
+  return text;
 }
 
 }  // namespace korven

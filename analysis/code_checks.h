@@ -53,7 +53,8 @@ std::vector<CodeCheck> CodeChecks(const RunOutcome& outcome, char sep);
 
 // The line under the results after a completed run: how many of the code
 // checks fail, and how the host opens the report that shows them ("3 code
-// checks fail: see the report (Ctrl+I)"). Empty when every check passes.
+// checks fail: see the report (Ctrl+I)"; without the brackets where
+// `openReport` is empty). Empty when every check passes.
 std::string FailingChecksText(const std::vector<CodeCheck>& checks,
                               std::string_view openReport);
 

@@ -160,5 +160,19 @@ TEST(CodeChecks, TheRequiredCoverChangesNothingElse) {
   }
 }
 
+// The line under the results counts the failing checks and says how the
+// host opens the report: the window by its key, the page by where it is.
+TEST(CodeChecks, FailingChecksLine) {
+  const CodeCheck pass{"a", "", "", true};
+  const CodeCheck fail{"b", "", "", false};
+  EXPECT_EQ(FailingChecksText({pass, pass}, "Ctrl+I"), "");
+  EXPECT_EQ(FailingChecksText({pass, fail}, "Ctrl+I"),
+            "1 code check fails: see the report (Ctrl+I)");
+  EXPECT_EQ(FailingChecksText({fail, pass, fail, fail}, "below"),
+            "3 code checks fail: see the report (below)");
+  EXPECT_EQ(FailingChecksText({fail, fail}, ""),
+            "2 code checks fail: see the report");
+}
+
 }  // namespace
 }  // namespace korven
