@@ -15,8 +15,15 @@
 #include "analysis/number_text.h"
 
 // The C-library versions against the standard functions of this C++
-// library, which has them for doubles: the same characters, the same error
-// and the same end pointer, on a large spread of doubles and of texts.
+// library, where it has them for doubles: the same characters, the same
+// error and the same end pointer, on a large spread of doubles and of texts.
+// Some libraries have them for integers only (emscripten's): there the
+// fallback is all there is, and only its own checks run.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+#define KORVEN_STANDARD_FLOAT_CHARS 1
+#else
+#define KORVEN_STANDARD_FLOAT_CHARS 0
+#endif
 
 namespace korven {
 namespace {
@@ -25,12 +32,6 @@ double FromBits(std::uint64_t bits) {
   double d;
   std::memcpy(&d, &bits, sizeof d);
   return d;
-}
-
-std::uint64_t Bits(double d) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &d, sizeof bits);
-  return bits;
 }
 
 // About 200 000 finite doubles: every bit pattern alike, decimal-looking
@@ -65,6 +66,14 @@ const std::vector<double>& Values() {
     return v;
   }();
   return values;
+}
+
+#if KORVEN_STANDARD_FLOAT_CHARS
+
+std::uint64_t Bits(double d) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  return bits;
 }
 
 struct Written {
@@ -240,6 +249,8 @@ TEST(FloatChars, ReadsAsTheStandardFunction) {
   EXPECT_GT(texts.size(), 200000u);
 }
 
+#endif  // KORVEN_STANDARD_FLOAT_CHARS
+
 // The C library's decimal point follows the locale a window sets; the
 // fallback must not.
 TEST(FloatChars, FallbackIgnoresTheCLocale) {
@@ -314,6 +325,9 @@ NumberTexts AllNumberTexts(bool fallback) {
 }
 
 TEST(FloatChars, NumberTextsTheSameOnTheFallback) {
+  if (!KORVEN_STANDARD_FLOAT_CHARS) {
+    GTEST_SKIP() << "no standard functions for doubles to compare with";
+  }
   const NumberTexts standard = AllNumberTexts(false);
   const NumberTexts fallback = AllNumberTexts(true);
   ASSERT_EQ(standard.texts.size(), fallback.texts.size());

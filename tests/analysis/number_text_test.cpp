@@ -4,13 +4,39 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <iomanip>
 #include <limits>
 #include <random>
 #include <string>
 
+#include "analysis/float_chars.h"
+
 namespace korven {
 namespace {
+
+// The reference conversions: the standard functions for doubles where this
+// C++ library has them. Emscripten's has them for integers only: there the
+// shortest text is the fallback's (the same characters as the standard
+// function's, checked where both exist) and reading is the C library's
+// correctly rounded strtod.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+std::to_chars_result ShortestFixed(char* first, char* last, double v) {
+  return std::to_chars(first, last, v, std::chars_format::fixed);
+}
+double CorrectlyRounded(const std::string& text) {
+  double value = 0.0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+#else
+std::to_chars_result ShortestFixed(char* first, char* last, double v) {
+  return FloatToChars(first, last, v, std::chars_format::fixed);
+}
+double CorrectlyRounded(const std::string& text) {
+  return std::strtod(text.c_str(), nullptr);
+}
+#endif
 
 struct ParseCase {
   const char* text;
@@ -113,8 +139,7 @@ TEST(FormatPattern, ReadsBackAsTheRoundedValue) {
 // the next digit is 5 or more.
 std::string RoundedShortestText(double v, int decimals) {
   char buf[400];
-  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v),
-                                 std::chars_format::fixed);
+  const auto res = ShortestFixed(buf, buf + sizeof buf, std::fabs(v));
   std::string text(buf, res.ptr);
   if (text.find('.') == std::string::npos) text += '.';
   text.append(decimals + 1, '0');
@@ -183,8 +208,7 @@ TEST(ParseNumber, GivesTheCorrectlyRoundedDouble) {
       text += 'e';
       text += std::to_string(static_cast<int>(rng() % 60) - 30);
     }
-    double expected = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), expected);
+    const double expected = CorrectlyRounded(text);
     const auto v = ParseNumber(text, '.');
     ASSERT_TRUE(v.has_value()) << text;
     ASSERT_EQ(*v, expected) << text;

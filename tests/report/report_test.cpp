@@ -83,7 +83,13 @@ std::string XmlErrors(const std::string& document, const std::string& name) {
 }
 
 bool HaveXmllint() {
+#ifdef __EMSCRIPTEN__
+  // WebAssembly runs no programs (and its files are its own): the native
+  // build checks the same documents.
+  return false;
+#else
   return std::system("xmllint --version >/dev/null 2>&1") == 0;
+#endif
 }
 
 TEST(Report, WorkedExampleShowsTheResultsTheCaseAndTheChecks) {
