@@ -13,7 +13,7 @@ packages="
   help2man dpkg-dev file desktop-file-utils appstream lintian shared-mime-info
   libxml2-utils poppler-utils
   libdxflib-dev python3-ezdxf python3-matplotlib
-  nodejs chromium
+  emscripten nodejs chromium
 "
 # The browser tests need npm. NodeSource's nodejs brings its own, and
 # conflicts with Debian's npm package; Debian's nodejs needs that package.

@@ -2,7 +2,8 @@
 # Installs what is missing, builds KORVEN and runs every test: the ordinary
 # build (with the Debian package built and checked), then the whole suite
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, then the
-# browser page in chromium against the ordinary build's korven-calc.
+# browser page's WebAssembly build with the calculation's suites under node,
+# and the page in chromium against the ordinary build's korven-calc.
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
@@ -19,6 +20,11 @@ echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEN_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== build and test the browser page"
+[ -f build-web/build.ninja ] || cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"
+ctest --preset web -j "$jobs"
 
 echo "== the browser page in chromium, against korven-calc"
 [ -f build-web/build.ninja ] ||
