@@ -24,8 +24,9 @@ add_subdirectory(${KORVEN_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest
 # toolchain's emulator. The runtime exits with main, so a failed case fails
 # the run. The files a suite writes go to the page's own in-memory file
 # system, as in a browser; the kept design file is put into it at the path
-# the source names. One ctest test per suite: a node start per case would
-# cost more than the cases themselves.
+# the source names. One ctest test per suite: a node start per case (some
+# 0.2 s each, with its module compiled again) took the whole run from about
+# 20 to about 50 seconds of processor time.
 function(korven_web_test target)
   target_link_options(${target} PRIVATE
     -sSINGLE_FILE=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
