@@ -27,8 +27,11 @@ add_subdirectory(${KORVEN_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest
 # the source names. One ctest test per suite: a node start per case (some
 # 0.2 s each, with its module compiled again) took the whole run from about
 # 20 to about 50 seconds of processor time.
+# The objects are those the page is built from; the link's own optimiser
+# runs at -O1 (about 1.5 s a suite where -Os takes 7) and changes no
+# result.
 function(korven_web_test target)
-  target_link_options(${target} PRIVATE
+  target_link_options(${target} PRIVATE -O1
     -sSINGLE_FILE=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
     "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/tests/data@${PROJECT_SOURCE_DIR}/tests/data")
   add_test(NAME ${target} COMMAND ${target})

@@ -21,13 +21,8 @@ echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-echo "== build and test the browser page"
+echo "== build and test the browser page: its calculation under node, the page in chromium"
 [ -f build-web/build.ninja ] || cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
 ctest --preset web -j "$jobs"
-
-echo "== the browser page in chromium, against korven-calc"
-[ -f build-web/build.ninja ] ||
-  cmake --preset web -DKORVEN_BUILD_TESTS=OFF >/dev/null
-cmake --build --preset web --target korven-page
 sh tests/web/run.sh build-web/web/korven.html build/calc/korven-calc
