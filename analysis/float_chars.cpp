@@ -110,23 +110,43 @@ Decimal Step(Decimal d, bool up) {
 // printf rounds to the nearest decimal of each length; where that one does
 // not read back but the neighbour on the other side of the value does (the
 // gap below a power of two is half the gap above), the neighbour is the
-// shortest text.
+// text of that length. Whether a decimal of `precision` digits reads back,
+// and which, in `d`.
+bool ReadsBackAt(double magnitude, int precision, Decimal& d) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.*e", precision - 1, magnitude);
+  SplitScientific(text, d);
+  const double back = ReadBack(d);
+  if (back == magnitude) return true;
+  const Decimal other = Step(d, back < magnitude);
+  if (ReadBack(other) != magnitude) return false;
+  d = other;
+  return true;
+}
+
+// Once a length reads back every longer one does (the shorter text padded
+// with a zero is a candidate, and the nearest or its neighbour is at least
+// as good), and 17 digits always do: the shortest length is found by
+// halving 1..17, five tries where counting up took up to seventeen.
 Decimal ShortestDecimal(double magnitude) {
-  Decimal d{};
-  for (int precision = 1; precision <= 17; ++precision) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.*e", precision - 1, magnitude);
-    SplitScientific(text, d);
-    const double back = ReadBack(d);
-    if (back == magnitude) break;
-    const Decimal other = Step(d, back < magnitude);
-    if (ReadBack(other) == magnitude) {
-      d = other;
-      break;
+  int lo = 1;
+  int hi = 17;
+  Decimal found{};
+  bool haveFound = false;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    Decimal d{};
+    if (ReadsBackAt(magnitude, mid, d)) {
+      hi = mid;
+      found = d;
+      haveFound = true;
+    } else {
+      lo = mid + 1;
     }
   }
-  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
-  return d;
+  if (!haveFound) ReadsBackAt(magnitude, 17, found);
+  while (found.count > 1 && found.digits[found.count - 1] == '0') --found.count;
+  return found;
 }
 
 int ExponentLength(int exponent) {
