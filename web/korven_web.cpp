@@ -251,7 +251,8 @@ EMSCRIPTEN_KEEPALIVE const char* korven_tables() {
 // "errorField", "errorCase", "messages" (what the run showed, in order),
 // "display" {field: text}, "results" {name: shortest text}; for a completed
 // run "case", "bars", "utilisation", "governing", "codeChecks",
-// "failingChecks", "drawingFile" (the KORVEN.TXT bytes) and, where asked
+// "failingChecks", "drawingFile" (the KORVEN.TXT bytes), "resultsText" (the
+// inputs and results as tab-separated lines for a spreadsheet) and, where asked
 // for, "reportHtml" and "diagramSvg".
 EMSCRIPTEN_KEEPALIVE const char* korven_run(const char* requestText) {
   using namespace korven;
@@ -288,6 +289,7 @@ EMSCRIPTEN_KEEPALIVE const char* korven_run(const char* requestText) {
   answer["failingChecks"] =
       FailingChecksText(checks, TextOf(request, "openReport"));
   answer["drawingFile"] = DrawingFileContent(RunDrawingLines(outcome));
+  answer["resultsText"] = ResultsText(outcome, sep);
   const auto report = request.find("report");
   if (report != request.end() && report->is_boolean() && report->get<bool>()) {
     ReportOptions options;

@@ -197,7 +197,7 @@
     governing.textContent = answer ? answer.governing : '';
     failing.hidden = !answer || !answer.failingChecks;
     failing.textContent = answer ? answer.failingChecks : '';
-    for (const id of ['cmdReportHtml', 'cmdDiagramSvg', 'cmdDrawingFile', 'cmdPrint']) {
+    for (const id of ['cmdReportHtml', 'cmdDiagramSvg', 'cmdDrawingFile', 'cmdPrint', 'cmdCopy']) {
       $(id).disabled = !answer;
     }
     for (const id of ['designPanel', 'diagramPanel', 'reportPanel']) $(id).hidden = !answer;
@@ -506,6 +506,11 @@
     $('cmdDrawingFile').addEventListener('click', () =>
       download(T.drawingFileName, 'text/plain', state.last.drawingFile));
     $('cmdPrint').addEventListener('click', () => $('report').contentWindow.print());
+    $('cmdCopy').addEventListener('click', () => {
+      navigator.clipboard.writeText(state.last.resultsText).then(
+        () => { $('status').textContent = 'The inputs and results are on the clipboard.'; },
+        (error) => showMessages(['The results could not be copied: ' + error]));
+    });
     $('separator').addEventListener('change', (e) => setSeparator(e.target.value));
     // A design file dropped on the page opens as Open… would open it.
     document.addEventListener('dragover', (e) => e.preventDefault());

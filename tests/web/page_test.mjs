@@ -500,6 +500,18 @@ test('the report, the diagram and the downloads', async () => {
   const nativeFile = path.join(workDir, 'KORVEN.TXT');
   calc([...calcArgs(tables, EXAMPLE), '--drawing-file', nativeFile]);
   assert.deepEqual(drawing.bytes, fs.readFileSync(nativeFile));
+
+  // Copy results: the window's tab-separated lines, for a spreadsheet.
+  await browser.defaultBrowserContext().overridePermissions(new URL(baseUrl).origin,
+    ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  await page.click('#cmdCopy');
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('clipboard'));
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  const lines = copied.split('\n');
+  assert.equal(lines[0], 'Input\tValue\tUnit');
+  assert.ok(lines.includes('Output\tValue\tUnit'));
+  assert.ok(lines.includes('Ash\t18.85\tm\u00b2'), copied);
+  assert.ok(lines.includes('Asw/s\t0.1198\tcm\u00b2/cm'), copied);
   await page.close();
 });
 
