@@ -80,6 +80,10 @@ wait_for 100 test -s "$work/display" ||
   skip "Xvfb did not start: $(cat "$work/xvfb.log")"
 DISPLAY=:$(cat "$work/display")
 export DISPLAY
+# Once in a CI run the program's first connection was refused although the
+# display was there moments later: a client must get in before it starts.
+wait_for 100 xdotool getdisplaygeometry ||
+  fail "Xvfb on $DISPLAY lets no client connect: $(cat "$work/xvfb.log")"
 
 # The program, in a folder of its own (the file goes to its working folder),
 # with the point as its decimal separator; its platform and style given as
