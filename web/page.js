@@ -58,7 +58,22 @@
     return label;
   }
 
-  function place(grid, row, firstRow, input) {
+  // A text field of the page or of a dialog.
+  function textInput(id, text, title) {
+    const input = document.createElement('input');
+    input.type = 'text';
+    if (id) input.id = id;
+    input.value = text || '';
+    if (title) input.title = title;
+    return input;
+  }
+
+  // The field of a row of the tables, under its label at the row's place in
+  // the window's grid.
+  function placeField(grid, row, firstRow) {
+    const input = textInput(row.field, '', row.toolTip);
+    input.name = row.name;
+    input.spellcheck = false;
     const label = labelNode(row, row.field);
     const gridRow = String(row.row - firstRow + 1);
     label.style.gridRow = gridRow;
@@ -66,36 +81,26 @@
     input.style.gridRow = gridRow;
     input.style.gridColumn = String(2 * row.column);
     grid.append(label, input);
+    return input;
   }
 
   function buildForm() {
     const inputs = $('inputs');
     for (const row of T.inputs) {
-      const input = document.createElement('input');
-      input.type = 'text';
-      input.id = row.field;
-      input.name = row.name;
-      input.title = row.toolTip;
-      input.spellcheck = false;
+      const input = placeField(inputs, row, 1);
       if (row.kind === 'designData') {
         input.readOnly = true;
         input.title += ' (Edit > Design data)';
       }
       input.addEventListener('input', updateTitle);
-      place(inputs, row, 1, input);
     }
     const outputs = $('outputs');
     const firstRow = Math.min(...T.results.map((r) => r.row));
     for (const row of T.results) {
-      const input = document.createElement('input');
-      input.type = 'text';
-      input.id = row.field;
-      input.name = row.name;
-      input.title = row.toolTip;
+      const input = placeField(outputs, row, firstRow);
       input.readOnly = true;
       input.tabIndex = -1;
       input.className = 'result';
-      place(outputs, row, firstRow, input);
     }
   }
 
@@ -332,18 +337,12 @@
     body.replaceChildren();
     for (const row of designData()) {
       const tr = body.insertRow();
-      const input = document.createElement('input');
-      input.type = 'text';
-      input.id = 'edt' + row.field.slice(3);
-      input.value = $(row.field).value;
-      input.title = row.toolTip;
+      const input = textInput('edt' + row.field.slice(3), $(row.field).value, row.toolTip);
       tr.insertCell().append(labelNode(row, input.id));
       tr.insertCell().append(input);
-      const lo = row.minimum.toString().replace('.', state.sep);
-      const hi = row.maximum.toString().replace('.', state.sep);
       const range = tr.insertCell();
       range.className = 'range';
-      range.textContent = lo + ' to ' + hi + (row.unit ? ' ' + row.unit : '');
+      range.textContent = state.sep === ',' ? row.rangeComma : row.rangePoint;
       if (row.rangeNote) range.title = row.rangeNote;
       tr.insertCell().textContent = row.description;
     }
@@ -378,10 +377,7 @@
     body.replaceChildren();
     for (const f of T.titleBlock) {
       const tr = body.insertRow();
-      const input = document.createElement('input');
-      input.type = 'text';
-      input.id = 'tb' + f.name;
-      input.value = state.titleBlock[f.name] || '';
+      const input = textInput('tb' + f.name, state.titleBlock[f.name]);
       if (f.name === 'date') input.placeholder = timeText().slice(0, 10);
       const label = document.createElement('label');
       label.htmlFor = input.id;
@@ -407,10 +403,8 @@
     const tr = body.insertRow();
     const cells = [['name', c.name], ['P', c.P], ['M', c.M], ['H', c.H]];
     for (const [key, text] of cells) {
-      const input = document.createElement('input');
-      input.type = 'text';
+      const input = textInput('', text);
       input.dataset.key = key;
-      input.value = text;
       input.setAttribute('aria-label', key === 'name' ? 'Name' : key);
       if (key === 'name') {
         input.className = 'name';
