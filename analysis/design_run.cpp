@@ -156,12 +156,8 @@ Failure CheckInputs(const DesignInputs& in, const FieldTexts& t, char sep,
     const InputField& f = kInputFields[i];
     const double v = in.*f.number;
     if (!(v >= f.minimum && v <= f.maximum)) {
-      std::string rule = std::string(f.description) + " must lie between " +
-                         ShortestNumber(f.minimum, sep) + " and " +
-                         ShortestNumber(f.maximum, sep);
-      if (f.unit[0] != '\0') rule += std::string(" ") + f.unit;
-      if (f.rangeNote != nullptr) rule += std::string(" (") + f.rangeNote + ")";
-      return refuse(i, rule);
+      return refuse(i, std::string(f.description) + " must lie " +
+                           DatumRule(f, sep));
     }
   }
   // At or below a tenth of the yield strain the steel pivot of domains 1-2

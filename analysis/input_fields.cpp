@@ -66,6 +66,20 @@ bool IsDefaultValue(const InputField& f, double value) {
   return DefaultValue(f) == value;
 }
 
+std::string DatumRange(const InputField& f, char sep, std::string_view join) {
+  std::string text = ShortestNumber(f.minimum, sep);
+  text += join;
+  text += ShortestNumber(f.maximum, sep);
+  if (f.unit[0] != '\0') text += std::string(" ") + f.unit;
+  return text;
+}
+
+std::string DatumRule(const InputField& f, char sep) {
+  std::string rule = "between " + DatumRange(f, sep, " and ");
+  if (f.rangeNote != nullptr) rule += std::string(" (") + f.rangeNote + ')';
+  return rule;
+}
+
 DatumReading ReadDesignDatum(const InputField& f, std::string_view text,
                              char sep) {
   const auto blank = [](char c) {
@@ -79,16 +93,8 @@ DatumReading ReadDesignDatum(const InputField& f, std::string_view text,
   const std::optional<double> v = ParseNumber(text, sep);
   if (!v) return {{}, quoted + " is not a number"};
   if (!(*v >= f.minimum && *v <= f.maximum)) {
-    std::string refusal = quoted +
-                          " is outside the allowed range: it must lie "
-                          "between " +
-                          ShortestNumber(f.minimum, sep) + " and " +
-                          ShortestNumber(f.maximum, sep);
-    if (f.unit[0] != '\0') refusal += std::string(" ") + f.unit;
-    if (f.rangeNote != nullptr) {
-      refusal += std::string(" (") + f.rangeNote + ')';
-    }
-    return {{}, refusal};
+    return {{}, quoted + " is outside the allowed range: it must lie " +
+                    DatumRule(f, sep)};
   }
   return {ShortestNumber(*v, sep), {}};
 }

@@ -178,6 +178,13 @@ double DefaultValue(const InputField& f);
 // Whether `value` is the program's value of that design-data field.
 bool IsDefaultValue(const InputField& f, double value);
 
+// The range of a design datum with the decimal separator `sep` and its
+// unit, the ends joined by `join`: "12 to 50 MPa", "12 and 50 MPa".
+std::string DatumRange(const InputField& f, char sep, std::string_view join);
+// What a design datum must keep to, as a refusal says it: "between 12 and
+// 50 MPa (the parabola-rectangle law ... holds up to C50/60)".
+std::string DatumRule(const InputField& f, char sep);
+
 // A design datum as typed in the design-data dialog, read with the decimal
 // separator `sep`: its value's shortest text to show, or, with `shown`
 // empty, the refusal to show, naming the datum by its label ("fck(MPa):

@@ -56,11 +56,7 @@ QString LabelHtml(const InputField& f) {
 
 // "12 to 50 MPa", with the dialog's separator.
 QString RangeText(const InputField& f, char sep) {
-  QString text = QString::fromStdString(ShortestNumber(f.minimum, sep)) +
-                 QStringLiteral(" to ") +
-                 QString::fromStdString(ShortestNumber(f.maximum, sep));
-  if (f.unit[0] != '\0') text += QLatin1Char(' ') + QString::fromUtf8(f.unit);
-  return text;
+  return QString::fromStdString(DatumRange(f, sep, " to "));
 }
 
 std::optional<double> Read(const QString& text, char sep) {

@@ -211,8 +211,8 @@ EMSCRIPTEN_KEEPALIVE const char* korven_tables() {
     if (f.kind == InputKind::DesignData) {
       row["defaultPoint"] = DefaultTextShown(f, '.');
       row["defaultComma"] = DefaultTextShown(f, ',');
-      row["minimum"] = f.minimum;
-      row["maximum"] = f.maximum;
+      row["rangePoint"] = DatumRange(f, '.', " to ");
+      row["rangeComma"] = DatumRange(f, ',', " to ");
       row["rangeNote"] = f.rangeNote != nullptr ? f.rangeNote : "";
     }
     inputs.push_back(std::move(row));
