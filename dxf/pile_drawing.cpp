@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -30,15 +31,36 @@ namespace fs = std::filesystem;
 
 constexpr double kPi = 3.14159265358979323846;
 
-// DXF texts of release 2000 are 8-bit: every character beyond ASCII is
-// written as \U+XXXX, which CAD programs and readers turn back into it.
+// A text as readers show it as it was typed. Release-2000 texts are
+// 8-bit, so every character beyond ASCII is written as \U+XXXX, which CAD
+// programs and readers turn back into it; and what a reader would take for
+// a code is written so that it shows as typed: a caret as "^ " (a caret
+// with a following character is a control character), a backslash as
+// \U+005C (\U+ and \M+ are codes), and a percent sign after a percent
+// sign as \U+0025, so that no "%%" pair is ever written (%%c, %%d, %%p,
+// %%u, %%o, %%k, %%nnn are codes; the reference's %%% for a percent sign
+// is not understood by every reader, and \U+0025 is).
 std::string DxfText(std::string_view utf8) {
   std::string out;
+  const auto unicode = [&out](char32_t code) {
+    char buf[16];
+    if (code > 0xFFFF) code = U'?';  // beyond what \U+ writes
+    std::snprintf(buf, sizeof buf, "\\U+%04X", static_cast<unsigned>(code));
+    out += buf;
+  };
   for (std::size_t i = 0; i < utf8.size();) {
     const auto c = static_cast<unsigned char>(utf8[i]);
     if (c < 0x80) {
-      out.push_back(c < 0x20 ? ' ' : static_cast<char>(c));
       ++i;
+      if (c < 0x20 || c == 0x7F) {
+        out.push_back(' ');
+      } else if (c == '^') {
+        out += "^ ";
+      } else if (c == '\\' || (c == '%' && !out.empty() && out.back() == '%')) {
+        unicode(c);
+      } else {
+        out.push_back(static_cast<char>(c));
+      }
       continue;
     }
     int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
@@ -51,25 +73,120 @@ std::string DxfText(std::string_view utf8) {
     }
     if (extra != 0 || j == i + 1) code = U'?';  // a broken sequence
     i = j;
-    char buf[16];
-    if (code > 0xFFFF) code = U'?';  // beyond what \U+ writes
-    std::snprintf(buf, sizeof buf, "\\U+%04X", static_cast<unsigned>(code));
-    out += buf;
+    unicode(code);
   }
   return out;
 }
 
+// The diameter sign of CAD fonts, a code of the program's own texts.
+constexpr const char* kDxfDiameter = "%%c";
+
 std::string Num(double v) { return ShortestNumber(v, '.'); }
 
-// The entities of the drawing, written by dxflib.
+// The sizes of the dimensions, in text heights: arrows, the extension
+// lines' reach beyond the dimension line and their gap from the object.
+constexpr double kArrowSize = 0.8;
+constexpr double kExtensionBeyond = 0.5;
+constexpr double kExtensionOffset = 0.5;
+constexpr double kTextGap = 0.4;
+
+struct Point {
+  double x = 0.0;
+  double y = 0.0;
+};
+Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
+Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
+Point operator*(double k, Point a) { return {k * a.x, k * a.y}; }
+double Dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
+double Length(Point a) { return std::hypot(a.x, a.y); }
+
+// A linear dimension and the picture of it that CAD programs and readers
+// show: its dimension line, extension lines, arrows and value, kept in a
+// block of its own that the dimension names.
+struct Dim {
+  Point p1, p2;     // the two points measured
+  Point onLine;     // a point of the dimension line (at the second point)
+  Point textMid;    // the middle of the value
+  double angle;     // of the dimension line, radians
+  double value;     // the distance measured along the dimension line
+};
+
+// The value as the dimension writes it: centimetres to a tenth of a
+// millimetre, no trailing zeros.
+std::string DimValueText(double value) {
+  return Num(std::round(value * 100.0) / 100.0);
+}
+
+// Everything inside a dimension's block is on the dimension's layer, in
+// its colour: hiding the layer hides the whole dimension.
+DL_Attributes BlockAttr() {
+  return DL_Attributes(kDxfLayerDimensions, 256, -1, "BYLAYER", 1.0);
+}
+
+void WriteDimBlockEntities(DL_Dxf& dxf, DL_WriterA& dw, const Dim& d, double h) {
+  const Point u{std::cos(d.angle), std::sin(d.angle)};
+  const Point n{-u.y, u.x};
+  // The feet of the extension lines on the dimension line.
+  const Point q1 = d.p1 + Dot(d.onLine - d.p1, n) * n;
+  const Point q2 = d.p2 + Dot(d.onLine - d.p2, n) * n;
+  const auto line = [&](Point a, Point b) {
+    dxf.writeLine(dw, DL_LineData(a.x, a.y, 0, b.x, b.y, 0), BlockAttr());
+  };
+  for (const auto& [p, q] : {std::pair{d.p1, q1}, std::pair{d.p2, q2}}) {
+    const double reach = Length(q - p);
+    if (reach < 1e-9) continue;  // the point lies on the dimension line
+    const Point dir = (1.0 / reach) * (q - p);
+    line(p + kExtensionOffset * h * dir, q + kExtensionBeyond * h * dir);
+  }
+  // Arrows inside when both fit, outside (pointing in) when they do not.
+  const double asz = kArrowSize * h;
+  const double span = Length(q2 - q1);
+  const Point along = span > 1e-9 ? (1.0 / span) * (q2 - q1) : u;
+  const bool inside = span >= 2.5 * asz;
+  if (inside) {
+    line(q1, q2);
+  } else {
+    line(q1 - 2.0 * asz * along, q2 + 2.0 * asz * along);
+  }
+  const auto arrow = [&](Point tip, Point dir) {  // dir: the way it points
+    const Point back = tip - asz * dir;
+    const Point side = (asz / 6.0) * Point{-dir.y, dir.x};
+    const Point a = back + side;
+    const Point b = back - side;
+    dxf.writeSolid(dw,
+                   DL_SolidData(tip.x, tip.y, 0, a.x, a.y, 0, b.x, b.y, 0,
+                                b.x, b.y, 0),
+                   BlockAttr());
+  };
+  arrow(q1, inside ? -1.0 * along : along);
+  arrow(q2, inside ? along : -1.0 * along);
+  // The value, middle-centred at its place, upright or reading upwards.
+  double rot = d.angle;
+  while (rot > kPi / 2 + 1e-9) rot -= kPi;
+  while (rot <= -kPi / 2 + 1e-9) rot += kPi;
+  const Point t = d.textMid;
+  dxf.writeText(dw,
+                DL_TextData(t.x, t.y, 0, t.x, t.y, 0, h, 1.0, 0, 1, 2,
+                            DimValueText(d.value), "Standard", rot),
+                BlockAttr());
+}
+
+// The entities of the drawing, written by dxflib. The drawing is laid out
+// twice: first only to learn its dimensions, whose pictures are blocks
+// written before the entities, then to write it.
 class Sheet {
  public:
+  // Lays out without writing.
+  explicit Sheet(double textHeight) : h_(textHeight) {}
+  // Writes; the dimensions' blocks are named *D1, *D2, ... in their order.
   Sheet(DL_Dxf& dxf, DL_WriterA& dw, double textHeight)
-      : dxf_(dxf), dw_(dw), h_(textHeight) {}
+      : dxf_(&dxf), dw_(&dw), h_(textHeight) {}
   double h() const { return h_; }
+  const std::vector<Dim>& dims() const { return dims_; }
 
   void Line(const char* layer, double x1, double y1, double x2, double y2) {
-    dxf_.writeLine(dw_, DL_LineData(x1, y1, 0, x2, y2, 0), Attr(layer));
+    if (!dw_) return;
+    dxf_->writeLine(*dw_, DL_LineData(x1, y1, 0, x2, y2, 0), Attr(layer));
   }
   void Rect(const char* layer, double x1, double y1, double x2, double y2) {
     Line(layer, x1, y1, x2, y1);
@@ -78,14 +195,22 @@ class Sheet {
     Line(layer, x1, y2, x1, y1);
   }
   void Circle(const char* layer, double x, double y, double r) {
-    dxf_.writeCircle(dw_, DL_CircleData(x, y, 0, r), Attr(layer));
+    if (!dw_) return;
+    dxf_->writeCircle(*dw_, DL_CircleData(x, y, 0, r), Attr(layer));
   }
-  // Left-aligned text on its baseline, height `scale` text heights.
+  // Left-aligned text on its baseline, height `scale` text heights,
+  // shown as typed.
   void Text(double x, double y, std::string_view text, double scale = 1.0) {
-    dxf_.writeText(dw_,
-                   DL_TextData(x, y, 0, x, y, 0, h_ * scale, 1.0, 0, 0, 0,
-                               DxfText(text), "Standard", 0.0),
-                   Attr(kDxfLayerText));
+    Coded(x, y, DxfText(text), scale);
+  }
+  // The same for a text already in the file's form (the program's own
+  // codes, with anything typed passed through DxfText).
+  void Coded(double x, double y, const std::string& dxfText, double scale = 1.0) {
+    if (!dw_) return;
+    dxf_->writeText(*dw_,
+                    DL_TextData(x, y, 0, x, y, 0, h_ * scale, 1.0, 0, 0, 0,
+                                dxfText, "Standard", 0.0),
+                    Attr(kDxfLayerText));
   }
   // A dimension between two points, its line `offset` away on the left of
   // the way from the first to the second; the value is the distance.
@@ -98,21 +223,46 @@ class Sheet {
     const double my = (y1 + y2) / 2 + ny * (1 + h_ / std::abs(offset) * 0.6);
     // A linear dimension along the direction of the two points: readers
     // measure it along its angle, which an aligned one leaves them to infer.
-    DL_DimensionData data(x2 + nx, y2 + ny, 0, mx, my, 0, 0, 5, 1, 1.0, "",
-                          "Standard", 0.0);
-    const double angle = std::atan2(y2 - y1, x2 - x1);
-    dxf_.writeDimLinear(dw_, data,
-                        DL_DimLinearData(x1, y1, 0, x2, y2, 0, angle, 0.0),
-                        Attr(kDxfLayerDimensions));
+    Dim d{{x1, y1}, {x2, y2}, {x2 + nx, y2 + ny}, {mx, my},
+          std::atan2(y2 - y1, x2 - x1), len};
+    if (dw_) WriteDimension(d, "*D" + std::to_string(written_++ + 1));
+    dims_.push_back(d);
   }
 
  private:
   static DL_Attributes Attr(const char* layer) {
     return DL_Attributes(layer, 256, -1, "BYLAYER", 1.0);
   }
-  DL_Dxf& dxf_;
-  DL_WriterA& dw_;
+  // The DIMENSION entity as dxflib writes a linear one, with the name of
+  // its block (group 2), the measurement (42) and the arrows not flipped.
+  void WriteDimension(const Dim& d, const std::string& block) {
+    DL_WriterA& w = *dw_;
+    w.entity("DIMENSION");
+    w.dxfString(100, "AcDbEntity");
+    w.entityAttributes(Attr(kDxfLayerDimensions));
+    w.dxfString(100, "AcDbDimension");
+    w.dxfString(2, block);
+    w.coord(10, d.onLine.x, d.onLine.y, 0.0);
+    w.coord(11, d.textMid.x, d.textMid.y, 0.0);
+    w.dxfInt(70, 32 | 128);  // rotated, its own block, the value placed
+    w.dxfInt(71, 5);         // the value middle-centred
+    w.dxfInt(72, 1);
+    w.dxfInt(74, 0);
+    w.dxfInt(75, 0);
+    w.dxfReal(41, 1.0);
+    w.dxfReal(42, d.value);
+    w.dxfString(3, "Standard");
+    w.dxfString(100, "AcDbAlignedDimension");
+    w.coord(13, d.p1.x, d.p1.y, 0.0);
+    w.coord(14, d.p2.x, d.p2.y, 0.0);
+    w.dxfReal(50, d.angle * 180.0 / kPi);
+    w.dxfString(100, "AcDbRotatedDimension");
+  }
+  DL_Dxf* dxf_ = nullptr;
+  DL_WriterA* dw_ = nullptr;
   double h_;
+  std::vector<Dim> dims_;
+  int written_ = 0;
 };
 
 std::optional<double> Read(const std::string& text, char sep) {
@@ -210,13 +360,15 @@ void DrawEntities(Sheet& s, const RunOutcome& outcome, const TitleBlock& title) 
   double ty = cy - D / 2 - 4 * gap;
   const double tx = cx - D / 2;
   const int count = bars.count > 0 ? bars.count : static_cast<int>(in.barCount);
-  s.Text(tx, ty, std::to_string(count) + " %%c " + std::to_string(barMm) +
-                     (bars.diameter > 0 ? "" : " (no bar is enough)"));
+  s.Coded(tx, ty, std::to_string(count) + " " + kDxfDiameter + " " +
+                      std::to_string(barMm) +
+                      (bars.diameter > 0 ? "" : " (no bar is enough)"));
   ty -= 2 * h;
-  s.Text(tx, ty, links.diameter > 0
-                     ? "links %%c " + std::to_string(links.diameter) + " at " +
-                           std::to_string(links.pitch) + " mm"
-                     : std::string("links: none of the series will do"));
+  s.Coded(tx, ty, links.diameter > 0
+                      ? "links " + std::string(kDxfDiameter) + " " +
+                            std::to_string(links.diameter) + " at " +
+                            std::to_string(links.pitch) + " mm"
+                      : std::string("links: none of the series will do"));
   ty -= 2 * h;
   s.Text(tx, ty, "cover d' = " + Num(in.cover) + " cm to the bar centres");
   ty -= 2 * h;
@@ -244,6 +396,74 @@ void DrawEntities(Sheet& s, const RunOutcome& outcome, const TitleBlock& title) 
   s.Line(kDxfLayerOutline, tx + 9 * h, top, tx + 9 * h, bottom);
 }
 
+// dxflib writes the objects (the dictionaries, the layouts) without their
+// owners, which readers that check a file then mend: each is given the
+// dictionary that lists it (group 330), the root dictionary none (0).
+std::string WithObjectOwners(const std::string& dxf) {
+  // The file as pairs of lines: a group code and its value.
+  std::vector<std::pair<std::string, std::string>> tags;
+  std::istringstream in(dxf);
+  std::string code;
+  std::string value;
+  while (std::getline(in, code) && std::getline(in, value)) {
+    const auto first = code.find_first_not_of(' ');
+    tags.emplace_back(first == std::string::npos ? "" : code.substr(first), value);
+  }
+  std::size_t begin = 0;
+  while (begin + 1 < tags.size() &&
+         !(tags[begin].first == "2" && tags[begin].second == "OBJECTS")) {
+    ++begin;
+  }
+  if (begin + 1 >= tags.size()) return dxf;
+  // Who lists whom: the entries (350, 360) and the default (340) of a
+  // dictionary are its own.
+  std::map<std::string, std::string> owner;
+  std::string current;
+  std::string type;
+  std::string root;
+  for (std::size_t i = begin + 1; i < tags.size(); ++i) {
+    const auto& [c, v] = tags[i];
+    if (c == "0") {
+      if (v == "ENDSEC") break;
+      type = v;
+      current.clear();
+    } else if (c == "5" && current.empty()) {
+      current = v;
+      if (root.empty()) root = v;
+    } else if ((c == "350" || c == "360" ||
+                (c == "340" && type == "ACDBDICTIONARYWDFLT")) &&
+               type.find("DICTIONARY") != std::string::npos) {
+      owner.emplace(v, current);
+    }
+  }
+  owner[root] = "0";
+  std::string out;
+  out.reserve(dxf.size() + 16 * owner.size());
+  const auto put = [&out](const std::string& c, const std::string& v) {
+    out.append(c.size() < 3 ? 3 - c.size() : 0, ' ');
+    out += c;
+    out += '\n';
+    out += v;
+    out += '\n';
+  };
+  bool objects = false;
+  std::string previous;
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    const auto& [c, v] = tags[i];
+    if (i > begin && c == "0" && v == "ENDSEC") objects = false;
+    put(c, v);
+    if (i == begin) objects = true;
+    // An object's handle is the group 5 right after its type.
+    if (objects && c == "5" && previous == "0") {
+      const auto o = owner.find(v);
+      const bool owned = i + 1 < tags.size() && tags[i + 1].first == "330";
+      if (o != owner.end() && !owned) put("330", o->second);
+    }
+    previous = c;
+  }
+  return out;
+}
+
 // The whole file into `tmp`, a file nobody else opens.
 void WriteDxf(const std::string& tmp, const RunOutcome& outcome,
               const TitleBlock& title) {
@@ -261,6 +481,11 @@ void WriteDxf(const std::string& tmp, const RunOutcome& outcome,
 
   const double D = outcome.inputs.pileDiameter;
   const double h = std::clamp(D / 12.0, 1.0, 50.0);
+  // The dimensions first: their blocks come before the entities.
+  Sheet layout(h);
+  DrawEntities(layout, outcome, title);
+  const std::vector<Dim>& dims = layout.dims();
+  const auto blockName = [](std::size_t i) { return "*D" + std::to_string(i + 1); };
 
   dw->sectionTables();
   dxf.writeVPort(*dw);
@@ -288,8 +513,14 @@ void WriteDxf(const std::string& tmp, const RunOutcome& outcome,
   dw->tableAppid(1);
   dxf.writeAppid(*dw, "ACAD");
   dw->tableEnd();
-  dxf.writeDimStyle(*dw, h * 0.8, h * 0.5, h * 0.5, h * 0.4, h);
+  dxf.writeDimStyle(*dw, h * kArrowSize, h * kExtensionBeyond,
+                    h * kExtensionOffset, h * kTextGap, h);
   dxf.writeBlockRecord(*dw);
+  std::vector<unsigned long> records;  // the handles of the blocks' records
+  for (std::size_t i = 0; i < dims.size(); ++i) {
+    records.push_back(dw->getNextHandle());
+    dxf.writeBlockRecord(*dw, blockName(i));
+  }
   dw->tableEnd();
   dw->sectionEnd();
 
@@ -300,6 +531,23 @@ void WriteDxf(const std::string& tmp, const RunOutcome& outcome,
   dxf.writeEndBlock(*dw, "*Paper_Space");
   dxf.writeBlock(*dw, DL_BlockData("*Paper_Space0", 0, 0.0, 0.0, 0.0));
   dxf.writeEndBlock(*dw, "*Paper_Space0");
+  for (std::size_t i = 0; i < dims.size(); ++i) {
+    // The block's start as dxflib writes it, anonymous (70 = 1) and
+    // owned by its record.
+    dw->dxfString(0, "BLOCK");
+    dw->handle();
+    dw->dxfHex(330, static_cast<int>(records[i]));
+    dw->dxfString(100, "AcDbEntity");
+    dw->dxfString(8, "0");
+    dw->dxfString(100, "AcDbBlockBegin");
+    dw->dxfString(2, blockName(i));
+    dw->dxfInt(70, 1);
+    dw->coord(10, 0.0, 0.0, 0.0);
+    dw->dxfString(3, blockName(i));
+    dw->dxfString(1, "");
+    WriteDimBlockEntities(dxf, *dw, dims[i], h);
+    dxf.writeEndBlock(*dw, blockName(i));
+  }
   dw->sectionEnd();
 
   dw->sectionEntities();
@@ -338,7 +586,7 @@ std::string WritePileDxf(const RunOutcome& outcome, const TitleBlock& title,
     return "the drawing could not be written to the temporary folder " +
            dir.string();
   }
-  return ReplaceFile(path, content);
+  return ReplaceFile(path, WithObjectOwners(content));
 }
 
 }  // namespace korven
