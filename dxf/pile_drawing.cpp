@@ -35,7 +35,8 @@ constexpr double kPi = 3.14159265358979323846;
 // 8-bit, so every character beyond ASCII is written as \U+XXXX, which CAD
 // programs and readers turn back into it; and what a reader would take for
 // a code is written so that it shows as typed: a caret as "^ " (a caret
-// with a following character is a control character), a backslash as
+// with a following character is a control character; one that ends the
+// text is \U+005E, as readers drop a caret there), a backslash as
 // \U+005C (\U+ and \M+ are codes), and a percent sign after a percent
 // sign as \U+0025, so that no "%%" pair is ever written (%%c, %%d, %%p,
 // %%u, %%o, %%k, %%nnn are codes; the reference's %%% for a percent sign
@@ -55,7 +56,11 @@ std::string DxfText(std::string_view utf8) {
       if (c < 0x20 || c == 0x7F) {
         out.push_back(' ');
       } else if (c == '^') {
-        out += "^ ";
+        if (i < utf8.size()) {
+          out += "^ ";
+        } else {
+          unicode(c);  // a caret at the end is dropped as half a code
+        }
       } else if (c == '\\' || (c == '%' && !out.empty() && out.back() == '%')) {
         unicode(c);
       } else {

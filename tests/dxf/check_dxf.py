@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Reads korven-calc's DXF drawing back with ezdxf, an independent reader:
 the layers, the units, the bar circles on the circle of the bar centres,
-the dimensions of the pile and the cap, the title block.
-check_dxf.py KORVEN_CALC. Exit 77 (skipped) where ezdxf is missing."""
+the dimensions of the pile and the cap with the pictures readers show,
+the title block, typed texts shown as typed, the same bytes from the same
+input. check_dxf.py KORVEN_CALC. Exit 77 (skipped) where ezdxf is missing."""
 import math
 import os
 import re
@@ -33,17 +34,55 @@ def unescape(text):
     return re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), text)
 
 
+def shown(text_entity):
+    """A TEXT as a reader shows it: ezdxf reads its codes (carets, %%c,
+    %%d, %%p, %%u, ...), then each \\U+XXXX is the character."""
+    return unescape(text_entity.plain_text())
+
+
+def check_dimension_picture(name, dim):
+    """The picture of a dimension, in its block, against its definition:
+    two filled arrows whose tips lie on the lines through the measured
+    points across the dimension line, as far apart as the measurement,
+    and the measurement written in the block."""
+    block = dim.get_geometry_block()
+    if block is None:
+        check(False, f"{name}: a dimension without a picture")
+        return
+    value = dim.get_measurement()
+    angle = math.radians(dim.dxf.angle)
+    u = (math.cos(angle), math.sin(angle))
+    solids = list(block.query("SOLID"))
+    check(len(solids) == 2, f"{name}: {len(solids)} arrows in {dim.dxf.geometry}")
+    if len(solids) == 2:
+        tips = [s.dxf.vtx0 for s in solids]
+        apart = abs((tips[1].x - tips[0].x) * u[0] + (tips[1].y - tips[0].y) * u[1])
+        check(abs(apart - value) < 1e-6 and abs(math.hypot(tips[1].x - tips[0].x, tips[1].y - tips[0].y) - value) < 1e-6,
+              f"{name}: arrows {apart} apart for a dimension of {value}")
+        for p in (dim.dxf.defpoint2, dim.dxf.defpoint3):
+            across = min(abs((t.x - p.x) * u[0] + (t.y - p.y) * u[1]) for t in tips)
+            check(across < 1e-6, f"{name}: no arrow across from the point {p}")
+    texts = [shown(t) for t in block.query("TEXT")] + [t.plain_text() for t in block.query("MTEXT")]
+    check(len(texts) == 1 and re.fullmatch(r"-?\d+(\.\d+)?", texts[0] or "x")
+          and abs(float(texts[0]) - value) < 0.005,
+          f"{name}: the picture of a dimension of {value} says {texts}")
+    lines = list(block.query("LINE"))
+    check(len(lines) >= 2, f"{name}: {len(lines)} lines in the picture of a dimension")
+    check(all(e.dxf.layer == "DIMENSIONS" for e in block),
+          f"{name}: a dimension's picture off the layer DIMENSIONS")
+
+
 def run(*args):
     return subprocess.run([CALC, *args], capture_output=True, text=True)
 
 
-def case_args(D, L, Sb, cover, cap):
+def case_args(D, L, Sb, cover, cap, title=TITLE):
     args = ["--pileDiameter", str(D), "--pileDepth", str(L), "--axialLoad", "1000",
             "--moment", "5000", "--horizontalLoad", "50", "--barCount", str(Sb),
             "--cover", str(cover), "--epsUd", "1"]
     for name, value in zip(("capSide", "capDepth", "earthLevel", "capPenetration"), cap):
         args += ["--" + name, value]
-    for name, value in TITLE.items():
+    for name, value in title.items():
         args += ["--" + name, value]
     return args
 
@@ -67,6 +106,15 @@ with tempfile.TemporaryDirectory() as tmp:
             continue
         doc = ezdxf.readfile(path)
         msp = doc.modelspace()
+        # A reader that checks the file finds nothing to mend or remove.
+        count = len(msp.query("DIMENSION"))
+        auditor = doc.audit()
+        check(not auditor.errors and not auditor.fixes,
+              f"{name}: the audit mends the file: "
+              f"{[e.message for e in auditor.errors + auditor.fixes]}")
+        check(len(msp.query("DIMENSION")) == count == len(dims),
+              f"{name}: {count} dimensions, {len(msp.query('DIMENSION'))} after the audit, "
+              f"{len(dims)} drawn")
         check(doc.header.get("$INSUNITS") == 5, f"{name}: $INSUNITS is not 5 (cm)")
         layers = {layer.dxf.name for layer in doc.layers}
         for layer in ("OUTLINE", "REINFORCEMENT", "DIMENSIONS", "TEXT"):
@@ -104,11 +152,48 @@ with tempfile.TemporaryDirectory() as tmp:
         check(all(d.dxf.layer == "DIMENSIONS" for d in msp.query("DIMENSION")),
               f"{name}: a dimension off its layer")
         check(sorted(dims) == sorted(measured), f"{name}: dimensions {measured}, expected {sorted(dims)}")
+        for dim in msp.query("DIMENSION"):
+            check_dimension_picture(name, dim)
         for value in TITLE.values():
             check(value in texts, f"{name}: title text {value!r} missing")
         if cap[0] == "see plan":
             check(any(t.startswith("not drawn: the cap") for t in texts),
                   f"{name}: the cap left out without a note")
+
+    # The same input gives the same bytes (the file holds no date, no
+    # random handle, nothing left unset).
+    outputs = []
+    for k in range(2):
+        path = os.path.join(tmp, f"again-{k}.dxf")
+        r = run(*case_args(*CASES[0][:5]), "--dxf", path)
+        check(r.returncode == 0, f"repeated run: exit {r.returncode}: {r.stderr}")
+        outputs.append(open(path, "rb").read() if r.returncode == 0 else b"")
+    check(outputs[0] == outputs[1] and outputs[0], "two runs of one input give different DXF files")
+
+    # Typed texts are shown as typed, never read as codes: the percent
+    # codes, carets, backslash codes and characters beyond ASCII.
+    HOSTILE = [
+        "%%c %%d %%p", "%%u%%o%%k under", "100%% %%%", "%%%%c", "%%065 %%nnn",
+        "\\U+0041 \\U+00D8", "\\P next \\p \\M+18140", "^J^I^M caret",
+        "^ ^^ ^", "50 % sure%", "{\\L brace}", "J\u00f8rgensen %%c\u00b0 ^J \\P",
+        "end %", "end %%", "end ^", "end \\",
+    ]
+    fields = list(TITLE)
+    for start in range(0, len(HOSTILE), len(fields)):
+        typed = dict(TITLE)
+        typed.update(zip(fields, HOSTILE[start:start + len(fields)]))
+        path = os.path.join(tmp, f"hostile-{start}.dxf")
+        r = run(*case_args(*CASES[0][:4], ("%%c 150", "100", "20", "10"), typed),
+                "--dxf", path)
+        check(r.returncode == 0, f"hostile texts {start}: exit {r.returncode}: {r.stderr}")
+        if r.returncode != 0:
+            continue
+        doc = ezdxf.readfile(path)
+        texts = [shown(t) for t in doc.modelspace().query("TEXT")]
+        for value in typed.values():
+            check(value in texts, f"the typed text {value!r} is shown as something else: {texts}")
+        check(any(t.startswith("not drawn: the cap (Bc %%c 150, ") for t in texts),
+              f"a typed cap side is not shown as typed: {texts}")
 
     # korven-calc's rules: a single case only, never the file of another output.
     base = case_args(*CASES[0][:5])
