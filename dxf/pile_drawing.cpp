@@ -123,9 +123,10 @@ std::string DimValueText(double value) {
 }
 
 // Everything inside a dimension's block is on the dimension's layer, in
-// its colour: hiding the layer hides the whole dimension.
+// its colour (hiding the layer hides the whole dimension), in thin lines
+// (0.18 mm) as dimensions are drawn.
 DL_Attributes BlockAttr() {
-  return DL_Attributes(kDxfLayerDimensions, 256, -1, "BYLAYER", 1.0);
+  return DL_Attributes(kDxfLayerDimensions, 256, 18, "BYLAYER", 1.0);
 }
 
 void WriteDimBlockEntities(DL_Dxf& dxf, DL_WriterA& dw, const Dim& d, double h) {

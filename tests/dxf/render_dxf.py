@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Renders a DXF drawing to PNG with ezdxf's drawing add-on and matplotlib:
-render_dxf.py DRAWING.dxf PICTURE.png [DPI]. The dimensions are rendered
-by ezdxf from their definition points, as a CAD program does on opening
-a file whose dimensions carry no pictures of their own."""
+render_dxf.py DRAWING.dxf PICTURE.png [DPI]. Each dimension is drawn from
+the picture it carries in its block, as CAD programs draw it; one without
+a picture would be rendered by ezdxf from its definition points."""
 import logging
 import re
 import sys
@@ -25,10 +25,15 @@ def main():
     doc = ezdxf.readfile(source)
     msp = doc.modelspace()
     # A character beyond ASCII is \U+XXXX in the file; CAD programs show
-    # the character, and so does the picture.
+    # the character, and so does the picture. The text shown is handed
+    # back to ezdxf's renderer, which reads codes again: its carets are
+    # kept as carets, and no "%%" of the text is read as a code (an
+    # invisible zero-width space parts it).
     for text in msp.query("TEXT"):
-        text.dxf.text = re.sub(r"\\U\+([0-9A-Fa-f]{4})",
-                               lambda m: chr(int(m.group(1), 16)), text.dxf.text)
+        plain = re.sub(r"\\U\+([0-9A-Fa-f]{4})",
+                       lambda m: chr(int(m.group(1), 16)), text.plain_text())
+        plain = re.sub("%(?=%)", "%\u200b", plain.replace("^", "^ "))
+        text.dxf.text = plain + ("\u200b" if plain.endswith("^ ") else "")
     for dim in msp.query("DIMENSION"):
         if dim.get_geometry_block() is None:
             dim.override().render()
