@@ -116,6 +116,9 @@ struct Dim {
   double value;     // the distance measured along the dimension line
 };
 
+// The name of the block of the i-th dimension (from 0): *D1, *D2, ...
+std::string DimBlockName(std::size_t i) { return "*D" + std::to_string(i + 1); }
+
 // The value as the dimension writes it: centimetres to a tenth of a
 // millimetre, no trailing zeros.
 std::string DimValueText(double value) {
@@ -184,7 +187,7 @@ class Sheet {
  public:
   // Lays out without writing.
   explicit Sheet(double textHeight) : h_(textHeight) {}
-  // Writes; the dimensions' blocks are named *D1, *D2, ... in their order.
+  // Writes; the dimensions name their blocks in their order.
   Sheet(DL_Dxf& dxf, DL_WriterA& dw, double textHeight)
       : dxf_(&dxf), dw_(&dw), h_(textHeight) {}
   double h() const { return h_; }
@@ -231,7 +234,7 @@ class Sheet {
     // measure it along its angle, which an aligned one leaves them to infer.
     Dim d{{x1, y1}, {x2, y2}, {x2 + nx, y2 + ny}, {mx, my},
           std::atan2(y2 - y1, x2 - x1), len};
-    if (dw_) WriteDimension(d, "*D" + std::to_string(written_++ + 1));
+    if (dw_) WriteDimension(d, DimBlockName(dims_.size()));
     dims_.push_back(d);
   }
 
@@ -268,7 +271,6 @@ class Sheet {
   DL_WriterA* dw_ = nullptr;
   double h_;
   std::vector<Dim> dims_;
-  int written_ = 0;
 };
 
 std::optional<double> Read(const std::string& text, char sep) {
@@ -491,7 +493,6 @@ void WriteDxf(const std::string& tmp, const RunOutcome& outcome,
   Sheet layout(h);
   DrawEntities(layout, outcome, title);
   const std::vector<Dim>& dims = layout.dims();
-  const auto blockName = [](std::size_t i) { return "*D" + std::to_string(i + 1); };
 
   dw->sectionTables();
   dxf.writeVPort(*dw);
@@ -525,7 +526,7 @@ void WriteDxf(const std::string& tmp, const RunOutcome& outcome,
   std::vector<unsigned long> records;  // the handles of the blocks' records
   for (std::size_t i = 0; i < dims.size(); ++i) {
     records.push_back(dw->getNextHandle());
-    dxf.writeBlockRecord(*dw, blockName(i));
+    dxf.writeBlockRecord(*dw, DimBlockName(i));
   }
   dw->tableEnd();
   dw->sectionEnd();
@@ -546,13 +547,13 @@ void WriteDxf(const std::string& tmp, const RunOutcome& outcome,
     dw->dxfString(100, "AcDbEntity");
     dw->dxfString(8, "0");
     dw->dxfString(100, "AcDbBlockBegin");
-    dw->dxfString(2, blockName(i));
+    dw->dxfString(2, DimBlockName(i));
     dw->dxfInt(70, 1);
     dw->coord(10, 0.0, 0.0, 0.0);
-    dw->dxfString(3, blockName(i));
+    dw->dxfString(3, DimBlockName(i));
     dw->dxfString(1, "");
     WriteDimBlockEntities(dxf, *dw, dims[i], h);
-    dxf.writeEndBlock(*dw, blockName(i));
+    dxf.writeEndBlock(*dw, DimBlockName(i));
   }
   dw->sectionEnd();
 
