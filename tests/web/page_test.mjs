@@ -831,9 +831,7 @@ test('on a phone 390 px wide every field and every dialog is inside the screen',
       });
       if (r.visible) assert.ok(r.left >= 0 && r.right <= 390, `${box}: a field at ${r.left}..${r.right}`);
     }
-    if (box === 'designDataBox') {
-      await page.screenshot({ path: path.join(path.dirname(pagePath), 'page-390-design-data.png') });
-    }
+    await page.screenshot({ path: path.join(path.dirname(pagePath), `page-390-${box}.png`) });
     await page.keyboard.press('Escape');
   }
   await page.close();
