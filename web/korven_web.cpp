@@ -353,3 +353,19 @@ EMSCRIPTEN_KEEPALIVE const char* korven_design_datum(const char* field,
 }
 
 }  // extern "C"
+
+extern "C" {
+
+// Whether a text reads as a number with the separator `sep`, by the one
+// reader of numbers: {"number": true} or {"number": false}. The page asks
+// it of a pasted table's first line, which is a header when none of its
+// load cells is a number.
+EMSCRIPTEN_KEEPALIVE const char* korven_is_number(const char* text, char sep) {
+  using namespace korven;
+  const bool number =
+      ParseNumber(text != nullptr ? text : "", sep == ',' ? ',' : '.')
+          .has_value();
+  return Give({{"number", number}});
+}
+
+}  // extern "C"

@@ -16,6 +16,8 @@
   const saveDesign = (request) => call('korven_save', ['string'], [JSON.stringify(request)]);
   const readDatum = (field, text, sep) =>
     call('korven_design_datum', ['string', 'string', 'number'], [field, text, sep.charCodeAt(0)]);
+  const isNumber = (text, sep) =>
+    call('korven_is_number', ['string', 'number'], [text, sep.charCodeAt(0)]).number;
   function openDesign(bytes, sep) {
     // The file's bytes as they are: the reader itself refuses what is not
     // UTF-8.
@@ -36,6 +38,8 @@
     fileName: '',       // of the design file opened or saved last
     savedBytes: null,   // what that file held: the design is changed when it differs
     last: null,         // the answer of the last completed run
+    lastRequest: '',    // what that run was asked, as JSON: its results are current while it is unchanged
+    shownCurrent: false, // whether the panels, the downloads and the lines show state.last as current
   };
 
   // ---- the form, from the tables ----------------------------------------
@@ -75,11 +79,13 @@
     input.name = row.name;
     input.spellcheck = false;
     const label = labelNode(row, row.field);
+    // The place in the window's grid; a narrow screen puts the fields in
+    // one column instead (page.css).
     const gridRow = String(row.row - firstRow + 1);
-    label.style.gridRow = gridRow;
-    label.style.gridColumn = String(2 * row.column - 1);
-    input.style.gridRow = gridRow;
-    input.style.gridColumn = String(2 * row.column);
+    label.style.setProperty('--grid-row', gridRow);
+    label.style.setProperty('--grid-column', String(2 * row.column - 1));
+    input.style.setProperty('--grid-row', gridRow);
+    input.style.setProperty('--grid-column', String(2 * row.column));
     grid.append(label, input);
     return input;
   }
@@ -92,7 +98,7 @@
         input.readOnly = true;
         input.title += ' (Edit > Design data)';
       }
-      input.addEventListener('input', updateTitle);
+      input.addEventListener('input', changed);
     }
     const outputs = $('outputs');
     const firstRow = Math.min(...T.results.map((r) => r.row));
@@ -119,7 +125,10 @@
   }
   function clearResults() {
     for (const row of T.results) $(row.field).value = '';
+    $('messageArea').replaceChildren();
+    $('messageArea').hidden = true;
   }
+  const resultsShown = () => T.results.some((row) => $(row.field).value !== '');
 
   function request(extra) {
     return Object.assign({
@@ -132,6 +141,34 @@
 
   // ---- messages, one at a time, as the window's boxes ---------------------
 
+  // A box that opens while a key is held (the Enter that ran the design)
+  // must not take that key's press or release as its own: a box answers only
+  // keys pressed down while it is open.
+  function guardKeys(dialog) {
+    let down = new Set();
+    const block = (e) => {
+      e.preventDefault();
+      e.stopPropagation();
+    };
+    dialog.addEventListener('keydown', (e) => {
+      if (!e.repeat) down.add(e.key);
+      else if (!down.has(e.key)) block(e);
+    }, true);
+    dialog.addEventListener('keypress', (e) => {
+      if (!down.has(e.key)) block(e);
+    }, true);
+    dialog.addEventListener('keyup', (e) => {
+      if (!down.has(e.key)) block(e);
+      down.delete(e.key);
+    }, true);
+    return () => { down = new Set(); };
+  }
+  const keyGuards = new Map();
+  function openModal(dialog) {
+    keyGuards.get(dialog.id)();
+    dialog.showModal();
+  }
+
   const queue = [];
   function showMessages(texts, then) {
     for (const text of texts) queue.push({ text, then: null });
@@ -142,9 +179,47 @@
   function nextMessage() {
     if (queue.length === 0) return;
     $('messageText').textContent = queue[0].text;
-    $('messageBox').showModal();
+    openModal($('messageBox'));
     $('messageOk').focus();
   }
+  // A run's warnings and notices: in the list under the results, which needs
+  // no click and stays beside the results it qualifies, or, by the setting,
+  // in boxes one after another.
+  const MESSAGE_BOXES_KEY = 'korven.messageBoxes';
+  function messagesInBoxes() {
+    return $('messageBoxes').checked;
+  }
+  function rememberMessageBoxes() {
+    try {
+      window.localStorage.setItem(MESSAGE_BOXES_KEY, messagesInBoxes() ? 'yes' : 'no');
+    } catch (e) {
+      // A browser that keeps nothing for the page: the setting lasts while it is open.
+    }
+  }
+  function recalledMessageBoxes() {
+    try {
+      return window.localStorage.getItem(MESSAGE_BOXES_KEY) === 'yes';
+    } catch (e) {
+      return false;
+    }
+  }
+  function showRunMessages(texts, quiet) {
+    const area = $('messageArea');
+    area.replaceChildren();
+    if (messagesInBoxes()) {
+      area.hidden = true;
+      if (!quiet) showMessages(texts);
+      return;
+    }
+    for (const text of texts) {
+      const p = document.createElement('p');
+      p.className = 'message';
+      p.textContent = text;
+      area.append(p);
+    }
+    area.hidden = texts.length === 0;
+  }
+
   function messageClosed() {
     const shown = queue.shift();
     if (queue.length > 0) {
@@ -165,16 +240,16 @@
 
   function run(options) {
     const quiet = options && options.quiet;
+    const asked = JSON.stringify(request());
     const answer = runDesign(request({
       report: true, dateTime: timeText(), openReport: 'below',
     }));
     if (!answer.completed) {
+      // What the fields still show is not the answer to these inputs.
       state.last = null;
-      showResultsPanels(null);
-      if (quiet) {
-        clearResults();
-        return answer;
-      }
+      if (quiet) clearResults();
+      updateCurrency();
+      if (quiet) return answer;
       // The fields keep what they showed; the message is closed, then the
       // cursor goes to what it is about.
       showMessages([answer.errorText], () => {
@@ -190,9 +265,32 @@
     }
     for (const [field, text] of Object.entries(answer.display)) $(field).value = text;
     state.last = answer;
-    showResultsPanels(answer);
-    if (!quiet) showMessages(answer.messages);
+    state.lastRequest = asked;
+    state.shownCurrent = false;
+    updateCurrency();
+    showRunMessages(answer.messages, quiet);
     return answer;
+  }
+
+  // The results are current while the inputs, the design data, the load
+  // cases, the title block and the separator are what the last completed
+  // run was given. Otherwise the twelve results, the lines and the messages
+  // under them are marked out of date, and the panels, the downloads, Print
+  // and Copy are withdrawn until the next run.
+  function updateCurrency() {
+    const current = state.last !== null && JSON.stringify(request()) === state.lastRequest;
+    if (current !== state.shownCurrent) {
+      state.shownCurrent = current;
+      showResultsPanels(current ? state.last : null);
+    }
+    const stale = !current && resultsShown();
+    $('results').classList.toggle('stale', stale);
+    $('staleNote').hidden = !stale;
+  }
+  // Any change of what a run is given.
+  function changed() {
+    updateCurrency();
+    updateTitle();
   }
 
   function showResultsPanels(answer) {
@@ -247,6 +345,54 @@
     return name.replace(/[^\w.\- ]+/g, '_');
   }
 
+  // ---- the clipboard ------------------------------------------------------------
+
+  // The clipboard's own interface is offered only to a secure page (https,
+  // or the computer's own address); a page served over plain http from
+  // another computer copies through a selected text instead, and where the
+  // browser refuses that too, shows the text selected for the user to copy.
+  function copyText(text) {
+    const copied = () => { $('status').textContent = 'The inputs and results are on the clipboard.'; };
+    if (navigator.clipboard && window.isSecureContext) {
+      navigator.clipboard.writeText(text).then(copied, () => {
+        if (copyBySelection(text)) copied();
+        else showCopyBox(text);
+      });
+      return;
+    }
+    if (copyBySelection(text)) copied();
+    else showCopyBox(text);
+  }
+  function copyBySelection(text) {
+    const area = document.createElement('textarea');
+    area.value = text;
+    area.readOnly = true;
+    area.setAttribute('aria-hidden', 'true');
+    area.style.position = 'fixed';
+    area.style.top = '0';
+    area.style.left = '-10000px';
+    const focused = document.activeElement;
+    document.body.append(area);
+    area.select();
+    let ok = false;
+    try {
+      ok = document.execCommand('copy');
+    } catch (e) {
+      ok = false;
+    }
+    area.remove();
+    if (focused && focused.focus) focused.focus();
+    return ok;
+  }
+  function showCopyBox(text) {
+    const box = $('copyBox');
+    $('copyText').value = text;
+    openModal(box);
+    $('copyText').focus();
+    $('copyText').select();
+    $('status').textContent = 'The browser did not let the page copy: the text is shown selected, to be copied with Ctrl+C.';
+  }
+
   // ---- design files -----------------------------------------------------------
 
   function designBytes() {
@@ -270,7 +416,7 @@
     state.loadCases = shown.loadCases;
     clearResults();
     state.last = null;
-    showResultsPanels(null);
+    updateCurrency();
   }
   function confirmDiscard() {
     if (state.savedBytes === null || designBytes() === state.savedBytes) return true;
@@ -316,6 +462,8 @@
     const saved = saveDesign(request());
     const wasSaved = state.savedBytes !== null && saved.ok && saved.bytes === state.savedBytes;
     const hadResults = state.last !== null;
+    // Results already out of date are not written again with the new separator.
+    if (!hadResults) clearResults();
     if (saved.ok) {
       const shown = openDesign(new TextEncoder().encode(saved.bytes), sep);
       if (shown.ok) {
@@ -327,7 +475,7 @@
     $('separator').value = sep;
     if (wasSaved) state.savedBytes = designBytes();
     if (hadResults) run({ quiet: true });
-    updateTitle();
+    changed();
   }
 
   // ---- design data ----------------------------------------------------------
@@ -346,7 +494,7 @@
       if (row.rangeNote) range.title = row.rangeNote;
       tr.insertCell().textContent = row.description;
     }
-    $('designDataBox').showModal();
+    openModal($('designDataBox'));
   }
   function designDataOk() {
     const read = [];
@@ -364,7 +512,7 @@
     }
     for (const [field, text] of read) $(field).value = text;
     $('designDataBox').close();
-    updateTitle();
+    changed();
   }
   function designDataDefaults() {
     for (const row of designData()) $('edt' + row.field.slice(3)).value = defaultText(row, state.sep);
@@ -385,23 +533,25 @@
       tr.insertCell().append(label);
       tr.insertCell().append(input);
     }
-    $('titleBlockBox').showModal();
+    openModal($('titleBlockBox'));
   }
   function titleBlockOk() {
     const block = {};
     for (const f of T.titleBlock) block[f.name] = $('tb' + f.name).value;
     state.titleBlock = block;
     $('titleBlockBox').close();
-    updateTitle();
+    changed();
   }
 
   // ---- load cases -------------------------------------------------------------
 
   // One row a case: the first is the P, M and H fields; the last is always
   // empty, for a new case.
+  const CASE_KEYS = ['name', 'P', 'M', 'H'];
+  const emptyCase = () => ({ name: '', P: '', M: '', H: '' });
   function caseRow(body, c, first) {
     const tr = body.insertRow();
-    const cells = [['name', c.name], ['P', c.P], ['M', c.M], ['H', c.H]];
+    const cells = CASE_KEYS.map((key) => [key, c[key]]);
     for (const [key, text] of cells) {
       const input = textInput('', text);
       input.dataset.key = key;
@@ -412,7 +562,14 @@
       }
       input.addEventListener('input', () => {
         const rows = body.rows;
-        if (tr === rows[rows.length - 1] && !first) caseRow(body, { name: '', P: '', M: '', H: '' }, false);
+        if (tr === rows[rows.length - 1] && !first) caseRow(body, emptyCase(), false);
+      });
+      input.addEventListener('paste', (e) => {
+        const text = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
+        // One value goes into the cell as typed; lines or tabs spread.
+        if (!/[\t\n]/.test(text.replace(/[\r\n]+$/, ''))) return;
+        e.preventDefault();
+        pasteCases(body, text, tr.sectionRowIndex, CASE_KEYS.indexOf(key));
       });
       tr.insertCell().append(input);
     }
@@ -428,6 +585,36 @@
     }
     return tr;
   }
+  // Lines of tab-separated cells, as a spreadsheet copies them, spread over
+  // the table from the cell pasted into: name, P, M and H, or P, M and H
+  // alone when three cells are pasted into a name. A first line none of
+  // whose load cells is a number is a header and is left out. Rows are
+  // added as needed; the last row stays empty for a new case.
+  function pasteCases(body, text, top, left) {
+    const lines = text.split('\n').map((line) => line.replace(/\r$/, ''));
+    while (lines.length > 0 && lines[lines.length - 1].trim() === '') lines.pop();
+    if (lines.length === 0) return;
+    const rows = lines.map((line) => line.split('\t').map((cell) => cell.trim()));
+    const width = Math.max(...rows.map((cells) => cells.length));
+    if (left === 0 && width === 3) left = 1;
+    const loadCells = rows[0].filter((cell, j) => left + j >= 1 && left + j < CASE_KEYS.length);
+    if (loadCells.length > 0 && !loadCells.some((cell) => isNumber(cell, state.sep))) rows.shift();
+    if (rows.length === 0) return;
+    while (body.rows.length < top + rows.length + 1) caseRow(body, emptyCase(), false);
+    rows.forEach((cells, i) => {
+      const inputs = body.rows[top + i].querySelectorAll('input');
+      cells.forEach((cell, j) => {
+        if (left + j < CASE_KEYS.length) inputs[left + j].value = cell;
+      });
+    });
+    const last = body.rows[body.rows.length - 1];
+    if (Array.from(last.querySelectorAll('input')).some((input) => input.value !== '')) {
+      caseRow(body, emptyCase(), false);
+    }
+    const landed = body.rows[top].querySelectorAll('input')[left];
+    landed.focus();
+    landed.select();
+  }
   function rowCase(tr) {
     const c = {};
     for (const input of tr.querySelectorAll('input')) c[input.dataset.key] = input.value;
@@ -440,9 +627,9 @@
       name: state.loadCases.firstName, P: $('txtP').value, M: $('txtM').value, H: $('txtFh').value,
     }, true);
     for (const c of state.loadCases.more) caseRow(body, c, false);
-    caseRow(body, { name: '', P: '', M: '', H: '' }, false);
+    caseRow(body, emptyCase(), false);
     $('eitherDirection').checked = state.loadCases.eitherDirection;
-    $('loadCasesBox').showModal();
+    openModal($('loadCasesBox'));
     if (typeof select === 'number' && select < body.rows.length) {
       const input = body.rows[select].querySelector('input[data-key=P]');
       input.focus();
@@ -459,7 +646,7 @@
     $('txtFh').value = first.H;
     state.loadCases = { firstName: first.name, more, eitherDirection: $('eitherDirection').checked };
     $('loadCasesBox').close();
-    updateTitle();
+    changed();
   }
 
   // ---- start --------------------------------------------------------------------
@@ -482,17 +669,34 @@
     });
     $('cmdSave').addEventListener('click', save);
     $('cmdDesignData').addEventListener('click', editDesignData);
-    $('designDataOk').addEventListener('click', designDataOk);
     $('designDataDefaults').addEventListener('click', designDataDefaults);
     $('cmdTitleBlock').addEventListener('click', editTitleBlock);
-    $('titleBlockOk').addEventListener('click', titleBlockOk);
     $('cmdLoadCases').addEventListener('click', () => editLoadCases());
-    $('loadCasesOk').addEventListener('click', loadCasesOk);
+    // OK is each dialog's default button: Enter in a field accepts what was
+    // typed, as OK does; Escape and Cancel leave everything as it was.
+    for (const [box, ok] of [['designDataBox', designDataOk], ['titleBlockBox', titleBlockOk],
+      ['loadCasesBox', loadCasesOk]]) {
+      const dialog = $(box);
+      dialog.querySelector('form').addEventListener('submit', (e) => {
+        e.preventDefault();
+        ok();
+      });
+      dialog.querySelector('button.cancel').addEventListener('click', () => dialog.close());
+    }
+    for (const id of ['messageBox', 'designDataBox', 'titleBlockBox', 'loadCasesBox', 'copyBox']) {
+      keyGuards.set(id, guardKeys($(id)));
+    }
     $('cmdRun').addEventListener('click', () => run());
+    // Enter runs on its key going down, once however long it is held; the
+    // key's press that follows is the run's, not the message box's.
     $('form').addEventListener('keydown', (e) => {
-      if (e.key === 'Enter') run();
+      if (e.key !== 'Enter' || e.isComposing) return;
+      e.preventDefault();
+      if (!e.repeat) run();
     });
     $('messageBox').addEventListener('close', messageClosed);
+    $('messageBoxes').checked = recalledMessageBoxes();
+    $('messageBoxes').addEventListener('change', rememberMessageBoxes);
     $('cmdReportHtml').addEventListener('click', () =>
       download(baseName() + '-report.html', 'text/html', state.last.reportHtml));
     $('cmdDiagramSvg').addEventListener('click', () =>
@@ -500,11 +704,7 @@
     $('cmdDrawingFile').addEventListener('click', () =>
       download(T.drawingFileName, 'text/plain', state.last.drawingFile));
     $('cmdPrint').addEventListener('click', () => $('report').contentWindow.print());
-    $('cmdCopy').addEventListener('click', () => {
-      navigator.clipboard.writeText(state.last.resultsText).then(
-        () => { $('status').textContent = 'The inputs and results are on the clipboard.'; },
-        (error) => showMessages(['The results could not be copied: ' + error]));
-    });
+    $('cmdCopy').addEventListener('click', () => copyText(state.last.resultsText));
     $('separator').addEventListener('change', (e) => setSeparator(e.target.value));
     // A design file dropped on the page opens as Open… would open it.
     document.addEventListener('dragover', (e) => e.preventDefault());
@@ -533,6 +733,7 @@
     window.korven = {
       ready: true, tables: T, run: (r) => runDesign(r), runPage: run, setSeparator,
       openBytes: (bytes) => openDesign(bytes, state.sep), save: () => saveDesign(request()),
+      lastResultsText: () => (state.last ? state.last.resultsText : null),
     };
     document.documentElement.dataset.ready = 'true';
   }, (error) => {

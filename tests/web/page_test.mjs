@@ -92,6 +92,9 @@ async function launch(lang) {
     '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--user-data-dir=' + profile,
+    // A name for the loopback address: a page served from it is served over
+    // plain http from another host, as far as the browser knows.
+    '--host-resolver-rules=MAP korven.test 127.0.0.1',
   ];
   // Headless chromium takes the page's languages from --accept-lang.
   if (lang) args.push('--lang=' + lang, '--accept-lang=' + lang);
@@ -123,8 +126,9 @@ async function launch(lang) {
   return browser;
 }
 
-async function openPage(browser, url) {
+async function openPage(browser, url, viewport) {
   const page = await browser.newPage();
+  if (viewport) await page.setViewport(viewport);
   const where = () => (url.startsWith('file:') ? 'the page from disk' : 'the served page');
   page.on('console', (m) => {
     if (m.type() === 'error') problems.push(`console error on ${where()}: ${m.text()}`);
@@ -180,9 +184,17 @@ async function readMessages(page) {
   return texts;
 }
 
+// The warnings and notices listed under the results, while those results
+// are current.
+const areaMessages = (page) => page.evaluate(() =>
+  (document.getElementById('results').classList.contains('stale') ? []
+    : Array.from(document.querySelectorAll('#messageArea .message'), (p) => p.textContent)));
+
+// What a run tells the user: its boxes, read and closed, then the messages
+// under the results.
 async function clickRun(page) {
   await page.click('#cmdRun');
-  return readMessages(page);
+  return [...await readMessages(page), ...await areaMessages(page)];
 }
 
 async function download(browser, page, selector) {
@@ -512,6 +524,350 @@ test('the report, the diagram and the downloads', async () => {
   assert.ok(lines.includes('Output\tValue\tUnit'));
   assert.ok(lines.includes('Ash\t18.85\tm\u00b2'), copied);
   assert.ok(lines.includes('Asw/s\t0.1198\tcm\u00b2/cm'), copied);
+  await page.close();
+});
+
+// ---- keys, messages and results that are out of date ---------------------------
+
+// Lets the page answer whatever the last key or click set off: two frames.
+const settle = (page) => page.evaluate(() => new Promise((resolve) =>
+  requestAnimationFrame(() => requestAnimationFrame(resolve))));
+const focusState = (page) => page.evaluate(() => {
+  const e = document.activeElement;
+  return { id: e.id, from: e.selectionStart, to: e.selectionEnd };
+});
+
+test('Enter in a field runs once, and the box it opens stays until a key is pressed in it', async () => {
+  const page = await openPage(browser, baseUrl);
+  // The setting brings the boxes back, and the page remembers it.
+  await page.click('#messageBoxes');
+  await page.reload();
+  await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+  await page.evaluate(() => {
+    window.messagesClosed = 0;
+    document.getElementById('messageBox').addEventListener('close', () => { window.messagesClosed += 1; });
+  });
+  assert.equal(await page.$eval('#messageBoxes', (e) => e.checked), true);
+  await typeFields(page, EXAMPLE);
+
+  // A tap of Enter, and Enter held down so that it repeats: the warning is
+  // shown, once, and is still there after the key has come up.
+  for (const hold of [false, true]) {
+    await page.focus('#txtP');
+    if (hold) {
+      await page.keyboard.down('Enter');
+      await page.keyboard.down('Enter');  // the key's repeat
+      await page.keyboard.down('Enter');
+      await page.keyboard.up('Enter');
+    } else {
+      await page.keyboard.press('Enter');
+    }
+    await settle(page);
+    assert.equal(await isOpen(page, 'messageBox'), true, hold ? 'Enter held' : 'Enter');
+    assert.equal(await page.$eval('#messageText', (e) => e.textContent), DELTA_WARNING);
+    // Enter pressed in the box closes it; no second message follows.
+    const closed = await page.evaluate(() => window.messagesClosed);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((n) => window.messagesClosed > n, {}, closed);
+    assert.equal(await isOpen(page, 'messageBox'), false);
+    assert.deepEqual(await values(page, resultIds(tables)), EXAMPLE_RESULTS);
+  }
+
+  // A refused run by Enter: its message stays; Enter closes it and the
+  // cursor goes to the field named.
+  await typeInto(page, 'txtH', 'sixty');
+  await page.keyboard.press('Enter');
+  await settle(page);
+  assert.equal(await isOpen(page, 'messageBox'), true);
+  assert.equal(await page.$eval('#messageText', (e) => e.textContent), 'Bp(cm): "sixty" is not a number');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => !document.getElementById('messageBox').open);
+  assert.deepEqual(await focusState(page), { id: 'txtH', from: 0, to: 5 });
+
+  // Without the setting, the warning is listed under the results: no box.
+  await page.click('#messageBoxes');
+  await typeInto(page, 'txtH', '60');
+  await page.keyboard.press('Enter');
+  await settle(page);
+  assert.equal(await isOpen(page, 'messageBox'), false);
+  assert.deepEqual(await areaMessages(page), [DELTA_WARNING]);
+  const box = (e) => {
+    const r = e.getBoundingClientRect();
+    return { top: r.top, bottom: r.bottom, height: r.height };
+  };
+  const area = await page.$eval('#messageArea', box);
+  const results = await page.$eval('#outputs', box);
+  assert.ok(area.top >= results.bottom && area.height > 0,
+    `the messages (${area.top}..${area.bottom}) are under the results (${results.top}..${results.bottom})`);
+  await page.close();
+  const again = await openPage(browser, baseUrl);
+  assert.equal(await again.$eval('#messageBoxes', (e) => e.checked), false);
+  await again.close();
+});
+
+// Each dialog: a field to type into and where what it holds shows afterwards.
+const DIALOGS = [
+  { what: 'design data', open: '#cmdDesignData', box: 'designDataBox', field: '#edtNsh',
+    kept: (page) => page.$eval('#txtNsh', (e) => e.value) },
+  { what: 'title block', open: '#cmdTitleBlock', box: 'titleBlockBox', field: '#titleBlockTable input',
+    kept: async (page) => {
+      await page.click('#cmdTitleBlock');
+      const text = await page.$eval('#titleBlockTable input', (e) => e.value);
+      await page.keyboard.press('Escape');
+      return text;
+    } },
+  { what: 'load cases', open: '#cmdLoadCases', box: 'loadCasesBox',
+    field: '#loadCasesTable tbody tr:last-child input[data-key="P"]',
+    kept: async (page) => {
+      await page.click('#cmdLoadCases');
+      const text = await page.$eval('#loadCasesTable tbody tr:nth-child(2) input[data-key="P"]', (e) => e.value);
+      await page.keyboard.press('Escape');
+      return text;
+    } },
+];
+
+test('Enter in a dialog\'s field accepts what was typed; Escape and Cancel leave it as it was', async () => {
+  const page = await openPage(browser, baseUrl);
+  for (const d of DIALOGS) {
+    await page.click(d.open);
+    await page.click(d.field, { count: 3 });
+    await page.keyboard.type('25');
+    await page.keyboard.press('Enter');
+    await settle(page);
+    assert.equal(await isOpen(page, d.box), false, d.what + ': Enter closes the dialog');
+    assert.equal(await isOpen(page, 'messageBox'), false, d.what);
+    assert.equal(await d.kept(page), '25', d.what + ': Enter keeps what was typed');
+
+    for (const how of ['Escape', 'Cancel']) {
+      await page.click(d.open);
+      await page.click(d.field, { count: 3 });
+      await page.keyboard.type('99');
+      if (how === 'Escape') await page.keyboard.press('Escape');
+      else await page.click(`#${d.box} button.cancel`);
+      await settle(page);
+      assert.equal(await isOpen(page, d.box), false, `${d.what}: ${how} closes the dialog`);
+      assert.equal(await d.kept(page), '25', `${d.what}: ${how} leaves what was there`);
+    }
+  }
+  // A datum refused on Enter: its message stays until read, the dialog
+  // stays open with the cursor in the datum.
+  await page.click('#cmdDesignData');
+  await typeInto(page, 'edtfck', '70');
+  await page.keyboard.press('Enter');
+  await settle(page);
+  assert.equal(await isOpen(page, 'messageBox'), true);
+  assert.match(await page.$eval('#messageText', (e) => e.textContent), /^fck\(MPa\): "70" is outside/);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => !document.getElementById('messageBox').open);
+  assert.equal(await isOpen(page, 'designDataBox'), true);
+  assert.deepEqual(await focusState(page), { id: 'edtfck', from: 0, to: 2 });
+  await page.close();
+});
+
+const DOWNLOADS = ['cmdReportHtml', 'cmdDiagramSvg', 'cmdDrawingFile', 'cmdPrint', 'cmdCopy'];
+// What the page offers of the last run's results: the downloads enabled,
+// the panels shown, the report, and whether the results are marked.
+const offered = (page) => page.evaluate((ids) => ({
+  enabled: ids.filter((id) => !document.getElementById(id).disabled),
+  panels: ['designPanel', 'diagramPanel', 'reportPanel'].filter((id) => !document.getElementById(id).hidden),
+  report: document.getElementById('report').srcdoc.length > 0,
+  marked: document.getElementById('results').classList.contains('stale') &&
+    !document.getElementById('staleNote').hidden,
+}), DOWNLOADS);
+const CURRENT = { enabled: DOWNLOADS, panels: ['designPanel', 'diagramPanel', 'reportPanel'], report: true, marked: false };
+const OUT_OF_DATE = { enabled: [], panels: [], report: false, marked: true };
+
+// Every kind of change of what a run is given.
+const CHANGES = [
+  { what: 'a field typed in', change: (page) => typeInto(page, 'txtDc', '100'),
+    undo: (page) => typeInto(page, 'txtDc', '80') },
+  { what: 'a character deleted', change: async (page) => {
+    await page.click('#txtM');
+    await page.keyboard.press('End');
+    await page.keyboard.press('Backspace');
+  } },
+  { what: 'the design data', change: async (page) => {
+    await page.click('#cmdDesignData');
+    await typeInto(page, 'edtfck', '35');
+    await page.click('#designDataOk');
+  } },
+  { what: 'the load cases', change: (page) => addLoadCases(page, LOAD_CASES.slice(0, 1)) },
+  { what: 'the title block', change: async (page) => {
+    await page.click('#cmdTitleBlock');
+    await page.click('#titleBlockTable input');
+    await page.keyboard.type('Pile P7');
+    await page.click('#titleBlockOk');
+  } },
+  { what: 'a refused run', change: async (page) => {
+    await typeInto(page, 'txtP', '1e');
+    assert.equal((await clickRun(page)).length, 1);
+  } },
+];
+
+test('results that no longer answer the inputs are marked out of date and offered nowhere as current', async () => {
+  for (const c of CHANGES) {
+    const page = await openPage(browser, baseUrl);
+    await typeFields(page, EXAMPLE);
+    assert.deepEqual(await clickRun(page), [DELTA_WARNING]);
+    assert.deepEqual(await offered(page), CURRENT, c.what);
+    await c.change(page);
+    assert.deepEqual(await offered(page), OUT_OF_DATE, c.what);
+    // The numbers stay, to compare with, but greyed and struck through.
+    assert.deepEqual(await values(page, resultIds(tables)), EXAMPLE_RESULTS, c.what);
+    assert.equal(await page.$eval('#txtAs', (e) => getComputedStyle(e).textDecorationLine), 'line-through');
+    assert.match(await page.$eval('#staleNote', (e) => e.textContent), /^Out of date: /);
+    if (c.undo) {
+      // The inputs as they were run: the results are current again.
+      await c.undo(page);
+      assert.deepEqual(await offered(page), CURRENT, c.what + ' undone');
+    }
+    await page.close();
+  }
+});
+
+// Puts a text on the clipboard from a page of the loopback address.
+async function setClipboard(page, text) {
+  await browser.defaultBrowserContext().overridePermissions(new URL(baseUrl).origin,
+    ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+}
+// Ctrl+V, as a user pastes, in the field focused.
+async function pasteKeys(page) {
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyV', { commands: ['Paste'] });
+  await page.keyboard.up('Control');
+}
+const caseRows = (page) => page.$$eval('#loadCasesTable tbody tr', (trs) =>
+  trs.map((tr) => Array.from(tr.querySelectorAll('input'), (i) => i.value)));
+
+test('tab-separated load cases pasted from a spreadsheet spread over the cells and rows', async () => {
+  const page = await openPage(browser, baseUrl);
+  await typeFields(page, EXAMPLE);
+  const spreadsheet = [
+    // Lines with a header, pasted into the name of the row for a new case.
+    { text: 'Case\tP\tM\tH\r\nG\t1400\t2000\t10\r\nW1\t1200\t20000\t100\r\nW2\t400\t20000\t100\r\n',
+      into: 'tr:nth-child(2) input[data-key="name"]',
+      rows: [['', '1000', '5000', '50'], ['G', '1400', '2000', '10'], ['W1', '1200', '20000', '100'],
+        ['W2', '400', '20000', '100'], ['', '', '', '']] },
+    // P, M and H without names, pasted into a name: they go to P, M and H,
+    // over the second row and into a new one.
+    { text: '900\t-3000\t30\n950\t4000\t35',
+      into: 'tr:nth-child(3) input[data-key="name"]',
+      rows: [['', '1000', '5000', '50'], ['G', '1400', '2000', '10'], ['W1', '900', '-3000', '30'],
+        ['W2', '950', '4000', '35'], ['', '', '', '']] },
+    // M and H of the fields' case alone.
+    { text: '6000\t55\n',
+      into: 'tr:nth-child(1) input[data-key="M"]',
+      rows: [['', '1000', '6000', '55'], ['G', '1400', '2000', '10'], ['W1', '900', '-3000', '30'],
+        ['W2', '950', '4000', '35'], ['', '', '', '']] },
+  ];
+  await page.click('#cmdLoadCases');
+  for (const s of spreadsheet) {
+    await setClipboard(page, s.text);
+    await page.click('#loadCasesTable tbody ' + s.into);
+    await pasteKeys(page);
+    assert.deepEqual(await caseRows(page), s.rows, JSON.stringify(s.text));
+  }
+  // One value pastes into its cell as typed.
+  await setClipboard(page, '1450');
+  await page.click('#loadCasesTable tbody tr:nth-child(2) input[data-key="P"]', { count: 3 });
+  await pasteKeys(page);
+  assert.equal((await caseRows(page))[1][1], '1450');
+  await page.click('#loadCasesOk');
+  assert.equal(await page.$eval('#txtM', (e) => e.value), '6000');
+
+  // The run designs the cases pasted, as korven-calc does with them.
+  const cases = [['G', '1450', '2000', '10'], ['W1', '900', '-3000', '30'], ['W2', '950', '4000', '35']];
+  await clickRun(page);
+  const native = calcJson([...calcArgs(tables, { ...EXAMPLE, txtM: '6000', txtFh: '55' }),
+    ...cases.map(([n, P, M, H]) => `--load=${n}:${P},${M},${H}`)]);
+  assert.equal(native.error, null);
+  assert.deepEqual(await values(page, resultIds(tables)), calcDisplay(tables, native));
+  await page.close();
+});
+
+// Whether an element lies inside the viewport; the offending rectangles.
+const outside = (page, selector) => page.$$eval(selector, (list) => list
+  .filter((e) => e.getClientRects().length > 0)
+  .map((e) => ({ id: e.id || e.dataset.key || e.localName, r: e.getBoundingClientRect() }))
+  .filter(({ r }) => r.left < 0 || r.right > window.innerWidth || r.top < 0 || r.bottom > window.innerHeight)
+  .map(({ id, r }) => `${id} ${Math.round(r.left)}..${Math.round(r.right)} x ${Math.round(r.top)}..${Math.round(r.bottom)}`));
+
+test('on a phone 390 px wide every field and every dialog is inside the screen', async () => {
+  const page = await openPage(browser, baseUrl,
+    { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  await typeFields(page, EXAMPLE);
+  await clickRun(page);
+  const width = await page.evaluate(() => ({
+    inner: window.innerWidth, page: document.documentElement.scrollWidth,
+  }));
+  assert.deepEqual(width, { inner: 390, page: 390 }, 'nothing wider than the screen');
+  // Every field and button, scrolled to as a user scrolls to it.
+  const ids = [...tables.inputs.map((r) => r.field), ...resultIds(tables), 'cmdRun', 'cmdCopy', 'messageBoxes'];
+  const off = [];
+  for (const id of ids) {
+    await page.$eval('#' + id, (e) => e.scrollIntoView({ block: 'center' }));
+    off.push(...await outside(page, '#' + id));
+  }
+  assert.deepEqual(off, []);
+
+  const shot = path.join(path.dirname(pagePath), 'page-390.png');
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await page.screenshot({ path: shot, fullPage: false });
+  assert.ok(fs.statSync(shot).size > 10000);
+
+  for (const [open, box] of [['#cmdDesignData', 'designDataBox'], ['#cmdTitleBlock', 'titleBlockBox'],
+    ['#cmdLoadCases', 'loadCasesBox']]) {
+    await page.$eval(open, (e) => e.scrollIntoView());
+    await page.click(open);
+    assert.deepEqual(await outside(page, '#' + box), [], box);
+    // Each field of the dialog, scrolled to within it.
+    const fields = await page.$$(`#${box} input, #${box} button`);
+    for (const f of fields) {
+      await f.evaluate((e) => e.scrollIntoView({ block: 'nearest' }));
+      const r = await f.evaluate((e) => {
+        const b = e.getBoundingClientRect();
+        return { left: b.left, right: b.right, visible: e.getClientRects().length > 0 };
+      });
+      if (r.visible) assert.ok(r.left >= 0 && r.right <= 390, `${box}: a field at ${r.left}..${r.right}`);
+    }
+    await page.screenshot({ path: path.join(path.dirname(pagePath), `page-390-${box}.png`) });
+    await page.keyboard.press('Escape');
+  }
+  await page.close();
+});
+
+test('Copy results from a page served over plain http from another host copies, or shows the text selected', async () => {
+  const insecureUrl = baseUrl.replace('127.0.0.1', 'korven.test');
+  const page = await openPage(browser, insecureUrl);
+  assert.equal(await page.evaluate(() => window.isSecureContext), false);
+  await typeFields(page, EXAMPLE);
+  await clickRun(page);
+  const secure = await openPage(browser, baseUrl);
+  await setClipboard(secure, 'not the results');
+
+  await page.bringToFront();
+  await page.click('#cmdCopy');
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('clipboard'));
+  await secure.bringToFront();
+  const copied = await secure.evaluate(() => navigator.clipboard.readText());
+  await page.bringToFront();
+  const expected = await page.evaluate(() => window.korven.lastResultsText());
+  assert.equal(copied, expected);
+  assert.ok(copied.split('\n').includes('Ash\t18.85\tm\u00b2'), copied);
+
+  // A browser that copies nothing at all: the text is shown, selected.
+  await page.evaluate(() => { document.execCommand = () => false; });
+  await page.click('#cmdCopy');
+  await page.waitForFunction(() => document.getElementById('copyBox').open);
+  const shown = await page.evaluate(() => {
+    const t = document.getElementById('copyText');
+    return { focused: document.activeElement === t, text: t.value, from: t.selectionStart, to: t.selectionEnd };
+  });
+  assert.deepEqual(shown, { focused: true, text: expected, from: 0, to: expected.length });
+  await page.keyboard.press('Escape');
+  assert.equal(await isOpen(page, 'copyBox'), false);
+  await secure.close();
   await page.close();
 });
 
