@@ -499,8 +499,8 @@ TEST_F(KorvenCalcTest, BatchGivesBadRowsTheirErrorAndComputesTheOthers) {
       {4, "-1500", "1000", "10", "E", kVerifyDelta},
       {5, "1000", "60000", "1000", "C",
        std::string(kVerifyDelta) +
-           " | Reinforcement ratio for longitudinal reinforcement > 0.04 , "
-           "start again | Horizontal force Hd > VRdmax, start again"},
+           " | Longitudinal reinforcement ratio > 0.04, start again"
+           " | Horizontal force Hd > VRdmax, start again"},
   };
   for (const auto& g : good) {
     SCOPED_TRACE(g.row);
