@@ -68,7 +68,7 @@ struct ResultField {
   const char* unit;
   const char* label;    // as the window shows it, UTF-8
   int greekBytes;       // a Greek letter the label starts with (see inputs)
-  const char* toolTip;  // spelled as the program's users know it
+  const char* toolTip;  // the field's own words
   int row;              // place in the window's grid, 7..9
   int column;           // 1..4
 };
@@ -88,18 +88,18 @@ inline constexpr std::array<ResultField, 12> kResultFields{{
     {&DesignResults::pointCapacity, "pointCapacity", "txtPp", "####0", "Pp",
      "kN", "Pp(kN)", 0, "Ultimate point capacity", 8, 2},
     {&DesignResults::allowableCapacity, "allowableCapacity", "txtPas", "####0",
-     "Pa", "kN", "Pa(kN)", 0, "Total alowable capacity", 8, 3},
+     "Pa", "kN", "Pa(kN)", 0, "Total allowable capacity", 8, 3},
     {&DesignResults::steelArea, "steelArea", "txtAs", "#0.00", "As", "cm²",
-     "As(cm²)", 0, "Cross sectional area of longitudinal reinforcement", 9, 1},
+     "As(cm²)", 0, "Cross-sectional area of the longitudinal reinforcement", 9, 1},
     {&DesignResults::minSteelArea, "minSteelArea", "txtAsm", "#0.00", "Asm",
-     "cm²", "Asm(cm²)", 0, "Minimal cross sectional area of reinforcement", 9,
+     "cm²", "Asm(cm²)", 0, "Minimum cross-sectional area of the reinforcement", 9,
      2},
     {&DesignResults::topDeflection, "topDeflection", "txtDelta", "#0.00", "δ",
-     "mm", "δ(mm)", 2, "Top horizontal deformation", 9, 3},
+     "mm", "δ(mm)", 2, "Horizontal deflection of the pile top", 9, 3},
     {&DesignResults::stirrupArea, "stirrupArea", "txtAswps", "#0.0000",
-     "Asw/s", "cm²/cm", "Asw/s(cm)", 0, "Transversal stirrups area", 9, 4},
+     "Asw/s", "cm²/cm", "Asw/s(cm)", 0, "Area of the transverse stirrups per unit length", 9, 4},
     {&DesignResults::designMoment, "designMoment", "txtMm", "####0", "Mm",
-     "kN.cm", "Mm(kN.cm)", 0, "Broms maximum moment ", 8, 4},
+     "kN.cm", "Mm(kN.cm)", 0, "Maximum moment by Broms", 8, 4},
 }};
 
 }  // namespace korven

@@ -62,13 +62,13 @@ class RunHost {
 
 // The messages of a run, texts exactly as the user sees them.
 inline constexpr std::string_view kMsgVerifyDelta =
-    "Verify Delta by another methods (Beta*Dp>2)";
+    "Verify the deflection Delta by another method (Beta*Dp > 2)";
 inline constexpr std::string_view kMsgRatioAboveMax =
-    "Reinforcement ratio for longitudinal reinforcement > 0.04 , start again";
+    "Longitudinal reinforcement ratio > 0.04, start again";
 inline constexpr std::string_view kMsgShearAboveCrushing =
     "Horizontal force Hd > VRdmax, start again";
 inline constexpr std::string_view kMsgFileWritten =
-    "The file KORVEN.TXT was wrote in the program folder";
+    "The file KORVEN.TXT was written to the current folder";
 // The warning of a design that neglected its moment and does not quite
 // carry it starts with this.
 inline constexpr std::string_view kMsgMomentNeglected = "Moment neglected";

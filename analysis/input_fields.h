@@ -32,7 +32,7 @@ struct InputField {
   int greekBytes;
   const char* unit;         // "" for a pure number
   const char* description;  // the quantity in words (help, reports)
-  const char* toolTip;      // spelled as the program's users know it
+  const char* toolTip;      // the field's own words
   const char* defaultText;  // design data: the program's value, written with
                             // a comma for its decimals; else nullptr
   InputKind kind;
@@ -57,7 +57,7 @@ inline constexpr std::array<InputField, 23> kInputFields{{
      "Pile diameter", nullptr, InputKind::Number, 1, 2,
      &DesignInputs::pileDiameter, nullptr, nullptr},
     {"txtDp", "pileDepth", "Dp(cm)", 0, "cm", "L, pile depth below the cap",
-     "Pile depht", nullptr, InputKind::Number, 1, 3, &DesignInputs::pileDepth,
+     "Pile depth", nullptr, InputKind::Number, 1, 3, &DesignInputs::pileDepth,
      nullptr, nullptr},
     {"txtP", "axialLoad", "P(kN)", 0, "kN",
      "P, characteristic axial load, compression positive",
@@ -79,21 +79,21 @@ inline constexpr std::array<InputField, 23> kInputFields{{
      &DesignInputs::cover, nullptr, nullptr},
     {"txtEUD", "epsUd", "\u03b5ud(%)", 2, "%",
      "eps_ud, design strain limit of the bars",
-     "Design strain of reinforcement steel at maximum load", nullptr,
+     "Design strain of the reinforcing steel at maximum load", nullptr,
      InputKind::Number, 6, 2, &DesignInputs::epsUd, nullptr, nullptr},
     {"txtBc", "capSide", "Bc(cm)", 0, "cm",
-     "Bc, cap side, text for the drawing file", "Cap side lenght", nullptr,
+     "Bc, cap side, text for the drawing file", "Cap side length", nullptr,
      InputKind::Text, 1, 1, nullptr, nullptr, &DesignInputs::capSide},
     {"txtDc", "capDepth", "Dc(cm)", 0, "cm",
      "Dc, cap depth, text for the drawing file", "Cap depth", nullptr,
      InputKind::Text, 2, 1, nullptr, nullptr, &DesignInputs::capDepth},
     {"txta", "earthLevel", "a(cm)", 0, "cm",
      "a, ground level below the cap top, text for the drawing file",
-     "earth level from cap top ", nullptr, InputKind::Text, 2, 3, nullptr,
+     "Earth level below the cap top", nullptr, InputKind::Text, 2, 3, nullptr,
      nullptr, &DesignInputs::earthLevel},
     {"txtb", "capPenetration", "b(cm)", 0, "cm",
      "b, pile length inside the cap, text for the drawing file",
-     "Pile penetration in cap", nullptr, InputKind::Text, 2, 2, nullptr,
+     "Pile penetration into the cap", nullptr, InputKind::Text, 2, 2, nullptr,
      nullptr, &DesignInputs::capPenetration},
     // Design data: the program's values unless the user changes them. Blow
     // counts are means, so they need not be whole numbers.
@@ -102,20 +102,20 @@ inline constexpr std::array<InputField, 23> kInputFields{{
      &DesignInputs::gammaF, nullptr, nullptr, 1.0, 2.0},
     {"txtAlfash", "alphaShaft", "\u03b1sh", 2, "",
      "alpha_sh, ratio of SPT blow count to cohesion along the shaft",
-     "Ratio N SPT cohesion of the shaft Alfash = Nsh/csh ", "13",
+     "Ratio of SPT number to cohesion along the shaft, alpha_sh = Nsh/csh", "13",
      InputKind::DesignData, 4, 1, &DesignInputs::alphaShaft, nullptr, nullptr,
      1.0, 30.0},
     {"txtNsh", "blowsShaft", "Nsh(bpf)", 0, "bpf",
      "Nsh, average SPT blow count along the shaft",
-     "Average SPT number in shaft", "20", InputKind::DesignData, 4, 2,
+     "Average SPT number along the shaft", "20", InputKind::DesignData, 4, 2,
      &DesignInputs::blowsShaft, nullptr, nullptr, 1.0, 100.0},
     {"txtAlfap", "alphaPoint", "\u03b1p", 2, "",
      "alpha_p, ratio of SPT blow count to cohesion at the point",
-     "Ratio N SPT cohesion of the point Alfap = Np/cp ", "13",
+     "Ratio of SPT number to cohesion at the point, alpha_p = Np/cp", "13",
      InputKind::DesignData, 4, 3, &DesignInputs::alphaPoint, nullptr, nullptr,
      1.0, 30.0},
     {"txtNp", "blowsPoint", "Np(bpf)", 0, "bpf",
-     "Np, average SPT blow count at the point", "Average SPT number in point",
+     "Np, average SPT blow count at the point", "Average SPT number at the point",
      "30", InputKind::DesignData, 4, 4, &DesignInputs::blowsPoint, nullptr,
      nullptr, 1.0, 100.0},
     {"txtGamac", "gammaC", "\u03b3c", 2, "", "gamma_c, partial factor for concrete",

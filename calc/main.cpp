@@ -182,7 +182,7 @@ Piles of a table (--batch with --group-by COLUMN):
   memory; sort the table by COLUMN first). A case is named by the row's
   name column, or where it has none (or it is empty) by its line. The
   rows of a pile must hold the same texts in every input but axialLoad,
-  moment and horizontalLoad, and their cases names of their own;
+  moment and horizontalLoad, and each case a name of its own;
   otherwise, or past 1000 rows or 1048576 bytes of text, the pile gets
   the error, naming the line. One row is written a pile: the columns of
   its governing case's row (of the row its error is about where it

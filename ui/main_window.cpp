@@ -130,21 +130,21 @@ constexpr auto kGrid = [] {
 // The help box, one line each, joined by a line feed.
 constexpr const char* kHelpLines[] = {
     "Tramel KORVEN Help",
-    "Fill textboxes as indicated",
-    "Cohesion Relation c=NSPT/Alpha",
-    "Input Alpha=13 for pure clay and Alpha=27 for clayey",
+    "Fill in the text boxes as indicated",
+    "Cohesion relation c = NSPT/Alpha",
+    "Enter Alpha = 13 for pure clay and Alpha = 27 for clayey",
     "silt if you don't have better values",
     "Restrictions",
-    "Only for bored piles with circular section",
-    "No bells in pile base",
+    "Only for bored piles of circular section",
+    "No bell at the pile base",
     "fck <= 50 MPa",
-    "The program do not calculates the cap and the",
-    "longitudinal bar anchorage lenght",
-    "Press Tab (->|/|<-) to jump textboxes",
+    "The program does not calculate the cap or the",
+    "anchorage length of the longitudinal bars",
+    "Press Tab (->|/|<-) to move between text boxes",
     "Press Run > Run to obtain results and print",
-    "KORVEN.TXT in the program folder for drawing in lisp",
-    "Change data until Pa=>P",
-    "Press File > Exit to close program",
+    "Run writes KORVEN.TXT to the current folder for drawing in Lisp",
+    "Change the data until Pa >= P",
+    "Press File > Exit to close the program",
     "Use the decimal separator of your OS",
     "Press File > Print (Ctrl+I) for the calculation report",
     "Press Run > Interaction diagram (Ctrl+D) for the N-M diagram",
@@ -160,7 +160,7 @@ constexpr const char* kHelpLines[] = {
 constexpr const char* kAboutLines[] = {
     "Tramel KORVEN",
     "Geotechnical bearing capacity by Skempton for clayey soils",
-    "Pile forces and top deformation by Broms for clayey soils",
+    "Pile forces and top deflection by Broms for clayey soils",
     "Soil characteristics from SPT and US Navy",
     "Reinforced concrete design by Eurocode 2",
     "Revision 0 of 10/27/2021",
@@ -417,7 +417,7 @@ void MainWindow::createFields() {
     subscript->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   }
   form_->findChild<QLineEdit*>(QStringLiteral("txtAp"))
-      ->setToolTip(QString::fromUtf8("\u00c1rea da ponta"));
+      ->setToolTip(QStringLiteral("Point area"));
 }
 
 void MainWindow::createPicture() {
@@ -539,7 +539,7 @@ void MainWindow::createActions() {
   connect(actions_.diagram, &QAction::triggered, this,
           &MainWindow::showDiagram);
 
-  actions_.contents = new QAction(tr("&Contets"), this);
+  actions_.contents = new QAction(tr("&Contents"), this);
   actions_.contents->setObjectName(QStringLiteral("mnuContents"));
   connect(actions_.contents, &QAction::triggered, this,
           &MainWindow::showHelp);

@@ -44,9 +44,9 @@ using Json = nlohmann::json;
 using korven::kResultFields;
 using korven::testing::RecordingHost;
 
-constexpr const char* kVerifyDelta = "Verify Delta by another methods (Beta*Dp>2)";
+constexpr const char* kVerifyDelta = "Verify the deflection Delta by another method (Beta*Dp > 2)";
 constexpr const char* kFileWritten =
-    "The file KORVEN.TXT was wrote in the program folder";
+    "The file KORVEN.TXT was written to the current folder";
 
 // The worked example: D 60, L 1000, P 1000, M 5000, H 50, Sb 8, d' 5,
 // eps_ud 1.
@@ -334,7 +334,7 @@ TEST_F(KorvenCalcTest, OneCaseListsTheResultsAsTheWindowShowsThem) {
             "δ     =   0.41 mm\n"
             "Asw/s = 0.1198 cm²/cm\n"
             "Mm    =   9500 kN.cm\n"
-            "Verify Delta by another methods (Beta*Dp>2)\n");
+            "Verify the deflection Delta by another method (Beta*Dp > 2)\n");
   EXPECT_TRUE(fs::is_empty(dir_ / "work")) << "no drawing file unless asked for";
 }
 
@@ -499,8 +499,8 @@ TEST_F(KorvenCalcTest, BatchGivesBadRowsTheirErrorAndComputesTheOthers) {
       {4, "-1500", "1000", "10", "E", kVerifyDelta},
       {5, "1000", "60000", "1000", "C",
        std::string(kVerifyDelta) +
-           " | Reinforcement ratio for longitudinal reinforcement > 0.04 , "
-           "start again | Horizontal force Hd > VRdmax, start again"},
+           " | Longitudinal reinforcement ratio > 0.04, start again"
+           " | Horizontal force Hd > VRdmax, start again"},
   };
   for (const auto& g : good) {
     SCOPED_TRACE(g.row);
@@ -556,7 +556,7 @@ TEST_F(KorvenCalcTest, EveryRowOfABatchReportsOnlyItsOwnMessages) {
   EXPECT_EQ(r.status, 1);
   const Json threeMessages = Json::array(
       {kVerifyDelta,
-       "Reinforcement ratio for longitudinal reinforcement > 0.04 , start again",
+       "Longitudinal reinforcement ratio > 0.04, start again",
        "Horizontal force Hd > VRdmax, start again"});
   const Json expected[] = {threeMessages, Json::array({kVerifyDelta}),
                            Json::array(), threeMessages,

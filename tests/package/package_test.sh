@@ -62,9 +62,7 @@ echo "== lintian $(basename "$deb")"
 #   binary-has-unneeded-section .comment: the programs are built with the
 #     project's compiler and linker flags, not Debian's build flags, and
 #     cpack strips only the symbols;
-#   spelling-error-in-binary lenght: the window's own labels and help
-#     ("Cap side lenght", "anchorage lenght"), shown as they always were;
-#     "ment" is a piece of a longer word.
+#   spelling-error-in-binary ment: "ment" is a piece of a longer word.
 lintian --display-info --fail-on error,warning "$deb" || fail "lintian: an error or a warning"
 
 echo "== dpkg-deb -c $(basename "$deb")"

@@ -52,7 +52,7 @@ QString NothingYet(const char* what) {
 }
 const QString kNothingToPrint = NothingYet("to print");
 const QString kFileWritten =
-    QStringLiteral("The file KORVEN.TXT was wrote in the program folder");
+    QStringLiteral("The file KORVEN.TXT was written to the current folder");
 const QString kNothingToCopy = NothingYet("to copy");
 const QString kNothingToDraw = NothingYet("to draw");
 
@@ -403,12 +403,12 @@ void MainWindowTest::labels_data() {
     const char* toolTip;
   };
   const Row rows[] = {
-      {"txtBc", "Bc(cm)", "", "Cap side lenght"},
+      {"txtBc", "Bc(cm)", "", "Cap side length"},
       {"txtH", "Bp(cm)", "", "Pile diameter"},
-      {"txtDp", "Dp(cm)", "", "Pile depht"},
+      {"txtDp", "Dp(cm)", "", "Pile depth"},
       {"txtDc", "Dc(cm)", "", "Cap depth"},
-      {"txtb", "b(cm)", "", "Pile penetration in cap"},
-      {"txta", "a(cm)", "", "earth level from cap top "},
+      {"txtb", "b(cm)", "", "Pile penetration into the cap"},
+      {"txta", "a(cm)", "", "Earth level below the cap top"},
       {"txtCnom", "cnom(mm)", "",
        "Required clear cover of the bars (to the links), 75 mm for concrete "
        "cast directly against soil"},
@@ -417,11 +417,11 @@ void MainWindowTest::labels_data() {
       {"txtM", "M(kN.cm)", "", "Characteristic moment load"},
       {"txtFh", "H(kN)", "", "Characteristic horizontal load"},
       {"txtAlfash", "\u03b1", "sh",
-       "Ratio N SPT cohesion of the shaft Alfash = Nsh/csh "},
-      {"txtNsh", "Nsh(bpf)", "", "Average SPT number in shaft"},
+       "Ratio of SPT number to cohesion along the shaft, alpha_sh = Nsh/csh"},
+      {"txtNsh", "Nsh(bpf)", "", "Average SPT number along the shaft"},
       {"txtAlfap", "\u03b1", "p",
-       "Ratio N SPT cohesion of the point Alfap = Np/cp "},
-      {"txtNp", "Np(bpf)", "", "Average SPT number in point"},
+       "Ratio of SPT number to cohesion at the point, alpha_p = Np/cp"},
+      {"txtNp", "Np(bpf)", "", "Average SPT number at the point"},
       {"txtGamac", "\u03b3", "c", "Partial factor for concrete"},
       {"txtfck", "fck(MPa)", "",
        "Characteristic compressive cylinder strength of concrete at 28 days"},
@@ -430,7 +430,7 @@ void MainWindowTest::labels_data() {
        "Characteristic yield strength of reinforcement"},
       {"txtSb", "Sb", "", "Number of longitudinal reinforcing bars"},
       {"txtEUD", "\u03b5", "ud(%)",
-       "Design strain of reinforcement steel at maximum load"},
+       "Design strain of the reinforcing steel at maximum load"},
       {"txtdl", "d'(cm)", "", "Reinforcement cover d'=h-d"},
       {"txtAlfacc", "\u03b1", "cc",
        "Coefficient of long-term effects on the compressive strength of "
@@ -441,14 +441,14 @@ void MainWindowTest::labels_data() {
       {"txtcp", "cp(kPa)", "", "Point cohesion"},
       {"txtPsh", "Psh(kN)", "", "Ultimate shaft capacity"},
       {"txtPp", "Pp(kN)", "", "Ultimate point capacity"},
-      {"txtPas", "Pa(kN)", "", "Total alowable capacity"},
-      {"txtMm", "Mm(kN.cm)", "", "Broms maximum moment "},
+      {"txtPas", "Pa(kN)", "", "Total allowable capacity"},
+      {"txtMm", "Mm(kN.cm)", "", "Maximum moment by Broms"},
       {"txtAs", "As(cm\u00b2)", "",
-       "Cross sectional area of longitudinal reinforcement"},
+       "Cross-sectional area of the longitudinal reinforcement"},
       {"txtAsm", "Asm(cm\u00b2)", "",
-       "Minimal cross sectional area of reinforcement"},
-      {"txtDelta", "\u03b4", "(mm)", "Top horizontal deformation"},
-      {"txtAswps", "Asw/s(cm)", "", "Transversal stirrups area"},
+       "Minimum cross-sectional area of the reinforcement"},
+      {"txtDelta", "\u03b4", "(mm)", "Horizontal deflection of the pile top"},
+      {"txtAswps", "Asw/s(cm)", "", "Area of the transverse stirrups per unit length"},
   };
   for (const Row& r : rows) {
     QTest::newRow(r.field) << QString::fromLatin1(r.field)
@@ -470,6 +470,9 @@ void MainWindowTest::labels() {
   QCOMPARE(label->text(), text);
   QCOMPARE(label->toolTip(), toolTip);
   const QLineEdit* f = window_->findChild<QLineEdit*>(field);
+  // A field's own tool tip, where it has one, says what its label's does.
+  QVERIFY2(f->toolTip().isEmpty() || f->toolTip() == toolTip,
+           qPrintable(f->toolTip()));
   QVERIFY(label->geometry().right() < f->x());
 
   const auto* sub = window_->findChild<QLabel*>(name + QStringLiteral("Sub"));
@@ -525,7 +528,7 @@ void MainWindowTest::menus_data() {
       << "mnuRun" << "&Run" << "mnuDiagram" << "&Interaction diagram"
       << QKeySequence(Qt::CTRL | Qt::Key_D);
   QTest::newRow("Contents") << "mnuHelp" << "&Help" << "mnuContents"
-                            << "&Contets" << QKeySequence(Qt::Key_F1);
+                            << "&Contents" << QKeySequence(Qt::Key_F1);
   QTest::newRow("About") << "mnuHelp" << "&Help" << "mnuAbout" << "&About"
                          << QKeySequence(Qt::Key_F2);
 }
@@ -563,21 +566,21 @@ void MainWindowTest::tabVisitsEditableFieldsRowByRow() {
 void MainWindowTest::helpBox() {
   const QStringList lines = {
       "Tramel KORVEN Help",
-      "Fill textboxes as indicated",
-      "Cohesion Relation c=NSPT/Alpha",
-      "Input Alpha=13 for pure clay and Alpha=27 for clayey",
+      "Fill in the text boxes as indicated",
+      "Cohesion relation c = NSPT/Alpha",
+      "Enter Alpha = 13 for pure clay and Alpha = 27 for clayey",
       "silt if you don't have better values",
       "Restrictions",
-      "Only for bored piles with circular section",
-      "No bells in pile base",
+      "Only for bored piles of circular section",
+      "No bell at the pile base",
       "fck <= 50 MPa",
-      "The program do not calculates the cap and the",
-      "longitudinal bar anchorage lenght",
-      "Press Tab (->|/|<-) to jump textboxes",
+      "The program does not calculate the cap or the",
+      "anchorage length of the longitudinal bars",
+      "Press Tab (->|/|<-) to move between text boxes",
       "Press Run > Run to obtain results and print",
-      "KORVEN.TXT in the program folder for drawing in lisp",
-      "Change data until Pa=>P",
-      "Press File > Exit to close program",
+      "Run writes KORVEN.TXT to the current folder for drawing in Lisp",
+      "Change the data until Pa >= P",
+      "Press File > Exit to close the program",
       "Use the decimal separator of your OS",
       // The commands added to the program since, with their shortcuts.
       "Press File > Print (Ctrl+I) for the calculation report",
@@ -602,7 +605,7 @@ void MainWindowTest::aboutBox() {
   const QStringList firstLines = {
       "Tramel KORVEN",
       "Geotechnical bearing capacity by Skempton for clayey soils",
-      "Pile forces and top deformation by Broms for clayey soils",
+      "Pile forces and top deflection by Broms for clayey soils",
       "Soil characteristics from SPT and US Navy",
       "Reinforced concrete design by Eurocode 2",
       "Revision 0 of 10/27/2021",
@@ -1083,7 +1086,7 @@ void MainWindowTest::hostReadsAndWritesFieldsByName() {
   QCOMPARE(field("txtcsh")->text(), QStringLiteral("150"));
   QCOMPARE(host.decimalSeparator(), korven::DecimalSeparatorOf(QLocale()));
 
-  host.showMessage("Verify Delta by another methods (Beta*Dp>2)",
+  host.showMessage("Verify the deflection Delta by another method (Beta*Dp > 2)",
                    korven::MessageIcon::None);
   host.showMessage(kFileWritten.toStdString(),
                    korven::MessageIcon::Information);
@@ -1107,7 +1110,7 @@ void MainWindowTest::momentNeglectedIsShownAsAWarning() {
 
   QCOMPARE(messages_.size(), std::size_t{3});
   QCOMPARE(messages_[0].text,
-           QStringLiteral("Verify Delta by another methods (Beta*Dp>2)"));
+           QStringLiteral("Verify the deflection Delta by another method (Beta*Dp > 2)"));
   // As the other warnings: a box titled KORVEN without an icon, before the
   // closing message, and the results shown.
   QCOMPARE(messages_[1].title, QStringLiteral("KORVEN"));

@@ -55,7 +55,7 @@ const EXAMPLE_RESULTS = {
   txtPp: '459', txtPas: '866', txtMm: '9500', txtAs: '5.65', txtAsm: '5.65',
   txtDelta: '0.41', txtAswps: '0.1198',
 };
-const DELTA_WARNING = 'Verify Delta by another methods (Beta*Dp>2)';
+const DELTA_WARNING = 'Verify the deflection Delta by another method (Beta*Dp > 2)';
 
 // ---- a static server for the page's folder --------------------------------
 
