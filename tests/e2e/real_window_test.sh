@@ -28,7 +28,8 @@
 # With KORVEN_SCREENSHOTS=folder, the window after the worked example, the
 # print preview and the diagram are saved there as window.png,
 # report-page.png and diagram.png, and the window with the changed concrete
-# and three load cases as window-load-cases.png.
+# and three load cases as window-load-cases.png; the window with Bp changed
+# after the run as window-out-of-date.png.
 set -u
 
 korven=${1:?usage: real_window_test.sh path/to/korven}
@@ -240,6 +241,8 @@ wait_for 300 clipboard_has '^60$' ||
 # printed; each command says so in a box, and the print preview does not
 # open.
 xdotool type --delay 20 "100"
+xdotool mousemove 0 0
+shot "$main" window-out-of-date
 close_one_box ctrl+shift+c
 clipboard_has '^60$' || fail "Copy results copied the results of Bp 60 for Bp 100"
 close_one_box ctrl+i
