@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QList>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,8 +119,11 @@ DesignDataDialog::DesignDataDialog(const DesignDataTexts& texts, char sep,
                                           QString::fromUtf8(DataField(i).label)));
   }
 
+  // The class or grade and the edits, top to bottom as the groups show them.
+  QList<QWidget*> tabChain;
   // A group of rows: label, edit, the range it may take.
-  const auto group = [this, labelWidth](const char* title, const char* name,
+  const auto group = [this, labelWidth, &tabChain](const char* title,
+                                                   const char* name,
                             std::initializer_list<const char*> fields,
                             QComboBox* choice = nullptr,
                             const char* choiceLabel = nullptr) {
@@ -134,6 +138,7 @@ DesignDataDialog::DesignDataDialog(const DesignDataTexts& texts, char sep,
       label->setBuddy(choice);
       grid->addWidget(label, row, 0);
       grid->addWidget(choice, row, 1);
+      tabChain << choice;
       ++row;
     }
     for (const char* field : fields) {
@@ -149,6 +154,7 @@ DesignDataDialog::DesignDataDialog(const DesignDataTexts& texts, char sep,
       grid->addWidget(label, row, 0);
       grid->addWidget(edits_[i], row, 1);
       grid->addWidget(range, row, 2);
+      tabChain << edits_[i];
       shown_.push_back(i);
       ++row;
     }
@@ -194,6 +200,15 @@ DesignDataDialog::DesignDataDialog(const DesignDataTexts& texts, char sep,
           &DesignDataDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
+
+  // Tab follows the eye: down the groups, then the buttons as the box lays
+  // them out, left to right.
+  for (int k = 0; k < buttons->layout()->count(); ++k) {
+    if (QWidget* w = buttons->layout()->itemAt(k)->widget()) tabChain << w;
+  }
+  for (qsizetype k = 1; k < tabChain.size(); ++k) {
+    setTabOrder(tabChain[k - 1], tabChain[k]);
+  }
 
   // A class or grade chosen writes its strength; a strength typed shows
   // its class or grade, or "Other".

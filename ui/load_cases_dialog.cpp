@@ -70,7 +70,7 @@ LoadCasesDialog::LoadCasesDialog(const LoadCaseTexts& first,
   });
 
   eitherDirection_ =
-      new QCheckBox(tr("The moment may act in either direction"), this);
+      new QCheckBox(tr("The moment may act in &either direction"), this);
   eitherDirection_->setObjectName(QStringLiteral("chkEitherDirection"));
   eitherDirection_->setToolTip(
       tr("Every case is also designed with -M and -H (named \"... "
@@ -280,6 +280,14 @@ bool LoadCasesDialog::eventFilter(QObject* watched, QEvent* event) {
   // While a cell is edited its editor takes these keys for itself.
   if (watched == table_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
+    // Tab goes from cell to cell; Ctrl+Tab and Ctrl+Shift+Tab go on to the
+    // check box and the buttons, and back.
+    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+        (key->modifiers() & Qt::ControlModifier)) {
+      focusNextPrevChild(key->key() == Qt::Key_Tab &&
+                         !(key->modifiers() & Qt::ShiftModifier));
+      return true;
+    }
     if (key->matches(QKeySequence::Paste)) {
       paste(QGuiApplication::clipboard()->text());
       return true;

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -29,6 +30,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -81,18 +83,31 @@ constexpr int kPictureX = kFirstColumnX + 3 * kColumnPitch + kFieldWidth + 6;
 constexpr int kPictureWidth = 417;
 constexpr int kPictureHeight = 425;
 constexpr int kFormWidth = kPictureX + kPictureWidth + 11;
+// Without the message area (the messages in boxes).
 constexpr int kFormHeight = 456;
 // The line under the results that names the governing case.
 constexpr int kGoverningTop = 412;
 constexpr int kGoverningHeight = 20;
 // The line under it that says how many code checks fail.
 constexpr int kCodeChecksTop = kGoverningTop + kGoverningHeight;
+// The message area, under the form's fields and picture across the whole
+// form: room for four lines, a scroll bar for more.
+constexpr int kMessagesTop = kFormHeight;
+constexpr int kMessagesHeight = 72;
+constexpr int kFormHeightWithMessages = kMessagesTop + kMessagesHeight + 8;
 
 const QColor kFieldTextColour(0, 0, 255);
 // The line of failing code checks.
 const QColor kFailingTextColour(176, 0, 0);
 // A design datum that is not the program's value: an amber field.
 const QColor kChangedDataColour(255, 224, 150);
+// Results that no longer match the inputs, and the line that says so.
+const QColor kOutOfDateTextColour(150, 150, 150);
+const QColor kOutOfDateLineColour(160, 82, 0);
+
+// The settings of the message area and of the shortcut table.
+constexpr const char* kMessageBoxesKey = "messageBoxes";
+constexpr const char* kStandardKeysKey = "standardKeys";
 
 // One field of the grid with its label, from the table of inputs or of
 // results. A Greek label is a letter with a subscript after it; its tool
@@ -168,13 +183,14 @@ constexpr const char* kAboutLines[] = {
     "korven@example.com",
 };
 
-// What Copy results, Print and the diagram say before any run, or after a
-// run that stopped: %1 is what the command would do ("to copy").
+// What Copy results, Print and the diagram say before any run, after a
+// run that stopped and while the results shown are out of date: %1 is what
+// the command would do ("to copy"), %2 the key that runs.
 constexpr const char* kNoResultsText =
-    "There is nothing %1 yet: run the design first (Run > Run, Ctrl+C).";
+    "There is nothing %1 yet: run the design first (Run > Run, %2).";
 
-QString NoResultsText(const char* what) {
-  return QString::fromLatin1(kNoResultsText).arg(QLatin1String(what));
+QString KeyText(const QAction* action) {
+  return action->shortcut().toString(QKeySequence::PortableText);
 }
 
 template <std::size_t N>
@@ -306,24 +322,33 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
                              QSize(side, side), 1.0));
   setWindowIcon(icon);
 
+  const QSettings settings;
+  messagesInBoxes_ =
+      settings.value(QString::fromLatin1(kMessageBoxesKey), false).toBool();
+  standardKeys_ =
+      settings.value(QString::fromLatin1(kStandardKeysKey), false).toBool();
+
   form_ = new QWidget(this);
-  form_->setFixedSize(kFormWidth, kFormHeight);
+  form_->setFixedSize(kFormWidth, messagesInBoxes_ ? kFormHeight
+                                                   : kFormHeightWithMessages);
   setCentralWidget(form_);
 
   createFields();
   createPicture();
   createGoverningLine();
   createCodeChecksLine();
+  createMessageArea();
   createActions();
   createActionShortcuts();
   createMenus();
 
   // Whatever is typed, chosen or edited counts against the design as last
-  // opened or saved.
+  // opened or saved, and against the inputs of the results shown.
   for (const InputField& f : kInputFields) {
     connect(form_->findChild<QLineEdit*>(QString::fromLatin1(f.field)),
             &QLineEdit::textChanged, this, [this] {
               if (!showingDesign_) updateModified();
+              updateResultsState();
             });
   }
   savedState_ = designState();
@@ -452,6 +477,57 @@ void MainWindow::createCodeChecksLine() {
   codeChecks_->hide();
 }
 
+void MainWindow::createMessageArea() {
+  messages_ = new QPlainTextEdit(form_);
+  messages_->setObjectName(QStringLiteral("txtRunMessages"));
+  messages_->setFont(Font("DejaVu Sans", QFont::SansSerif, 9.0));
+  messages_->setGeometry(8, kMessagesTop, kFormWidth - 16, kMessagesHeight);
+  messages_->setReadOnly(true);
+  // Selectable and copied with the mouse, skipped by Tab as the results.
+  messages_->setFocusPolicy(Qt::ClickFocus);
+  messages_->setPlaceholderText(
+      tr("The warnings and notices of a run are shown here."));
+  messages_->setToolTip(tr("The warnings and notices of the last run"));
+  messages_->setVisible(!messagesInBoxes_);
+}
+
+void MainWindow::showRunMessages(
+    const std::vector<std::pair<std::string, MessageIcon>>& messages) {
+  QStringList lines;
+  for (const auto& [text, icon] : messages) {
+    lines << QString::fromStdString(text);
+  }
+  messages_->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void MainWindow::setMessagesInBoxes(bool boxes) {
+  QSettings().setValue(QString::fromLatin1(kMessageBoxesKey), boxes);
+  if (messageBoxesAction_) messageBoxesAction_->setChecked(boxes);
+  if (boxes == messagesInBoxes_) return;
+  messagesInBoxes_ = boxes;
+  messages_->setVisible(!boxes);
+  form_->setFixedSize(kFormWidth,
+                      boxes ? kFormHeight : kFormHeightWithMessages);
+}
+
+void MainWindow::setStandardKeys(bool standard) {
+  QSettings().setValue(QString::fromLatin1(kStandardKeysKey), standard);
+  if (standardKeysAction_) standardKeysAction_->setChecked(standard);
+  if (standard == standardKeys_) return;
+  const QString print = KeyText(actions_.print);
+  standardKeys_ = standard;
+  createActionShortcuts();
+  // The lines under the results name keys: they name the keys now in use.
+  const auto rename = [](QString& text, const QString& from,
+                         const QString& to) {
+    text.replace(QLatin1Char('(') + from + QLatin1Char(')'),
+                 QLatin1Char('(') + to + QLatin1Char(')'));
+  };
+  rename(failingText_, print, KeyText(actions_.print));
+  if (diagram_ && !lastRun()) diagram_->clearDiagram(noResultsText("to draw"));
+  updateResultsState();
+}
+
 void MainWindow::markDesignDatum(QLineEdit* field) {
   const InputField* f = FindInputField(field->objectName().toStdString());
   if (!f) return;
@@ -549,31 +625,52 @@ void MainWindow::createActions() {
   connect(actions_.about, &QAction::triggered, this, &MainWindow::showAbout);
 }
 
-// Every shortcut of the program. Ctrl+C is Run, Ctrl+S is Exit and Ctrl+I
-// is Print here, not Copy, Save and Italic; Copy results takes
-// Ctrl+Shift+C and the interaction diagram Ctrl+D. Design data take Ctrl+T,
-// the load cases Ctrl+L and the title block Ctrl+B: keys a field's editing
-// does not use either (Ctrl+E would be the end of its line). With Ctrl+S
-// taken by Exit, Save is Ctrl+Shift+S and Save As Ctrl+Alt+S; New and Open
-// keep their usual Ctrl+N and Ctrl+O. Export drawing is Ctrl+Shift+E.
+// Every shortcut of the program, in two tables.
+//
+// The program's own: Ctrl+C is Run, Ctrl+S is Exit and Ctrl+I is Print
+// here, not Copy, Save and Italic; Copy results takes Ctrl+Shift+C and the
+// interaction diagram Ctrl+D. Design data take Ctrl+T, the load cases
+// Ctrl+L and the title block Ctrl+B: keys a field's editing does not use
+// either (Ctrl+E would be the end of its line). With Ctrl+S taken by Exit,
+// Save is Ctrl+Shift+S and Save As Ctrl+Alt+S; New and Open keep their
+// usual Ctrl+N and Ctrl+O. Export drawing is Ctrl+Shift+E. In a field with
+// text selected, Ctrl+C copies it (see eventFilter).
+//
+// The standard one, for hands trained elsewhere: Ctrl+S saves, Ctrl+Shift+S
+// saves as, Ctrl+Q quits, Ctrl+P prints and Ctrl+C is always a field's
+// copy. The rest are the same in both, and F5 runs in both.
+std::vector<MainWindow::KeyBinding> MainWindow::shortcutTable(
+    bool standard) {
+  using K = QKeySequence;
+  return {
+      {&Actions::newDesign, {K(Qt::CTRL | Qt::Key_N)}},
+      {&Actions::open, {K(Qt::CTRL | Qt::Key_O)}},
+      {&Actions::save, {standard ? K(Qt::CTRL | Qt::Key_S)
+                                 : K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}},
+      {&Actions::saveAs, {standard ? K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)
+                                   : K(Qt::CTRL | Qt::ALT | Qt::Key_S)}},
+      {&Actions::copyResults, {K(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}},
+      {&Actions::print, {standard ? K(Qt::CTRL | Qt::Key_P)
+                                  : K(Qt::CTRL | Qt::Key_I)}},
+      {&Actions::exportDrawing, {K(Qt::CTRL | Qt::SHIFT | Qt::Key_E)}},
+      {&Actions::exit, {standard ? K(Qt::CTRL | Qt::Key_Q)
+                                 : K(Qt::CTRL | Qt::Key_S)}},
+      {&Actions::designData, {K(Qt::CTRL | Qt::Key_T)}},
+      {&Actions::titleBlock, {K(Qt::CTRL | Qt::Key_B)}},
+      {&Actions::run, standard ? QList<K>{K(Qt::Key_F5)}
+                               : QList<K>{K(Qt::CTRL | Qt::Key_C),
+                                          K(Qt::Key_F5)}},
+      {&Actions::loadCases, {K(Qt::CTRL | Qt::Key_L)}},
+      {&Actions::diagram, {K(Qt::CTRL | Qt::Key_D)}},
+      {&Actions::contents, {K(Qt::Key_F1)}},
+      {&Actions::about, {K(Qt::Key_F2)}},
+  };
+}
+
 void MainWindow::createActionShortcuts() {
-  actions_.newDesign->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-  actions_.open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  actions_.save->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-  actions_.saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
-  actions_.copyResults->setShortcut(
-      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-  actions_.print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-  actions_.exportDrawing->setShortcut(
-      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
-  actions_.exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  actions_.designData->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-  actions_.titleBlock->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
-  actions_.run->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-  actions_.loadCases->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-  actions_.diagram->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-  actions_.contents->setShortcut(QKeySequence(Qt::Key_F1));
-  actions_.about->setShortcut(QKeySequence(Qt::Key_F2));
+  for (const KeyBinding& binding : shortcutTable(standardKeys_)) {
+    (actions_.*binding.action)->setShortcuts(binding.keys);
+  }
 }
 
 void MainWindow::createMenus() {
@@ -597,6 +694,25 @@ void MainWindow::createMenus() {
   edit->setObjectName(QStringLiteral("mnuEdit"));
   edit->addAction(actions_.designData);
   edit->addAction(actions_.titleBlock);
+  edit->addSeparator();
+  messageBoxesAction_ = edit->addAction(tr("Show messages in &boxes"));
+  messageBoxesAction_->setObjectName(QStringLiteral("mnuMessageBoxes"));
+  messageBoxesAction_->setCheckable(true);
+  messageBoxesAction_->setChecked(messagesInBoxes_);
+  messageBoxesAction_->setStatusTip(
+      tr("Show each warning of a run in a box to close, in place of the "
+         "message area under the results"));
+  connect(messageBoxesAction_, &QAction::toggled, this,
+          &MainWindow::setMessagesInBoxes);
+  standardKeysAction_ = edit->addAction(tr("&Standard keys"));
+  standardKeysAction_->setObjectName(QStringLiteral("mnuStandardKeys"));
+  standardKeysAction_->setCheckable(true);
+  standardKeysAction_->setChecked(standardKeys_);
+  standardKeysAction_->setStatusTip(
+      tr("Ctrl+S saves, Ctrl+Q quits, Ctrl+P prints and Ctrl+C copies; "
+         "F5 runs"));
+  connect(standardKeysAction_, &QAction::toggled, this,
+          &MainWindow::setStandardKeys);
 
   QMenu* run = menuBar()->addMenu(tr("&Run"));
   run->setObjectName(QStringLiteral("mnuRun"));
@@ -619,17 +735,25 @@ void MainWindow::centreOnScreen() {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // A line edit claims Ctrl+C (copy) and other Ctrl keys for itself before
   // any shortcut is tried, even with nothing selected. Refusing the
-  // override for the window's Ctrl shortcuts lets them reach the actions.
+  // override for the window's Ctrl shortcuts lets them reach the actions;
+  // but a field with text selected keeps its copy: Ctrl+C with a selection
+  // means copy, without one there is nothing to copy and it runs.
   if (event->type() == QEvent::ShortcutOverride) {
-    const QKeySequence pressed(
-        static_cast<QKeyEvent*>(event)->keyCombination());
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Copy)) {
+      if (const auto* edit = qobject_cast<QLineEdit*>(watched);
+          edit && edit->hasSelectedText()) {
+        return QMainWindow::eventFilter(watched, event);
+      }
+    }
+    const QKeySequence pressed(key->keyCombination());
     for (const QAction* action :
          {actions_.newDesign, actions_.open, actions_.save, actions_.saveAs,
           actions_.copyResults, actions_.print, actions_.exportDrawing,
           actions_.exit,
           actions_.designData, actions_.titleBlock, actions_.run,
           actions_.loadCases, actions_.diagram}) {
-      if (action->shortcut() == pressed) {
+      if (action->shortcuts().contains(pressed)) {
         event->ignore();
         return true;
       }
@@ -657,32 +781,29 @@ void MainWindow::setQuestionHook(QuestionHook hook) {
 }
 
 void MainWindow::run() {
-  WindowRunHost host(*this);
+  // In boxes, each message is shown when the run says it, as the program
+  // first did; otherwise they are kept for the message area, and only the
+  // error of a run that stops is a box.
+  WindowRunHost host(*this, messagesInBoxes_ ? WindowRunHost::Messages::Boxes
+                                             : WindowRunHost::Messages::Kept);
   // The outcome keeps the input texts the run read with its results, so
   // what is copied or printed belongs together.
   RunOutcome outcome = DesignRun(host);
-  const QString governing =
-      QString::fromStdString(GoverningCaseText(outcome.record));
-  governing_->setVisible(outcome.completed && !governing.isEmpty());
-  const QString failing =
-      outcome.completed
-          ? QString::fromStdString(FailingChecksText(
+  if (outcome.completed) {
+    governingText_ =
+        QString::fromStdString(GoverningCaseText(outcome.record));
+    const QString failing =
+        QString::fromStdString(FailingChecksText(
                 CodeChecks(outcome, host.decimalSeparator()),
                 actions_.print->shortcut()
                     .toString(QKeySequence::PortableText)
-                    .toStdString()))
-          : QString();
-  codeChecks_->setText(failing);
-  codeChecks_->setVisible(!failing.isEmpty());
-  if (outcome.completed) {
-    // Whole where it fits; cut short otherwise, the whole in the tool tip.
-    const int room = governing_->width() - 2;
-    const QString shown = governing_->fontMetrics().elidedText(
-        governing, Qt::ElideRight, room);
-    governing_->setText(shown);
-    governing_->setToolTip(shown == governing ? QString() : governing);
+                    .toStdString()));
+    failingText_ = failing;
     lastRun_ = LastRun{std::move(outcome), host.decimalSeparator(),
-                       titleBlock_};
+                       titleBlock_, loadCases_};
+    resultsShown_ = true;
+    showRunMessages(host.keptMessages());
+    updateResultsState();
     // A diagram on screen follows the results.
     if (diagram_ && diagram_->isVisible()) {
       diagram_->setDiagram(
@@ -690,11 +811,16 @@ void MainWindow::run() {
     }
     return;
   }
-  lastRun_.reset();
-  // The diagram of an earlier run is not this one's: the diagram window,
-  // if there is one, says what Run > Interaction diagram would say.
-  if (diagram_) diagram_->clearDiagram(NoResultsText("to draw"));
-  governing_->clear();
+  // Its one message, a box either way.
+  for (const auto& [text, icon] : host.keptMessages()) {
+    showMessage(QStringLiteral("KORVEN"), QString::fromStdString(text),
+                icon == MessageIcon::Information ? QMessageBox::Information
+                                                 : QMessageBox::NoIcon);
+  }
+  // A run that stops changes no field: the results of an earlier run stay
+  // on screen, marked out of date, and nothing treats them as current.
+  if (lastRun()) lastRun_.reset();
+  updateResultsState();
   // A load case beyond the fields that could not be designed: its row in
   // the load-case table.
   if (outcome.errorCase > 0) {
@@ -708,6 +834,65 @@ void MainWindow::run() {
           QString::fromStdString(outcome.errorField))) {
     f->setFocus(Qt::OtherFocusReason);
     f->selectAll();
+  }
+}
+
+const LastRun* MainWindow::lastRun() const {
+  if (!lastRun_) return nullptr;
+  const DesignState now = designState();
+  if (now.texts != lastRun_->outcome.inputTexts ||
+      !SameLoadCases(now.loadCases, lastRun_->loadCases)) {
+    return nullptr;
+  }
+  return &*lastRun_;
+}
+
+bool MainWindow::resultsOutOfDate() const {
+  return resultsShown_ && !lastRun();
+}
+
+void MainWindow::updateResultsState() {
+  const bool outOfDate = resultsOutOfDate();
+  for (const ResultField& f : kResultFields) {
+    auto* field = form_->findChild<QLineEdit*>(QString::fromLatin1(f.field));
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text,
+                     outOfDate ? kOutOfDateTextColour : kFieldTextColour);
+    field->setPalette(palette);
+  }
+
+  // Whole where it fits; cut short otherwise, the whole in the tool tip.
+  const int room = governing_->width() - 2;
+  const QString shown = governing_->fontMetrics().elidedText(
+      governingText_, Qt::ElideRight, room);
+  governing_->setText(shown);
+  governing_->setToolTip(shown == governingText_ ? QString() : governingText_);
+  governing_->setEnabled(!outOfDate);  // drawn greyed
+  governing_->setVisible(resultsShown_ && !governingText_.isEmpty());
+
+  QPalette palette = codeChecks_->palette();
+  palette.setColor(QPalette::WindowText,
+                   outOfDate ? kOutOfDateLineColour : kFailingTextColour);
+  codeChecks_->setPalette(palette);
+  codeChecks_->setText(
+      outOfDate ? tr("Out of date: the inputs changed after this run. Run "
+                     "again (%1).")
+                      .arg(KeyText(actions_.run))
+                : failingText_);
+  codeChecks_->setVisible(!codeChecks_->text().isEmpty());
+  messages_->setEnabled(!outOfDate);
+
+  // The diagram window says what Run > Interaction diagram would say; back
+  // to the inputs of the run, it draws the run again.
+  if (diagram_) {
+    if (outOfDate) {
+      if (diagram_->view()->hasDrawing())
+        diagram_->clearDiagram(noResultsText("to draw"));
+    } else if (lastRun_ && !diagram_->view()->hasDrawing() &&
+               diagram_->isVisible()) {
+      diagram_->setDiagram(
+          QByteArray::fromStdString(DiagramSvg(ReportOf(*lastRun_))));
+    }
   }
 }
 
@@ -763,13 +948,19 @@ void MainWindow::editLoadCases(int row) {
   field("txtFh")->setText(QString::fromStdString(typed.H));
   loadCases_ = dialog.cases();
   updateModified();
+  updateResultsState();
 }
 
 const LastRun* MainWindow::completedRun(const char* what) {
-  if (lastRun_) return &*lastRun_;
-  showMessage(QStringLiteral("KORVEN"), NoResultsText(what),
+  if (const LastRun* last = lastRun()) return last;
+  showMessage(QStringLiteral("KORVEN"), noResultsText(what),
               QMessageBox::Information);
   return nullptr;
+}
+
+QString MainWindow::noResultsText(const char* what) const {
+  return QString::fromLatin1(kNoResultsText)
+      .arg(QLatin1String(what), KeyText(actions_.run));
 }
 
 void MainWindow::copyResults() {
@@ -807,10 +998,28 @@ void MainWindow::addSavePdfAction(QWidget* preview,
                                   const Report& report) {
   auto* bar = preview->findChild<QToolBar*>();
   if (!bar) return;
+  // The tool bar's buttons take no keyboard focus: printing and saving have
+  // keys. Print is Ctrl+P, and the window's print key pressed again.
+  const QKeySequence printKey(Qt::CTRL | Qt::Key_P);
+  for (QAction* action : bar->actions()) {
+    if (action->text().remove(QLatin1Char('&')) != QLatin1String("Print"))
+      continue;
+    action->setObjectName(QStringLiteral("actPreviewPrint"));
+    QList<QKeySequence> keys{printKey};
+    if (actions_.print->shortcut() != printKey)
+      keys << actions_.print->shortcut();
+    action->setShortcuts(keys);
+    action->setToolTip(tr("Print the report (%1)")
+                           .arg(printKey.toString(QKeySequence::NativeText)));
+    break;
+  }
   bar->addSeparator();
   QAction* save = bar->addAction(tr("Save as PDF..."));
   save->setObjectName(QStringLiteral("actSavePdf"));
-  save->setToolTip(tr("Save the report as a PDF file"));
+  const QKeySequence saveKey(Qt::CTRL | Qt::Key_S);
+  save->setShortcut(saveKey);
+  save->setToolTip(tr("Save the report as a PDF file (%1)")
+                       .arg(saveKey.toString(QKeySequence::NativeText)));
   connect(save, &QAction::triggered, preview, [this, preview, &report] {
     QFileDialog dialog(preview, tr("Save the report as PDF"), ReportFolder(),
                        tr("PDF files (*.pdf)"));
@@ -886,8 +1095,29 @@ void MainWindow::showDiagram() {
 }
 
 void MainWindow::showHelp() {
-  showMessage(QStringLiteral("Help"), JoinLines(kHelpLines),
-              QMessageBox::NoIcon);
+  QString text = JoinLines(kHelpLines);
+  if (standardKeys_) {
+    // The lines name the program's own keys: each names the key of the
+    // standard table in its place.
+    QStringList lines = text.split(QLatin1Char('\n'));
+    const std::vector<KeyBinding> own = shortcutTable(false);
+    for (QString& line : lines) {
+      for (const KeyBinding& binding : own) {
+        const QString named =
+            QLatin1Char('(') +
+            binding.keys.constFirst().toString(QKeySequence::PortableText) +
+            QLatin1Char(')');
+        if (line.contains(named)) {
+          line.replace(named, QLatin1Char('(') +
+                                  KeyText(actions_.*binding.action) +
+                                  QLatin1Char(')'));
+          break;
+        }
+      }
+    }
+    text = lines.join(QLatin1Char('\n'));
+  }
+  showMessage(QStringLiteral("Help"), text, QMessageBox::NoIcon);
 }
 
 void MainWindow::showAbout() {
@@ -925,13 +1155,13 @@ void MainWindow::clearResults() {
   for (const ResultField& f : kResultFields) {
     form_->findChild<QLineEdit*>(QString::fromLatin1(f.field))->clear();
   }
-  governing_->clear();
-  governing_->setToolTip(QString());
-  governing_->hide();
-  codeChecks_->clear();
-  codeChecks_->hide();
+  governingText_.clear();
+  failingText_.clear();
+  messages_->clear();
   lastRun_.reset();
-  if (diagram_) diagram_->clearDiagram(NoResultsText("to draw"));
+  resultsShown_ = false;
+  updateResultsState();
+  if (diagram_) diagram_->clearDiagram(noResultsText("to draw"));
 }
 
 void MainWindow::updateModified() {
@@ -965,7 +1195,13 @@ bool MainWindow::maybeSave() {
                     QMessageBox::Save | QMessageBox::Discard |
                         QMessageBox::Cancel,
                     this);
-    box.setDefaultButton(QMessageBox::Save);
+    box.setObjectName(QStringLiteral("msgSaveChanges"));
+    // Each button says what it does. Enter is Cancel: a key pressed by
+    // habit (Ctrl+S then Enter, where Ctrl+S is Exit) neither closes the
+    // design nor throws away its changes; closing takes a choice.
+    box.button(QMessageBox::Save)->setText(tr("&Save and close"));
+    box.button(QMessageBox::Discard)->setText(tr("Close &without saving"));
+    box.setDefaultButton(QMessageBox::Cancel);
     box.setEscapeButton(QMessageBox::Cancel);
     answer = static_cast<QMessageBox::StandardButton>(box.exec());
   }

@@ -4,6 +4,8 @@
 // design data and of the load cases. The window computes nothing; Run
 // hands its fields and load cases to the design run.
 
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -11,6 +13,9 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/design_run.h"
 #include "analysis/load_cases.h"
@@ -25,6 +30,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QObject;
+class QPlainTextEdit;
 
 namespace korven {
 
@@ -39,6 +45,8 @@ struct LastRun {
   RunOutcome outcome;
   char sep = '.';
   TitleBlock titleBlock;
+  // The load cases beyond the fields that the run designed.
+  LoadCases loadCases;
 };
 
 class MainWindow : public QMainWindow {
@@ -95,8 +103,27 @@ class MainWindow : public QMainWindow {
   const TitleBlock& titleBlock() const { return titleBlock_; }
   void setTitleBlock(const TitleBlock& block);
 
-  // The last completed run; nullptr before a run and after a failed one.
-  const LastRun* lastRun() const { return lastRun_ ? &*lastRun_ : nullptr; }
+  // The last completed run while its results match the inputs; nullptr
+  // before a run, and once any input, design datum or load case differs
+  // from what the run read (a refused run included: it was refused because
+  // its inputs are not the last completed run's).
+  const LastRun* lastRun() const;
+  // The window shows results that no longer match the inputs: they are
+  // drawn greyed, with a line that says so, and Copy results, Print, Export
+  // drawing and the diagram treat them as absent.
+  bool resultsOutOfDate() const;
+
+  // How the run's warnings and notices are shown: in the message area
+  // under the results (the default), or each in a box that must be closed,
+  // as the program first did. An error that stops a run is a box either
+  // way. Kept in the settings.
+  bool messagesInBoxes() const { return messagesInBoxes_; }
+  void setMessagesInBoxes(bool boxes);
+  // The shortcut table: the program's own (Ctrl+C runs, Ctrl+S exits,
+  // Ctrl+I prints), or the standard one (Ctrl+S saves, Ctrl+Q quits,
+  // Ctrl+P prints, Ctrl+C copies); F5 runs in both. Kept in the settings.
+  bool standardKeys() const { return standardKeys_; }
+  void setStandardKeys(bool standard);
 
  protected:
   // Lets the window's Ctrl shortcuts through while a field has the focus.
@@ -129,10 +156,12 @@ class MainWindow : public QMainWindow {
   void createPicture();
   void createGoverningLine();
   void createCodeChecksLine();
+  void createMessageArea();
   // Colours a design-data field whose value is not the program's, and says
   // the program's value in its tool tip.
   void markDesignDatum(QLineEdit* field);
   void createActions();
+  // Puts the shortcut table of standardKeys_ on the actions.
   void createActionShortcuts();
   void createMenus();
   // Adds "Save as PDF" to the print preview's tool bar.
@@ -141,6 +170,14 @@ class MainWindow : public QMainWindow {
   // The last run when it completed; otherwise it tells the user to run the
   // design first (`what`: "to copy") and gives nullptr.
   const LastRun* completedRun(const char* what);
+  // What a command says with no results to use: `what` is "to copy".
+  QString noResultsText(const char* what) const;
+  // The results shown, the lines under them and the diagram drawn afresh
+  // for whether the results still match the inputs.
+  void updateResultsState();
+  // The run's warnings and notices in the message area.
+  void showRunMessages(const std::vector<std::pair<std::string, MessageIcon>>&
+                           messages);
 
   // What a design file holds, as the window shows it: the texts of every
   // input, the title block and the load cases. Unsaved changes are a
@@ -184,16 +221,38 @@ class MainWindow : public QMainWindow {
     QAction* about = nullptr;
   };
 
+  // The keys of one action: the first is the one menus and texts name.
+  struct KeyBinding {
+    QAction* Actions::*action;
+    QList<QKeySequence> keys;
+  };
+  // The program's own shortcut table, or the standard one.
+  static std::vector<KeyBinding> shortcutTable(bool standard);
+
   QWidget* form_ = nullptr;
   // Under the results, after a run of several cases: the governing case and
   // the cases of the largest stirrups, moment and deflection.
   QLabel* governing_ = nullptr;
   // Under that, after a completed run: how many code checks fail.
   QLabel* codeChecks_ = nullptr;
+  // Under that, in place of the boxes: the warnings and notices of the
+  // last run.
+  QPlainTextEdit* messages_ = nullptr;
+  // What the two lines say for the last completed run, kept while the
+  // lines say that its results are out of date.
+  QString governingText_;
+  QString failingText_;
+  // The result fields show the results of a run (none before a run, after
+  // New and after Open).
+  bool resultsShown_ = false;
+  bool messagesInBoxes_ = false;
+  bool standardKeys_ = false;
+  QAction* messageBoxesAction_ = nullptr;
+  QAction* standardKeysAction_ = nullptr;
   Actions actions_;
   LoadCases loadCases_;
   TitleBlock titleBlock_;
-  std::optional<LastRun> lastRun_;  // none before a run and after a failed one
+  std::optional<LastRun> lastRun_;  // the last completed run, current or not
   QPointer<DiagramDialog> diagram_;  // once shown, kept and updated
   MessageHook messageHook_;
   QuestionHook questionHook_;

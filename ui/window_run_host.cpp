@@ -17,7 +17,8 @@ QString ToQString(std::string_view utf8) {
 
 }  // namespace
 
-WindowRunHost::WindowRunHost(MainWindow& window) : window_(window) {}
+WindowRunHost::WindowRunHost(MainWindow& window, Messages messages)
+    : window_(window), messages_(messages) {}
 
 QLineEdit* WindowRunHost::field(std::string_view name) const {
   QLineEdit* found = window_.findChild<QLineEdit*>(ToQString(name));
@@ -36,6 +37,10 @@ void WindowRunHost::setFieldText(std::string_view name,
 }
 
 void WindowRunHost::showMessage(std::string_view text, MessageIcon icon) {
+  if (messages_ == Messages::Kept) {
+    kept_.emplace_back(std::string(text), icon);
+    return;
+  }
   window_.showMessage(QStringLiteral("KORVEN"), ToQString(text),
                       icon == MessageIcon::Information
                           ? QMessageBox::Information

@@ -5,6 +5,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "analysis/design_run.h"
 
@@ -17,7 +19,13 @@ class MainWindow;
 
 class WindowRunHost final : public RunHost {
  public:
-  explicit WindowRunHost(MainWindow& window);
+  // Boxes: each message of the run is a box of the window, shown when the
+  // run says it. Kept: the messages are kept, in order, for the window to
+  // present once the run is over.
+  enum class Messages { Boxes, Kept };
+
+  explicit WindowRunHost(MainWindow& window,
+                         Messages messages = Messages::Boxes);
 
   std::string fieldText(std::string_view name) const override;
   void setFieldText(std::string_view name, const std::string& text) override;
@@ -27,10 +35,18 @@ class WindowRunHost final : public RunHost {
   LoadCases loadCases() const override;
   std::string toFileEncoding(const std::string& utf8) const override;
 
+  // The messages kept (Messages::Kept), in the order the run gave them.
+  const std::vector<std::pair<std::string, MessageIcon>>& keptMessages()
+      const {
+    return kept_;
+  }
+
  private:
   QLineEdit* field(std::string_view name) const;
 
   MainWindow& window_;
+  Messages messages_;
+  std::vector<std::pair<std::string, MessageIcon>> kept_;
 };
 
 // The decimal separator of a locale as the number texts use it: its one

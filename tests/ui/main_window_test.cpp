@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -16,6 +17,14 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <algorithm>
+#include <QGroupBox>
+#include <QToolBar>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QSettings>
+#include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QStyle>
@@ -55,6 +64,9 @@ const QString kFileWritten =
     QStringLiteral("The file KORVEN.TXT was written to the current folder");
 const QString kNothingToCopy = NothingYet("to copy");
 const QString kNothingToDraw = NothingYet("to draw");
+// The line under the results while they are not the inputs' results.
+const QString kOutOfDateLine = QStringLiteral(
+    "Out of date: the inputs changed after this run. Run again (Ctrl+C).");
 
 // The worked example of a pile 60 cm across and 10 m deep, typed.
 const std::pair<const char*, const char*> kWorkedExample[] = {
@@ -146,6 +158,21 @@ class MainWindowTest : public QObject {
   void diagramCopiesItsDrawing();
   void codeChecksLineCountsTheFailures_data();
   void codeChecksLineCountsTheFailures();
+  void resultsGoOutOfDate_data();
+  void resultsGoOutOfDate();
+  void runMessagesInTheAreaOrInBoxes_data();
+  void runMessagesInTheAreaOrInBoxes();
+  void settingsAreKept();
+  void fieldEditingKeys_data();
+  void fieldEditingKeys();
+  void shortcutTables_data();
+  void shortcutTables();
+  void standardKeysSaveAndQuit();
+  void helpNamesTheKeysInUse();
+  void exitQuestionDefaultsToCancel();
+  void designDataTabFollowsTheLayout();
+  void eitherDirectionByKeyboard();
+  void printPreviewByKeyboard();
 
  private:
   QLineEdit* field(const char* name) const {
@@ -198,6 +225,26 @@ class MainWindowTest : public QObject {
     QVERIFY(shown);
   }
 
+  // Makes the dialog open on top the active window, as a user's click
+  // would; false when it does not become so.
+  static bool activate(QWidget* dialog) {
+    if (!QTest::qWaitForWindowExposed(dialog)) return false;
+    dialog->activateWindow();
+    return QTest::qWaitFor(
+        [dialog] { return QApplication::activeWindow() == dialog; });
+  }
+  // The lines of the message area under the results.
+  QStringList areaLines() const {
+    const auto* area =
+        window_->findChild<QPlainTextEdit*>(QStringLiteral("txtRunMessages"));
+    const QString text = area ? area->toPlainText() : QString();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+  }
+  // The colour a field's text is drawn in.
+  QColor textColour(const char* name) const {
+    return field(name)->palette().color(QPalette::Text);
+  }
+
   std::unique_ptr<korven::MainWindow> window_;
   std::vector<Message> messages_;
   std::unique_ptr<QTemporaryDir> workDir_;
@@ -208,6 +255,8 @@ void MainWindowTest::initTestCase() {
   // Exit closes the window under test; the test program must go on.
   QApplication::setQuitOnLastWindowClosed(false);
   startDir_ = QDir::currentPath();
+  // The settings of the tests' own, not the user's.
+  QStandardPaths::setTestModeEnabled(true);
   // Whatever the machine's: the comma of the program's first users, unless
   // a test sets another.
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -220,6 +269,10 @@ void MainWindowTest::init() {
   QVERIFY(workDir_->isValid());
   QVERIFY(QDir::setCurrent(workDir_->path()));
   messages_.clear();
+  // Each test begins with the program's defaults: the message area and
+  // the program's own keys.
+  QSettings().remove(QStringLiteral("messageBoxes"));
+  QSettings().remove(QStringLiteral("standardKeys"));
   makeWindow();
 }
 
@@ -384,7 +437,7 @@ void MainWindowTest::defaultTextsShowTheSeparator() {
   // The run reads gamma_f as shown: the worked example's results.
   typeWorkedExample();
   triggerAction("mnuStart");
-  QCOMPARE(messages_.back().text, kFileWritten);
+  QCOMPARE(areaLines().back(), kFileWritten);
   QCOMPARE(field("txtAs")->text(), As);
   QCOMPARE(field("txtMm")->text(), QStringLiteral("9500"));
   QCOMPARE(field("txtPas")->text(), QStringLiteral("866"));
@@ -682,10 +735,13 @@ void MainWindowTest::ctrlCInFieldRuns() {
   QTest::keyClick(f, Qt::Key_C, Qt::ControlModifier);
 
   QVERIFY(!field("txtAsh")->text().isEmpty());
-  QVERIFY(!messages_.empty());
-  for (const Message& m : messages_) QCOMPARE(m.title, QStringLiteral("KORVEN"));
-  QCOMPARE(messages_.back().text, kFileWritten);
-  QCOMPARE(messages_.back().icon, QMessageBox::Information);
+  // No box to close: the warning and the closing message are under the
+  // results.
+  QVERIFY(messages_.empty());
+  QCOMPARE(areaLines(),
+           (QStringList{QStringLiteral(
+                            "Verify Delta by another methods (Beta*Dp>2)"),
+                        kFileWritten}));
   QVERIFY(QFile::exists(QStringLiteral("KORVEN.TXT")));
 }
 
@@ -774,9 +830,15 @@ void MainWindowTest::copyResultsNeedsACompletedRun() {
 void MainWindowTest::copyResultsPastesInputsAndResults() {
   typeWorkedExample();
   triggerAction("mnuStart");
-  // Inputs changed after the run are not the run's: the copy keeps the
-  // texts the results belong to.
+  // Inputs changed after the run are not the run's: nothing is copied
+  // until they are the run's again (or run).
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
   field("txtP")->setText(QStringLiteral("2000"));
+  triggerAction("mnuCopyResults");
+  QCOMPARE(messages_.size(), std::size_t{1});
+  QCOMPARE(messages_.back().text, kNothingToCopy);
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+  field("txtP")->setText(QStringLiteral("1000"));
   const std::size_t before = messages_.size();
   triggerAction("mnuCopyResults");
   QCOMPARE(messages_.size(), before);
@@ -1106,6 +1168,9 @@ void MainWindowTest::momentNeglectedIsShownAsAWarning() {
       {"txtDc", "150"}, {"txta", "20"},   {"txtb", "10"},
   };
   for (const auto& [name, text] : pile) field(name)->setText(text);
+  // The warnings as boxes, the way the program first showed them (the
+  // message area is another test's).
+  window_->setMessagesInBoxes(true);
   triggerAction("mnuStart");
 
   QCOMPARE(messages_.size(), std::size_t{3});
@@ -1391,7 +1456,7 @@ void MainWindowTest::changedDesignDataAreMarkedAndUsed() {
     QVERIFY2(this->field(other)->toolTip().isEmpty(), other);
   }
   triggerAction("mnuStart");
-  QCOMPARE(messages_.back().text, kFileWritten);
+  QCOMPARE(areaLines().back(), kFileWritten);
   QCOMPARE(this->field("txtAs")->text(), As);
 
   // Restore defaults: the mark goes, the run is the program's again.
@@ -1536,7 +1601,7 @@ void MainWindowTest::runOfSeveralCasesNamesTheGoverningCase() {
   field("txtSb")->setText(bars);
   enterLoadCases(more, eitherDirection);
   triggerAction("mnuStart");
-  QCOMPARE(messages_.back().text, kFileWritten);
+  QCOMPARE(areaLines().back(), kFileWritten);
   const auto* line =
       window_->findChild<QLabel*>(QStringLiteral("lblGoverning"));
   QCOMPARE(line->isHidden(), governing.isEmpty());
@@ -1547,15 +1612,18 @@ void MainWindowTest::runOfSeveralCasesNamesTheGoverningCase() {
   // The fields show the governing case's results.
   QCOMPARE(field("txtAs")->text(), As);
 
-  // The cases are kept for the next run; a run that stops clears the line.
+  // The cases are kept for the next run; after a run that stops the line
+  // is the earlier run's, drawn greyed as its results.
   const QString shownBefore = field("txtAswps")->text();
   triggerAction("mnuStart");
   QCOMPARE(line->isHidden(), governing.isEmpty());
+  QVERIFY(line->isEnabled());
   QCOMPARE(field("txtAswps")->text(), shownBefore);
   field("txtDp")->setText(QStringLiteral("x"));
   triggerAction("mnuStart");
-  QVERIFY(line->isHidden());
-  QVERIFY(line->text().isEmpty());
+  QCOMPARE(line->isHidden(), governing.isEmpty());
+  QVERIFY(!line->isEnabled());
+  QVERIFY(window_->resultsOutOfDate());
 }
 
 void MainWindowTest::loadCaseErrorSelectsItsRow_data() {
@@ -1694,7 +1762,7 @@ void MainWindowTest::codeChecksLineCountsTheFailures() {
     field(qPrintable(parts[0]))->setText(parts[1]);
   }
   triggerAction("mnuStart");
-  QCOMPARE(messages_.back().text, kFileWritten);
+  QCOMPARE(areaLines().back(), kFileWritten);
   const auto* label =
       window_->findChild<QLabel*>(QStringLiteral("lblCodeChecks"));
   QCOMPARE(label->text(), line);
@@ -1705,11 +1773,499 @@ void MainWindowTest::codeChecksLineCountsTheFailures() {
   QVERIFY(label->y() >= governing->geometry().bottom());
   QVERIFY(label->geometry().bottom() < label->parentWidget()->height());
 
-  // A run that stops clears it.
+  // A run that stops leaves results that are not its inputs': the line
+  // says so in place of counting the earlier run's failures.
   field("txtDp")->setText(QStringLiteral("x"));
   triggerAction("mnuStart");
-  QVERIFY(label->isHidden());
-  QVERIFY(label->text().isEmpty());
+  QVERIFY(!label->isHidden());
+  QCOMPARE(label->text(), kOutOfDateLine);
+}
+
+void MainWindowTest::resultsGoOutOfDate_data() {
+  QTest::addColumn<int>("change");
+  QTest::newRow("a typed input: Bp 60 to 100") << 0;
+  QTest::newRow("a design datum, in its dialog") << 1;
+  QTest::newRow("two more load cases") << 2;
+  QTest::newRow("a refused run") << 3;
+  QTest::newRow("the moment in either direction") << 4;
+}
+
+void MainWindowTest::resultsGoOutOfDate() {
+  QFETCH(int, change);
+
+  typeWorkedExample();
+  triggerAction("mnuStart");
+  QVERIFY(window_->lastRun());
+  QVERIFY(!window_->resultsOutOfDate());
+  const QString As = field("txtAs")->text();
+  const QString Aswps = field("txtAswps")->text();
+  const QColor current = textColour("txtAs");
+  auto* line = window_->findChild<QLabel*>(QStringLiteral("lblCodeChecks"));
+  const QString failing = line->text();
+  QVERIFY2(failing.contains(QStringLiteral("fail")), qPrintable(failing));
+  auto* area =
+      window_->findChild<QPlainTextEdit*>(QStringLiteral("txtRunMessages"));
+  QVERIFY(area->isEnabled());
+
+  switch (change) {
+    case 0:
+      field("txtH")->setText(QStringLiteral("100"));
+      break;
+    case 1:
+      onNextDialog([](QDialog* d) {
+        auto* box = d->findChild<QComboBox*>(QStringLiteral("cboConcrete"));
+        box->setCurrentIndex(box->findText(QStringLiteral("C30/37")));
+        d->accept();
+      });
+      triggerAction("mnuDesignData");
+      QCOMPARE(field("txtfck")->text(), QStringLiteral("30"));
+      break;
+    case 2:
+      enterLoadCases(kTwoMoreCases, false);
+      break;
+    case 3:
+      field("txtP")->setText(QStringLiteral("12a"));
+      triggerAction("mnuStart");
+      QCOMPARE(messages_.size(), std::size_t{1});
+      break;
+    case 4:
+      enterLoadCases(QString(), true);
+      break;
+  }
+
+  // The numbers stay (a run that stops changes no field), greyed, and the
+  // line under them says why; the messages are greyed with them.
+  QVERIFY(window_->resultsOutOfDate());
+  QVERIFY(!window_->lastRun());
+  QCOMPARE(field("txtAs")->text(), As);
+  QCOMPARE(field("txtAswps")->text(), Aswps);
+  QVERIFY(textColour("txtAs") != current);
+  QVERIFY(textColour("txtDelta") != current);
+  QVERIFY(!line->isHidden());
+  QCOMPARE(line->text(), kOutOfDateLine);
+  QVERIFY(!area->isEnabled());
+
+  // Nothing of them is copied, printed, drawn or exported as current: each
+  // command says what it says before any run.
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  const std::size_t before = messages_.size();
+  QString opened;
+  onNextDialog([&](QDialog* d) { opened = d->objectName(); });
+  triggerAction("mnuPrint");
+  triggerAction("mnuCopyResults");
+  triggerAction("mnuDiagram");
+  QTemporaryDir dir;
+  const QString dxf = dir.filePath(QStringLiteral("P1.dxf"));
+  QVERIFY(!window_->exportDrawingTo(dxf));
+  QCOMPARE(opened, QString());
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+  QVERIFY(!QFile::exists(dxf));
+  QCOMPARE(messages_.size(), before + 4);
+  QCOMPARE(messages_[before].text, kNothingToPrint);
+  QCOMPARE(messages_[before + 1].text, kNothingToCopy);
+  QCOMPARE(messages_[before + 2].text, kNothingToDraw);
+  QCOMPARE(messages_[before + 3].text, kNothingToDraw);
+
+  if (change == 3) {
+    // Back to the inputs of the run: its results are current again.
+    field("txtP")->setText(QStringLiteral("1000"));
+  } else {
+    triggerAction("mnuStart");
+  }
+  QVERIFY(window_->lastRun());
+  QVERIFY(!window_->resultsOutOfDate());
+  QCOMPARE(textColour("txtAs"), current);
+  QVERIFY(area->isEnabled());
+  QVERIFY(line->text() != kOutOfDateLine);
+  if (change == 0) {
+    // The pile 100 cm across takes the least steel of its section,
+    // 0.002 Ac = 0.002 pi 50^2 = 15.71 cm2, and that is what is copied.
+    QCOMPARE(field("txtAs")->text(), QStringLiteral("15,71"));
+    triggerAction("mnuCopyResults");
+    const QStringList lines =
+        QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+    QVERIFY(lines.contains(QStringLiteral("Bp\t100\tcm")));
+    QVERIFY(lines.contains(QString::fromUtf8("As\t15,71\tcm\u00b2")));
+  }
+  if (change == 3) QCOMPARE(line->text(), failing);
+}
+
+void MainWindowTest::runMessagesInTheAreaOrInBoxes_data() {
+  QTest::addColumn<bool>("boxes");
+  QTest::newRow("the message area") << false;
+  QTest::newRow("boxes") << true;
+}
+
+void MainWindowTest::runMessagesInTheAreaOrInBoxes() {
+  QFETCH(bool, boxes);
+  window_->setMessagesInBoxes(boxes);
+  typeWorkedExample();
+  showAndActivate();
+  triggerAction("mnuStart");
+
+  const QStringList said = {
+      QStringLiteral("Verify Delta by another methods (Beta*Dp>2)"),
+      kFileWritten};
+  auto* area =
+      window_->findChild<QPlainTextEdit*>(QStringLiteral("txtRunMessages"));
+  const auto* checks =
+      window_->findChild<QLabel*>(QStringLiteral("lblCodeChecks"));
+  if (boxes) {
+    QCOMPARE(messages_.size(), std::size_t{2});
+    QCOMPARE(messages_[0].text, said[0]);
+    QCOMPARE(messages_[0].icon, QMessageBox::NoIcon);
+    QCOMPARE(messages_[1].text, said[1]);
+    QCOMPARE(messages_[1].icon, QMessageBox::Information);
+    QVERIFY(area->isHidden());
+  } else {
+    QVERIFY(messages_.empty());
+    QCOMPARE(areaLines(), said);
+    // Under the lines of the results, inside the form, clear of both.
+    QVERIFY(area->isVisible());
+    QVERIFY(area->y() > checks->geometry().bottom());
+    QVERIFY(area->geometry().bottom() < area->parentWidget()->height());
+    QVERIFY(area->isReadOnly());
+  }
+
+  // An error that stops a run is one box either way, and the cursor goes
+  // to its field.
+  field("txtP")->setText(QStringLiteral("12a"));
+  field("txtM")->setFocus();
+  const std::size_t before = messages_.size();
+  triggerAction("mnuStart");
+  QCOMPARE(messages_.size(), before + 1);
+  QCOMPARE(messages_.back().title, QStringLiteral("KORVEN"));
+  QVERIFY2(messages_.back().text.startsWith(
+               QStringLiteral("P(kN): \"12a\" is not a number")),
+           qPrintable(messages_.back().text));
+  QCOMPARE(QApplication::focusWidget(), field("txtP"));
+  if (!boxes) {
+    // The earlier run's messages stay beside its results, greyed.
+    QCOMPARE(areaLines(), said);
+    QVERIFY(!area->isEnabled());
+  }
+}
+
+void MainWindowTest::settingsAreKept() {
+  QVERIFY(!window_->messagesInBoxes());
+  QVERIFY(!window_->standardKeys());
+  auto* edit = window_->findChild<QMenu*>(QStringLiteral("mnuEdit"));
+  const int formHeight = window_->centralWidget()->height();
+  for (const char* name : {"mnuMessageBoxes", "mnuStandardKeys"}) {
+    QAction* item = window_->findChild<QAction*>(QString::fromLatin1(name));
+    QVERIFY2(item && edit->actions().contains(item), name);
+    QVERIFY(item->isCheckable());
+    QVERIFY(!item->isChecked());
+    item->trigger();
+  }
+  QVERIFY(window_->messagesInBoxes());
+  QVERIFY(window_->standardKeys());
+  // Without the area the form is shorter.
+  QVERIFY(window_->centralWidget()->height() < formHeight);
+
+  // The next start of the program finds them as they were left.
+  makeWindow();
+  QVERIFY(window_->messagesInBoxes());
+  QVERIFY(window_->standardKeys());
+  QVERIFY(window_->findChild<QAction*>(QStringLiteral("mnuMessageBoxes"))
+              ->isChecked());
+  QVERIFY(window_->findChild<QAction*>(QStringLiteral("mnuStandardKeys"))
+              ->isChecked());
+  QVERIFY(window_->findChild<QPlainTextEdit*>(
+                     QStringLiteral("txtRunMessages"))->isHidden());
+  QCOMPARE(window_->findChild<QAction*>(QStringLiteral("mnuExit"))->shortcut(),
+           QKeySequence(Qt::CTRL | Qt::Key_Q));
+  window_->findChild<QAction*>(QStringLiteral("mnuStandardKeys"))->trigger();
+  makeWindow();
+  QVERIFY(!window_->standardKeys());
+  QVERIFY(window_->messagesInBoxes());
+}
+
+void MainWindowTest::fieldEditingKeys_data() {
+  QTest::addColumn<bool>("standard");
+  QTest::addColumn<bool>("selected");
+  QTest::addColumn<bool>("copies");
+  QTest::addColumn<bool>("runs");
+  QTest::newRow("own keys, text selected: Ctrl+C copies")
+      << false << true << true << false;
+  QTest::newRow("own keys, nothing selected: Ctrl+C runs")
+      << false << false << false << true;
+  QTest::newRow("standard keys, text selected: Ctrl+C copies")
+      << true << true << true << false;
+  QTest::newRow("standard keys, nothing selected: Ctrl+C does nothing")
+      << true << false << false << false;
+}
+
+void MainWindowTest::fieldEditingKeys() {
+  QFETCH(bool, standard);
+  QFETCH(bool, selected);
+  QFETCH(bool, copies);
+  QFETCH(bool, runs);
+
+  window_->setStandardKeys(standard);
+  typeWorkedExample();
+  showAndActivate();
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  QLineEdit* f = field("txtDp");
+  f->setFocus();
+  if (selected) {
+    f->setSelection(0, 3);
+  } else {
+    f->deselect();
+  }
+  QTest::keyClick(f, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QGuiApplication::clipboard()->text(),
+           copies ? QStringLiteral("100") : QStringLiteral("before"));
+  QCOMPARE(!field("txtAs")->text().isEmpty(), runs);
+  QCOMPARE(f->text(), QStringLiteral("1000"));
+
+  // The field's own select-all, cut and paste, in either table.
+  f->deselect();
+  QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+  QCOMPARE(f->selectedText(), QStringLiteral("1000"));
+  QTest::keyClick(f, Qt::Key_X, Qt::ControlModifier);
+  QCOMPARE(f->text(), QString());
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1000"));
+  QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(f->text(), QStringLiteral("10001000"));
+  // A result is copied as it is shown.
+  if (runs) {
+    QLineEdit* result = field("txtAs");
+    result->setFocus();
+    result->selectAll();
+    QTest::keyClick(result, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), result->text());
+  }
+}
+
+void MainWindowTest::shortcutTables_data() {
+  QTest::addColumn<bool>("standard");
+  // Portable texts of the keys of Save, Save As, Exit, Print and Run.
+  QTest::addColumn<QStringList>("keys");
+  QTest::newRow("the program's own")
+      << false
+      << QStringList{"Ctrl+Shift+S", "Ctrl+Alt+S", "Ctrl+S", "Ctrl+I",
+                     "Ctrl+C, F5"};
+  QTest::newRow("standard")
+      << true
+      << QStringList{"Ctrl+S", "Ctrl+Shift+S", "Ctrl+Q", "Ctrl+P", "F5"};
+}
+
+void MainWindowTest::shortcutTables() {
+  QFETCH(bool, standard);
+  QFETCH(QStringList, keys);
+  window_->setStandardKeys(standard);
+
+  const auto keysOf = [this](const char* name) {
+    QStringList texts;
+    for (const QKeySequence& k :
+         window_->findChild<QAction*>(QString::fromLatin1(name))->shortcuts())
+      texts << k.toString(QKeySequence::PortableText);
+    return texts.join(QStringLiteral(", "));
+  };
+  QCOMPARE((QStringList{keysOf("mnuSave"), keysOf("mnuSaveAs"),
+                        keysOf("mnuExit"), keysOf("mnuPrint"),
+                        keysOf("mnuStart")}),
+           keys);
+
+  // No key is two commands', and in the standard table none is a field's
+  // own editing key.
+  QList<QKeySequence> taken;
+  for (const QAction* menu : window_->menuBar()->actions()) {
+    for (const QAction* item : menu->menu()->actions()) {
+      for (const QKeySequence& k : item->shortcuts()) {
+        QVERIFY2(!taken.contains(k), qPrintable(k.toString()));
+        taken << k;
+      }
+    }
+  }
+  for (const QKeySequence::StandardKey editing :
+       {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+        QKeySequence::SelectAll, QKeySequence::Undo}) {
+    for (const QKeySequence& k : QKeySequence::keyBindings(editing)) {
+      const bool expected = !standard && editing == QKeySequence::Copy &&
+                            k == QKeySequence(Qt::CTRL | Qt::Key_C);
+      QCOMPARE(taken.contains(k), expected);
+    }
+  }
+}
+
+void MainWindowTest::standardKeysSaveAndQuit() {
+  window_->setStandardKeys(true);
+  int questions = 0;
+  window_->setQuestionHook([&](const QString&, const QString&) {
+    ++questions;
+    return QMessageBox::Discard;
+  });
+  typeWorkedExample();
+  showAndActivate();
+  QLineEdit* f = field("txtM");
+  f->setFocus();
+  QString opened;
+  onNextDialog([&](QDialog* d) { opened = d->objectName(); });
+  QTest::keyClick(f, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(opened, QStringLiteral("dlgSaveDesign"));
+  QVERIFY(window_->isVisible());
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+
+  QTest::keyClick(f, Qt::Key_F5);
+  QVERIFY(!field("txtAs")->text().isEmpty());
+  QCOMPARE(areaLines().back(), kFileWritten);
+
+  QTest::keyClick(f, Qt::Key_Q, Qt::ControlModifier);
+  QCOMPARE(questions, 1);
+  QVERIFY(!window_->isVisible());
+}
+
+void MainWindowTest::helpNamesTheKeysInUse() {
+  window_->setStandardKeys(true);
+  triggerAction("mnuContents");
+  triggerAction("mnuPrint");
+  QCOMPARE(messages_.size(), std::size_t{2});
+  const QStringList lines = messages_[0].text.split(QLatin1Char('\n'));
+  QCOMPARE(lines.size(), 26);
+  for (const char* line :
+       {"Press File > Print (Ctrl+P) for the calculation report",
+        "Press File > Save (Ctrl+S) to keep the design in a .korven file",
+        "Press File > Copy results (Ctrl+Shift+C) for a spreadsheet",
+        "Press File > Open (Ctrl+O) to open a design; New (Ctrl+N) begins one"}) {
+    QVERIFY2(lines.contains(QString::fromLatin1(line)), line);
+  }
+  QVERIFY(!messages_[0].text.contains(QStringLiteral("Ctrl+I")));
+  QCOMPARE(messages_[1].text,
+           QStringLiteral("There is nothing to print yet: run the design "
+                          "first (Run > Run, F5)."));
+}
+
+void MainWindowTest::exitQuestionDefaultsToCancel() {
+  window_->setQuestionHook({});
+  typeWorkedExample();
+  showAndActivate();
+  QVERIFY(window_->isWindowModified());
+  QString defaultButton;
+  QStringList buttons;
+  QTimer::singleShot(0, this, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    if (QAbstractButton* b = box->defaultButton()) defaultButton = b->text();
+    for (QAbstractButton* b : box->buttons()) buttons << b->text();
+    // Enter, as a hand pressing Ctrl+S then Enter to save would.
+    QTest::keyClick(box, Qt::Key_Return);
+    if (box->isVisible()) box->reject();
+  });
+  QTest::keyClick(field("txtM"), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(defaultButton, QMessageBox().addButton(QMessageBox::Cancel)->text());
+  QVERIFY2(buttons.contains(QStringLiteral("&Save and close")),
+           qPrintable(buttons.join(QLatin1Char('|'))));
+  QVERIFY(buttons.contains(QStringLiteral("Close &without saving")));
+  // Nothing closed, nothing saved.
+  QVERIFY(window_->isVisible());
+  QVERIFY(window_->isWindowModified());
+  QVERIFY(window_->currentFile().isEmpty());
+}
+
+void MainWindowTest::designDataTabFollowsTheLayout() {
+  showAndActivate();
+  QStringList names;
+  QList<QPoint> places;
+  int edits = 0;
+  int combos = 0;
+  onNextDialog([&](QDialog* d) {
+    if (!activate(d)) return;
+    edits = d->findChildren<QLineEdit*>().size();
+    combos = d->findChildren<QComboBox*>().size();
+    QWidget* first = d->findChild<QComboBox*>(QStringLiteral("cboConcrete"));
+    first->setFocus();
+    QWidget* w = first;
+    for (int k = 0; k < 40 && w && d->isAncestorOf(w); ++k) {
+      const auto* button = qobject_cast<QAbstractButton*>(w);
+      names << w->objectName() + QLatin1Char('/') +
+                   (button ? button->text()
+                           : QString::fromLatin1(w->metaObject()->className()));
+      places << d->mapFromGlobal(w->mapToGlobal(QPoint(0, 0)));
+      QTest::keyClick(w, Qt::Key_Tab);
+      w = d->focusWidget();
+      if (w == first) break;
+    }
+  });
+  triggerAction("mnuDesignData");
+  // Every edit, both lists and the three buttons, each once.
+  QVERIFY2(names.size() == edits + combos + 3,
+           qPrintable(names.join(QStringLiteral(", "))));
+  QCOMPARE(names.removeDuplicates(), 0);
+  // Each next one is lower down, or on the same row to the right.
+  for (qsizetype k = 1; k < places.size(); ++k) {
+    const QPoint a = places[k - 1];
+    const QPoint b = places[k];
+    QVERIFY2(b.y() > a.y() + 2 || (std::abs(b.y() - a.y()) <= 2 && b.x() > a.x()),
+             qPrintable(names[k - 1] + QStringLiteral(" -> ") + names[k]));
+  }
+}
+
+void MainWindowTest::eitherDirectionByKeyboard() {
+  showAndActivate();
+  bool byMnemonic = false;
+  QString afterCtrlTab;
+  onNextDialog([&](QDialog* d) {
+    if (!activate(d)) return;
+    auto* table = d->findChild<QTableWidget*>();
+    auto* box = d->findChild<QCheckBox*>(QStringLiteral("chkEitherDirection"));
+    table->setFocus();
+    // A mnemonic clicks its box as a short animation: wait for the click.
+    QTest::keyClick(table, Qt::Key_E, Qt::AltModifier);
+    byMnemonic = QTest::qWaitFor([box] { return box->isChecked(); });
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Tab, Qt::ControlModifier);
+    afterCtrlTab = QApplication::focusWidget()->objectName();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    d->accept();
+  });
+  triggerAction("mnuLoadCases");
+  QVERIFY(byMnemonic);
+  QCOMPARE(afterCtrlTab, QStringLiteral("chkEitherDirection"));
+  QVERIFY(window_->loadCases().eitherDirection);
+}
+
+void MainWindowTest::printPreviewByKeyboard() {
+  typeWorkedExample();
+  showAndActivate();
+  triggerAction("mnuStart");
+
+  QStringList printKeys;
+  QString saveKey;
+  bool printed = false;
+  QString saveDialog;
+  QTimer::singleShot(0, this, [&] {
+    auto* preview =
+        qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    if (!preview) return;
+    if (activate(preview)) {
+      auto* print = preview->findChild<QAction*>(QStringLiteral("actPreviewPrint"));
+      auto* save = preview->findChild<QAction*>(QStringLiteral("actSavePdf"));
+      if (print && save) {
+        for (const QKeySequence& k : print->shortcuts())
+          printKeys << k.toString(QKeySequence::PortableText);
+        saveKey = save->shortcut().toString(QKeySequence::PortableText);
+        connect(print, &QAction::triggered, this, [&] { printed = true; });
+        // Whatever printing asks next (a printer, a file) is cancelled.
+        onNextDialog([](QDialog*) {});
+        QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
+        if (activate(preview)) {
+          onNextDialog([&](QDialog* d) { saveDialog = d->objectName(); });
+          QTest::keyClick(preview, Qt::Key_S, Qt::ControlModifier);
+        }
+      }
+    }
+    preview->reject();
+  });
+  triggerAction("mnuPrint");
+  QCOMPARE(printKeys, (QStringList{"Ctrl+P", "Ctrl+I"}));
+  QCOMPARE(saveKey, QStringLiteral("Ctrl+S"));
+  QVERIFY(printed);
+  QCOMPARE(saveDialog, QStringLiteral("dlgSavePdf"));
 }
 
 QTEST_MAIN(MainWindowTest)
