@@ -20,6 +20,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -261,7 +262,11 @@ std::string OptionHelp(const korven::InputField& f) {
             ", from " + NumberText(f.minimum, '.') + " to " +
             NumberText(f.maximum, '.');
   } else if (f.kind == korven::InputKind::Number) {
-    help += "; from " + korven::DatumRange(f, '.', " to ");
+    // The range as a refusal gives it, less its unit, said already.
+    std::string range = korven::DatumRange(f, '.', " to ");
+    const std::size_t unit = std::string_view(f.unit).size();
+    if (unit > 0) range.resize(range.size() - unit - 1);
+    help += "; from " + range;
   }
   return help;
 }
