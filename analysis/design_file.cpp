@@ -6,6 +6,7 @@
 #include <exception>
 #include <initializer_list>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -28,13 +29,63 @@ constexpr const char* kLoadCasesMembers[] = {"firstName", "more"};
 constexpr const char* kCaseMembers[] = {"name", "P", "M", "H"};
 constexpr const char* kOptionsMembers[] = {"eitherDirection"};
 
-// A typed text stored with a point: a number with the separator in force
-// gets '.' in its place; anything else is kept.
-std::string StoredNumber(const std::string& text, char sep) {
-  if (sep == '.' || !ParseNumber(text, sep)) return text;
+// An empty number field (nothing, or spaces): saved and opened as it is.
+bool Blank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// A typed number text stored with a point: the separator in force gets '.'
+// in its place. Nothing when the text is neither blank nor a number, which
+// could read as another number where the other separator is in force.
+std::optional<std::string> StoredNumber(const std::string& text, char sep) {
+  if (Blank(text)) return text;
+  const std::optional<double> value = ParseNumber(text, sep);
+  if (!value) return std::nullopt;
   std::string stored = text;
   std::replace(stored.begin(), stored.end(), sep, '.');
+  if (ParseNumber(stored, '.') != value) return std::nullopt;
   return stored;
+}
+
+// The length of the well-formed UTF-8 sequence at the start of `s`, 0 for
+// none.
+std::size_t Utf8Length(std::string_view s) {
+  const auto byte = [&](std::size_t i) {
+    return static_cast<unsigned char>(s[i]);
+  };
+  const unsigned char c = byte(0);
+  if (c < 0x80) return 1;
+  std::size_t n = 0;
+  unsigned char lo = 0x80;
+  unsigned char hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) lo = 0xA0;  // no overlong form
+    if (c == 0xED) hi = 0x9F;  // no surrogate
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) lo = 0x90;  // no overlong form
+    if (c == 0xF4) hi = 0x8F;  // nothing beyond U+10FFFF
+  } else {
+    return 0;
+  }
+  if (s.size() < n) return 0;
+  if (byte(1) < lo || byte(1) > hi) return 0;
+  for (std::size_t i = 2; i < n; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return n;
+}
+
+bool IsUtf8(std::string_view s) {
+  while (!s.empty()) {
+    const std::size_t n = Utf8Length(s);
+    if (n == 0) return false;
+    s.remove_prefix(n);
+  }
+  return true;
 }
 
 // A stored number text with the separator in force.
@@ -133,12 +184,12 @@ class Reader {
     return true;
   }
 
-  bool Text(const Json& j, const std::string& path, std::string& out) {
+  bool Text(const Json& j, const std::string& path, std::string& out,
+            TextKind kind = TextKind::Text) {
     if (!j.is_string()) return Wrong(path, j, "a text");
     const auto& s = j.get_ref<const std::string&>();
-    if (s.size() > kDesignFileMaxText) {
-      return Fail(path + " is longer than " +
-                  std::to_string(kDesignFileMaxText) + " bytes");
+    if (const std::string why = DesignTextProblem(s, kind); !why.empty()) {
+      return Fail(path + ' ' + why);
     }
     out = s;
     return true;
@@ -231,21 +282,16 @@ bool ReadFile(const Json& top, Reader& r, DesignFile& file) {
   for (const TitleBlockField& f : kTitleBlockFields) {
     const std::string path = "titleBlock." + CamelName(f);
     std::string& text = file.titleBlock.*f.member;
-    if (!r.Text(title[CamelName(f)], path, text)) return false;
-    if (std::any_of(text.begin(), text.end(), [](char c) {
-          return static_cast<unsigned char>(c) < 0x20 || c == '\x7f';
-        })) {
-      return r.Fail(path + " holds a control character (a line break, a "
-                           "tab); a field of the title block is one line of "
-                           "text");
-    }
+    if (!r.Text(title[CamelName(f)], path, text, TextKind::Line)) return false;
   }
 
   const Json& inputs = top["inputs"];
   if (!r.Object(inputs, "inputs", NamesOf(0, kTypedInputCount))) return false;
   for (std::size_t i = 0; i < kTypedInputCount; ++i) {
     const char* name = kInputFields[i].name;
-    if (!r.Text(inputs[name], std::string("inputs.") + name, file.inputs[i])) {
+    if (!r.Text(inputs[name], std::string("inputs.") + name, file.inputs[i],
+                kInputFields[i].kind == InputKind::Number ? TextKind::Number
+                                                          : TextKind::Text)) {
       return false;
     }
   }
@@ -282,9 +328,9 @@ bool ReadFile(const Json& top, Reader& r, DesignFile& file) {
     if (!r.Object(more[k], path, kCaseMembers)) return false;
     LoadCaseTexts& c = file.loadCases.more[k];
     if (!r.Text(more[k]["name"], path + ".name", c.name) ||
-        !r.Text(more[k]["P"], path + ".P", c.P) ||
-        !r.Text(more[k]["M"], path + ".M", c.M) ||
-        !r.Text(more[k]["H"], path + ".H", c.H)) {
+        !r.Text(more[k]["P"], path + ".P", c.P, TextKind::Number) ||
+        !r.Text(more[k]["M"], path + ".M", c.M, TextKind::Number) ||
+        !r.Text(more[k]["H"], path + ".H", c.H, TextKind::Number)) {
       return false;
     }
   }
@@ -296,6 +342,33 @@ bool ReadFile(const Json& top, Reader& r, DesignFile& file) {
 }
 
 }  // namespace
+
+std::string DesignTextProblem(std::string_view text, TextKind kind) {
+  if (text.size() > kDesignFileMaxText) {
+    return "is " + std::to_string(text.size()) + " bytes long, more than the " +
+           std::to_string(kDesignFileMaxText) + " a design file holds";
+  }
+  if (!IsUtf8(text)) return "is not UTF-8 text";
+  switch (kind) {
+    case TextKind::Text:
+      break;
+    case TextKind::Line:
+      if (std::any_of(text.begin(), text.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == '\x7f';
+          })) {
+        return "holds a control character (a line break, a tab); a field "
+               "of the title block is one line of text";
+      }
+      break;
+    case TextKind::Number:
+      if (!Blank(text) && !ParseNumber(text, '.')) {
+        return "\"" + std::string(text) +
+               "\" is not a number written with a decimal point";
+      }
+      break;
+  }
+  return std::string();
+}
 
 std::array<double, kDesignDataCount> DefaultDesignData() {
   std::array<double, kDesignDataCount> values{};
@@ -394,44 +467,127 @@ DesignFileResult ReadDesignFile(std::string_view bytes) {
   return result;
 }
 
+std::string CheckedDesignFile(const DesignFile& file, std::string& bytes) {
+  bytes = WriteDesignFile(file);
+  const DesignFileResult back = ReadDesignFile(bytes);
+  if (!back.ok) return "the file would not open again: " + back.error;
+  if (!(back.file == file)) {
+    return "the file would not open again as the same design";
+  }
+  return std::string();
+}
+
 std::string SaveDesignFile(const std::filesystem::path& path,
                            const DesignFile& file) {
-  return ReplaceFile(path, WriteDesignFile(file));
+  std::string bytes;
+  if (std::string why = CheckedDesignFile(file, bytes); !why.empty()) {
+    return why;
+  }
+  return ReplaceFile(path, bytes);
 }
 
 std::string MakeDesignFile(const InputTexts& texts, char sep,
                            const TitleBlock& titleBlock,
-                           const LoadCases& loadCases, DesignFile& out) {
+                           const LoadCases& loadCases, DesignFile& out,
+                           InputNaming naming) {
   out = DesignFile();
+  // Each text as the reader will take it, or the field it is in and why
+  // not: what is saved opens again, as it was typed.
+  for (const TitleBlockField& f : kTitleBlockFields) {
+    const std::string& text = titleBlock.*f.member;
+    if (const std::string why = DesignTextProblem(text, TextKind::Line);
+        !why.empty()) {
+      std::string caption = f.caption;
+      if (naming == InputNaming::Option) caption = std::string("--") + f.option;
+      if (naming == InputNaming::Column) caption = CamelName(f);
+      return "the title block's " + caption + ' ' + why;
+    }
+  }
   out.titleBlock = titleBlock;
+  const auto number = [sep](const std::string& caption,
+                            const std::string& text,
+                            std::string& stored) -> std::string {
+    if (const std::string why = DesignTextProblem(text, TextKind::Text);
+        !why.empty()) {
+      return caption + ' ' + why;
+    }
+    const std::optional<std::string> s = StoredNumber(text, sep);
+    if (!s) {
+      return caption + ": \"" + text + "\" is not a number; a number field is "
+             "saved as a number or empty";
+    }
+    stored = *s;
+    return std::string();
+  };
   for (std::size_t i = 0; i < kTypedInputCount; ++i) {
-    out.inputs[i] = kInputFields[i].kind == InputKind::Number
-                        ? StoredNumber(texts[i], sep)
-                        : texts[i];
+    const InputField& f = kInputFields[i];
+    const std::string caption = InputCaption(f, naming);
+    if (f.kind == InputKind::Number) {
+      if (std::string why = number(caption, texts[i], out.inputs[i]);
+          !why.empty()) {
+        return why;
+      }
+      continue;
+    }
+    if (const std::string why = DesignTextProblem(texts[i], TextKind::Text);
+        !why.empty()) {
+      return caption + ' ' + why;
+    }
+    out.inputs[i] = texts[i];
   }
   for (std::size_t i = 0; i < kDesignDataCount; ++i) {
     const InputField& f = kInputFields[kTypedInputCount + i];
     const std::string& text = texts[kTypedInputCount + i];
-    if (text.find_first_not_of(' ') == std::string::npos) {
+    if (Blank(text)) {
       out.designData[i] = DefaultValue(f);
       continue;
     }
     const std::optional<double> value = ParseNumber(text, sep);
     if (!value) {
-      return std::string("the design datum ") + f.name + " \"" + text +
-             "\" is not a number";
+      return std::string("the design datum ") + InputCaption(f, naming) +
+             " \"" + text + "\" is not a number";
     }
     out.designData[i] = *value;
   }
+  if (const std::string why =
+          DesignTextProblem(loadCases.firstName, TextKind::Text);
+      !why.empty()) {
+    return "the name of the first load case " + why;
+  }
   out.loadCases.firstName = loadCases.firstName;
   out.loadCases.eitherDirection = loadCases.eitherDirection;
-  out.loadCases.more.reserve(loadCases.more.size());
-  for (const LoadCaseTexts& c : loadCases.more) {
-    out.loadCases.more.push_back({c.name, StoredNumber(c.P, sep),
-                                  StoredNumber(c.M, sep),
-                                  StoredNumber(c.H, sep)});
+  if (loadCases.more.size() + 1 > kDesignFileMaxCases) {
+    return std::to_string(loadCases.more.size() + 1) +
+           " load cases, more than the " + std::to_string(kDesignFileMaxCases) +
+           " a design file holds";
   }
-  return std::string();
+  out.loadCases.more.resize(loadCases.more.size());
+  for (std::size_t k = 0; k < loadCases.more.size(); ++k) {
+    const LoadCaseTexts& c = loadCases.more[k];
+    LoadCaseTexts& stored = out.loadCases.more[k];
+    const std::string which = "load case " + std::to_string(k + 2);
+    if (const std::string why = DesignTextProblem(c.name, TextKind::Text);
+        !why.empty()) {
+      return "the name of " + which + ' ' + why;
+    }
+    stored.name = c.name;
+    const std::string prefix =
+        c.name.empty() ? which + ", " : "load case \"" + c.name + "\", ";
+    for (const auto& [f, text, target] :
+         {std::tuple{"txtP", &c.P, &stored.P}, std::tuple{"txtM", &c.M, &stored.M},
+          std::tuple{"txtFh", &c.H, &stored.H}}) {
+      const InputField& field = *FindInputField(f);
+      if (std::string why =
+              number(prefix + field.label, *text, *target);
+          !why.empty()) {
+        return why;
+      }
+    }
+  }
+  // Whatever the rules above missed (a file beyond the reader's size) is
+  // still refused, not written.
+  std::string bytes;
+  return CheckedDesignFile(out, bytes);
 }
 
 DesignTexts ApplyDesignFile(const DesignFile& file, char sep) {

@@ -21,11 +21,12 @@
 // - The typed number texts (the inputs of kind Number and the P, M, H of
 //   every load case) are stored with a point: a text that reads as a
 //   number with the separator in force (ParseNumber) is stored with its
-//   separator replaced by '.', otherwise as typed (an unfinished field).
-//   On opening, a stored text that reads as a number with '.' gets the
-//   separator in force in place of its point; any other is shown as
-//   stored. The digits are kept as typed ("1,50" is stored "1.50"), not
-//   rewritten as the value's shortest text.
+//   separator replaced by '.'; an empty one (nothing or spaces) as it is.
+//   Any other is not saved: "1,500" typed where the point is the separator
+//   would open as 1.5 where the comma is. On opening, a stored number gets
+//   the separator in force in place of its point, and a file holding a
+//   number text that is neither is refused. The digits are kept as typed
+//   ("1,50" is stored "1.50"), not rewritten as the value's shortest text.
 // - The drawing-file texts (Bc, Dc, a, b), the names of the load cases and
 //   the title block are texts, stored and shown exactly as typed.
 // - The design data in force are JSON numbers (with a point, as JSON
@@ -52,6 +53,17 @@ inline constexpr int kDesignFileVersion = 1;
 inline constexpr std::size_t kDesignFileMaxBytes = 1 << 20;
 inline constexpr std::size_t kDesignFileMaxCases = 1000;
 inline constexpr std::size_t kDesignFileMaxText = 4096;
+
+// What a text of a design file may hold: the one rule of the reader and of
+// the writer, so that what one program saves every program opens. Every
+// text: at most kDesignFileMaxText bytes of UTF-8. A field of the title
+// block is one line: no control character. A number text (an input of
+// kind Number, a load case's P, M, H) is empty or a number with a point.
+enum class TextKind { Text, Line, Number };
+// Empty when `text` may stand in a design file as `kind`, else why not,
+// worded to follow the field's name ("is 5000 bytes long, more than the
+// 4096 a design file holds").
+std::string DesignTextProblem(std::string_view text, TextKind kind);
 
 // The program's values of the design data, in the order of kInputFields.
 std::array<double, kDesignDataCount> DefaultDesignData();
@@ -93,19 +105,30 @@ std::string WriteDesignFile(const DesignFile& file);
 // load cases or a longer text than the bounds above).
 DesignFileResult ReadDesignFile(std::string_view bytes);
 
+// The bytes of `file` in `bytes`, and empty when they read back
+// (ReadDesignFile) as the very same file; else why not, and nothing should
+// be written.
+std::string CheckedDesignFile(const DesignFile& file, std::string& bytes);
+
 // Writes the file at `path` as the drawing file is written (ReplaceFile):
-// atomically, the old file kept whole where the write fails. Empty on
-// success, else the reason.
+// atomically, the old file kept whole where the write fails. A file that
+// would not read back as itself (CheckedDesignFile) is not written. Empty
+// on success, else the reason.
 std::string SaveDesignFile(const std::filesystem::path& path,
                            const DesignFile& file);
 
-// The pile of a window or of korven-calc as a file. `texts` are the input
-// texts as shown with the separator `sep`; a design datum left empty is the
-// program's value. Empty on success, else why (a design datum that is not
-// a number), and `out` is then incomplete.
+// The pile of a window, of the page or of korven-calc as a file, the one
+// way each of them saves. `texts` are the input texts as shown with the
+// separator `sep`; a design datum left empty is the program's value.
+// Empty on success, else why, naming the field (as `naming` names the
+// inputs; a load case by its name): a text the reader would refuse (too
+// long, not UTF-8, a control character in the title block), a number field
+// that is neither empty nor a number, a design datum that is not a number,
+// more load cases than a file holds. `out` is then incomplete.
 std::string MakeDesignFile(const InputTexts& texts, char sep,
                            const TitleBlock& titleBlock,
-                           const LoadCases& loadCases, DesignFile& out);
+                           const LoadCases& loadCases, DesignFile& out,
+                           InputNaming naming = InputNaming::Column);
 
 // A file's pile as texts to show with the separator `sep`: every input
 // (design data included), the title block and the load cases.

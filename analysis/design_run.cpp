@@ -72,6 +72,22 @@ Stop NotANumber(const InputField& f, InputNaming naming,
                  caption + ": \"" + text + "\" is not a number", &f);
 }
 
+// Whether a number lies in its field's range.
+bool InRange(const InputField& f, double v) {
+  return v >= f.minimum && v <= f.maximum;
+}
+
+// A typed number outside its field's range: the field, the text as typed
+// and the range.
+Stop OutsideRange(const InputField& f, const std::string& caption,
+                  const std::string& text, char sep) {
+  return Refused(RunError::OutOfRange,
+                 caption + ": \"" + text +
+                     "\" is outside the allowed range: it must lie " +
+                     DatumRule(f, sep),
+                 &f);
+}
+
 // A moment is held as a whole number of kN.cm, halves to the even
 // neighbour, in 32 bits.
 std::optional<std::int32_t> WholeNumber(double value) {
@@ -107,6 +123,11 @@ Failure ReadInputs(const FieldTexts& t, char sep, InputNaming naming,
     // default text as written, with a comma: either reads in every locale.
     if (!v && f.kind == InputKind::DesignData) v = ParseNumber(t[i], ',');
     if (!v) return NotANumber(f, naming, t[i]);
+    // A typed number is held to its range before anything is computed with
+    // it (the design data are, with the rules between them, below).
+    if (f.kind == InputKind::Number && !InRange(f, *v)) {
+      return OutsideRange(f, InputCaption(f, naming), t[i], sep);
+    }
     if (f.whole == nullptr) {
       in.*f.number = *v;
       continue;
@@ -134,22 +155,18 @@ Failure CheckInputs(const DesignInputs& in, const FieldTexts& t, char sep,
                        "\" is outside the allowed range: " + rule,
                    &f);
   };
+  // Each typed number lies in its own range already (ReadInputs); these
+  // are the rules between them.
   const double D = in.pileDiameter;
-  if (!(D > 0.0)) {
-    return refuse(Input("txtH"), "the pile diameter must be greater than 0 cm");
-  }
-  if (!(in.pileDepth > 0.0)) {
-    return refuse(Input("txtDp"), "the pile depth must be greater than 0 cm");
-  }
   const double Sb = in.barCount;
-  if (!(Sb >= 1.0 && Sb <= 39.0) || Sb != std::floor(Sb)) {
+  if (Sb != std::floor(Sb)) {
     return refuse(Input("txtSb"),
                   "the number of bars must be a whole number from 1 to 39");
   }
-  if (!(in.cover >= 0.0 && in.cover < D / 2.0)) {
+  if (!(in.cover < D / 2.0)) {
     return refuse(Input("txtdl"),
-                  "the cover must be at least 0 cm and less than half the "
-                  "pile diameter (" + Fmt(D / 2.0, "#0.00", sep) + " cm)");
+                  "the cover must be less than half the pile diameter (" +
+                      Fmt(D / 2.0, "#0.00", sep) + " cm)");
   }
   // The design data, each within the range the program's rules hold in.
   for (std::size_t i = kTypedInputCount; i < kInputFields.size(); ++i) {
@@ -314,8 +331,9 @@ Failure ReadLoadCases(const LoadCases& cases, char sep,
     const auto read = [&](const std::string& text, const InputField& f,
                           double& value) -> Failure {
       const auto v = ParseNumber(text, sep);
-      if (!v) {
-        Stop stop = NotANumber(f, InputNaming::Label, text);
+      if (!v || !InRange(f, *v)) {
+        Stop stop = v ? OutsideRange(f, f.label, text, sep)
+                      : NotANumber(f, InputNaming::Label, text);
         stop.text = prefix + stop.text;
         stop.field.clear();
         return stop;
@@ -405,6 +423,26 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
   first.H = in.horizontalLoad;
   if (auto f = ReadLoadCases(loadCases, sep, cases, outcome.errorCase)) {
     return f;
+  }
+  // Every case, reversed ones too, is reported by its name: no two may go
+  // by the same one.
+  if (cases.size() > 1) {
+    std::vector<std::string> names;
+    names.reserve(cases.size());
+    for (const CaseDesign& c : cases) names.push_back(c.name);
+    if (const auto repeated =
+            RepeatedCaseName(names, loadCases.eitherDirection)) {
+      outcome.errorCase = static_cast<int>(repeated->index);
+      return Refused(
+          RunError::RepeatedCaseName,
+          "Two load cases go by the name \"" + repeated->name + "\"" +
+              (loadCases.eitherDirection
+                   ? " (with the moment in either direction every case is "
+                     "also designed reversed, named \"" +
+                         ReversedName("NAME") + "\")"
+                   : std::string()) +
+              ". Give each load case a name of its own");
+    }
   }
   if (loadCases.eitherDirection) {
     const std::size_t named = cases.size();
@@ -538,6 +576,8 @@ const char* RunErrorName(RunError error) {
       return "MomentTooLarge";
     case RunError::NoReinforcement:
       return "NoReinforcement";
+    case RunError::RepeatedCaseName:
+      return "RepeatedCaseName";
   }
   return "?";
 }

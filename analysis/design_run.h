@@ -95,6 +95,7 @@ enum class RunError {
   NoReinforcement,  // no reinforcement of the bars carries the load: no
                     // ratio balances it, or the section with the steel
                     // found fails its own check
+  RepeatedCaseName,  // two load cases go by one name (RepeatedCaseName)
 };
 
 // The enumerator's name, "NoReinforcement", for logs and test output.

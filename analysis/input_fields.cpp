@@ -19,14 +19,16 @@ constexpr bool TypedFirst() {
                         (f.text != nullptr);
     if (targets != 1) return false;
     if ((f.defaultText != nullptr) == IsTyped(f)) return false;
-    if (!IsTyped(f) && !(f.minimum < f.maximum)) return false;
+    const bool ranged = f.kind != InputKind::Text;
+    if (ranged && !(f.minimum < f.maximum)) return false;
+    if (!ranged && (f.minimum != 0.0 || f.maximum != 0.0)) return false;
   }
   return true;
 }
 static_assert(TypedFirst(),
               "the numbers come first, then the drawing texts, then the "
               "design data; each has one record member and only the "
-              "design data a default text and a range");
+              "design data a default text, and every number a range");
 
 constexpr bool PlacesDiffer() {
   for (std::size_t i = 0; i < kInputFields.size(); ++i) {
@@ -66,10 +68,23 @@ bool IsDefaultValue(const InputField& f, double value) {
   return DefaultValue(f) == value;
 }
 
+namespace {
+
+// An end of a range: a whole number in full ("2000000", not "2e+06"), any
+// other as its shortest text.
+std::string RangeEnd(double v, char sep) {
+  if (v == std::floor(v) && std::fabs(v) < 1e15) {
+    return std::to_string(static_cast<long long>(v));
+  }
+  return ShortestNumber(v, sep);
+}
+
+}  // namespace
+
 std::string DatumRange(const InputField& f, char sep, std::string_view join) {
-  std::string text = ShortestNumber(f.minimum, sep);
+  std::string text = RangeEnd(f.minimum, sep);
   text += join;
-  text += ShortestNumber(f.maximum, sep);
+  text += RangeEnd(f.maximum, sep);
   if (f.unit[0] != '\0') text += std::string(" ") + f.unit;
   return text;
 }

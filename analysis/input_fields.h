@@ -15,7 +15,8 @@
 namespace korven {
 
 enum class InputKind {
-  Number,      // typed by the user, read as a number
+  Number,      // typed by the user, read as a number within [minimum,
+               // maximum]
   Text,        // typed by the user, copied to the drawing file as typed
   DesignData,  // design data: read-only in the window, which shows the value
                // in force (its default text until the design data are
@@ -42,8 +43,9 @@ struct InputField {
   double DesignInputs::*number;
   std::int32_t DesignInputs::*whole;  // a whole number, halves to even
   std::string DesignInputs::*text;
-  // Design data: the range a value must lie in, and what the range rests
-  // on where it needs saying (nullptr: nothing).
+  // The numbers (typed and design data): the range a value must lie in,
+  // and what the range rests on where a refusal needs saying it (nullptr:
+  // nothing).
   double minimum = 0.0;
   double maximum = 0.0;
   const char* rangeNote = nullptr;
@@ -53,34 +55,64 @@ struct InputField {
 // columns, which is also the order the run reads them; then the design
 // data. The window places each by its row and column.
 inline constexpr std::array<InputField, 23> kInputFields{{
+    // The typed numbers, each within a range generous for any real bored
+    // pile, so that a slip of the keyboard (a diameter in millimetres, a
+    // load with three zeros too many) is refused before it is computed.
+    // The largest pile of the ranges below: 500 cm across (Ac = 196 350
+    // cm2) with the strongest materials the design data allow (fck 50 MPa,
+    // alpha_cc 1, gamma_c 1: fcd = 5 kN/cm2; fyk 600 MPa, gamma_s 1: fyd =
+    // 60 kN/cm2) and 8 % of steel, the most a section holds at its laps.
+    // Its squash load is Ac fcd + 0.08 Ac fyd = 981 750 + 942 480 = 1.92
+    // million kN, and gamma_f is at least 1: no pile carries a larger P.
+    //
+    // From a micropile to the largest bored piles and barrettes.
     {"txtH", "pileDiameter", "Bp(cm)", 0, "cm", "D, pile diameter",
      "Pile diameter", nullptr, InputKind::Number, 1, 2,
-     &DesignInputs::pileDiameter, nullptr, nullptr},
+     &DesignInputs::pileDiameter, nullptr, nullptr, 20.0, 500.0},
+    // A metre (shorter is a pad, not a pile) to 200 m, beyond the deepest
+    // bored piles built.
     {"txtDp", "pileDepth", "Dp(cm)", 0, "cm", "L, pile depth below the cap",
      "Pile depth", nullptr, InputKind::Number, 1, 3, &DesignInputs::pileDepth,
-     nullptr, nullptr},
+     nullptr, nullptr, 100.0, 20000.0},
+    // Above the 1.92 million kN the largest pile carries in compression,
+    // and in tension, where only its steel (942 480 kN) does.
     {"txtP", "axialLoad", "P(kN)", 0, "kN",
      "P, characteristic axial load, compression positive",
      "Characteristic axial load", nullptr, InputKind::Number, 3, 2,
-     &DesignInputs::axialLoad, nullptr, nullptr},
+     &DesignInputs::axialLoad, nullptr, nullptr, -2.0e6, 2.0e6},
+    // Above what the largest pile resists: its squash load with a lever arm
+    // of half its diameter, 1.92 million kN x 250 cm = 481 million kN.cm
+    // (well inside the 32 bits a moment is held in).
     {"txtM", "moment", "M(kN.cm)", 0, "kN.cm",
      "M, characteristic moment, rounded to a whole number",
      "Characteristic moment load", nullptr, InputKind::Number, 3, 3, nullptr,
-     &DesignInputs::moment, nullptr},
+     &DesignInputs::moment, nullptr, -5.0e8, 5.0e8},
+    // Above the shear the largest pile carries: its concrete struts crush
+    // at VRd,max = 0.5 nu1 fcd bw z <= 0.5 x 0.571 x 5 x 500 x 450 = 321 000
+    // kN (nu1 = 0.6 (1 - fck/250) at fck 12 MPa, z = 0.9 D).
     {"txtFh", "horizontalLoad", "H(kN)", 0, "kN",
      "H, characteristic horizontal load", "Characteristic horizontal load",
      nullptr, InputKind::Number, 3, 4, &DesignInputs::horizontalLoad, nullptr,
-     nullptr},
+     nullptr, -5.0e5, 5.0e5},
+    // The layouts of bars the section knows; a count must also be whole.
     {"txtSb", "barCount", "Sb", 0, "", "Sb, number of longitudinal bars (1 to 39)",
      "Number of longitudinal reinforcing bars", nullptr, InputKind::Number, 6,
-     1, &DesignInputs::barCount, nullptr, nullptr},
+     1, &DesignInputs::barCount, nullptr, nullptr, 1.0, 39.0},
+    // A bar's centre lies at least half the thinnest bar (10 mm) inside the
+    // concrete, and less than half the largest diameter in; the run also
+    // holds it below half the pile's own diameter.
     {"txtdl", "cover", "d'(cm)", 0, "cm", "d', cover to the bar centres",
      "Reinforcement cover d'=h-d", nullptr, InputKind::Number, 6, 3,
-     &DesignInputs::cover, nullptr, nullptr},
+     &DesignInputs::cover, nullptr, nullptr, 0.5, 250.0},
+    // No reinforcing steel stretches 20 % before its greatest load (class C
+    // asks for 7.5 %). The least a tenth of the yield strain can be with
+    // the design data (fyk 200 MPa, gamma_s 2: 0.05 %) is the lower end;
+    // the run holds the strain above the tenth of the steel in use.
     {"txtEUD", "epsUd", "\u03b5ud(%)", 2, "%",
      "eps_ud, design strain limit of the bars",
      "Design strain of the reinforcing steel at maximum load", nullptr,
-     InputKind::Number, 6, 2, &DesignInputs::epsUd, nullptr, nullptr},
+     InputKind::Number, 6, 2, &DesignInputs::epsUd, nullptr, nullptr, 0.05,
+     20.0},
     {"txtBc", "capSide", "Bc(cm)", 0, "cm",
      "Bc, cap side, text for the drawing file", "Cap side length", nullptr,
      InputKind::Text, 1, 1, nullptr, nullptr, &DesignInputs::capSide},
@@ -178,10 +210,11 @@ double DefaultValue(const InputField& f);
 // Whether `value` is the program's value of that design-data field.
 bool IsDefaultValue(const InputField& f, double value);
 
-// The range of a design datum with the decimal separator `sep` and its
-// unit, the ends joined by `join`: "12 to 50 MPa", "12 and 50 MPa".
+// The range of a number field (typed or design data) with the decimal
+// separator `sep` and its unit, the ends joined by `join`: "12 to 50 MPa",
+// "12 and 50 MPa".
 std::string DatumRange(const InputField& f, char sep, std::string_view join);
-// What a design datum must keep to, as a refusal says it: "between 12 and
+// What a number field must keep to, as a refusal says it: "between 12 and
 // 50 MPa (the parabola-rectangle law ... holds up to C50/60)".
 std::string DatumRule(const InputField& f, char sep);
 

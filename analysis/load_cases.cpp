@@ -1,11 +1,28 @@
 #include "analysis/load_cases.h"
 
 #include <cmath>
+#include <unordered_set>
+#include <utility>
 
 namespace korven {
 
 std::string ReversedName(const std::string& name) {
   return name + " reversed";
+}
+
+std::optional<RepeatedName> RepeatedCaseName(
+    const std::vector<std::string>& names, bool eitherDirection) {
+  std::unordered_set<std::string> taken;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (!taken.insert(names[k]).second) return RepeatedName{k, names[k]};
+    if (eitherDirection) {
+      std::string reversed = ReversedName(names[k]);
+      if (!taken.insert(reversed).second) {
+        return RepeatedName{k, std::move(reversed)};
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 Envelope EnvelopeOf(const std::vector<CaseDesign>& cases) {

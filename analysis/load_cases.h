@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,19 @@ struct LoadCases {
 
 // The name a reversed case goes by: "W2 reversed".
 std::string ReversedName(const std::string& name);
+
+// The names of the load cases of a pile in order (the first, then those of
+// LoadCases::more): the first one that a case before it already goes by,
+// the names of the reversed cases counted too where the moment may act in
+// either direction ("W2" reversed is "W2 reversed", which a case of its own
+// may not be called); none when every case has a name of its own. The
+// design run refuses a pile with such names, whichever program gives it.
+struct RepeatedName {
+  std::size_t index;  // of the case whose name is taken
+  std::string name;   // the name two cases would go by
+};
+std::optional<RepeatedName> RepeatedCaseName(
+    const std::vector<std::string>& names, bool eitherDirection);
 
 // The section design behind one case's results, in the order it is
 // computed.

@@ -1,7 +1,6 @@
 #include "calc/calc_host.h"
 
 #include <cmath>
-#include <unordered_set>
 #include <utility>
 
 namespace korven::calc {
@@ -104,21 +103,6 @@ int NamedCaseOfError(const RunOutcome& outcome) {
     if (outcome.errorField == field) return 0;
   }
   return -1;
-}
-
-std::optional<RepeatedName> RepeatedCaseName(
-    const std::vector<std::string>& names, bool eitherDirection) {
-  std::unordered_set<std::string> taken;
-  for (std::size_t k = 0; k < names.size(); ++k) {
-    if (!taken.insert(names[k]).second) return RepeatedName{k, names[k]};
-    if (eitherDirection) {
-      std::string reversed = ReversedName(names[k]);
-      if (!taken.insert(reversed).second) {
-        return RepeatedName{k, std::move(reversed)};
-      }
-    }
-  }
-  return std::nullopt;
 }
 
 const CaseResult& CalcHost::Run(const CaseTexts& texts, const PileCases& pile) {

@@ -55,16 +55,11 @@ struct PileCases {
   bool firstNamed = false;
 };
 
-// The names of the load cases of a pile in order (the first, then those of
-// LoadCases::more): the first one that a case before it already goes by,
-// the names of the reversed cases counted too where the moment may act in
-// either direction; none when every case has a name of its own.
-struct RepeatedName {
-  std::size_t index;  // of the case whose name is taken
-  std::string name;   // the name two cases would go by
-};
-std::optional<RepeatedName> RepeatedCaseName(
-    const std::vector<std::string>& names, bool eitherDirection);
+// The rule for the names of a pile's load cases is the run's own
+// (RepeatedCaseName): korven-calc says it of the table's lines before the
+// pile is computed.
+using korven::RepeatedCaseName;
+using korven::RepeatedName;
 
 // The named case a failed run's error is about: 0 the first, k the k-th of
 // LoadCases::more; -1 when it is about the pile (its data, or a reversed

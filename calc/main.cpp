@@ -20,6 +20,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -251,8 +252,8 @@ bool OutputWritten() {
   return false;
 }
 
-// The help line of an input option: the quantity and its unit; for the
-// design data also the program's value and the range.
+// The help line of an input option: the quantity and its unit; for a
+// number its range, and for the design data also the program's value.
 std::string OptionHelp(const korven::InputField& f) {
   std::string help = f.description;
   if (f.unit[0] != '\0') help += std::string(" (") + f.unit + ")";
@@ -260,6 +261,12 @@ std::string OptionHelp(const korven::InputField& f) {
     help += "; the program's value " + korven::DefaultTextShown(f, '.') +
             ", from " + NumberText(f.minimum, '.') + " to " +
             NumberText(f.maximum, '.');
+  } else if (f.kind == korven::InputKind::Number) {
+    // The range as a refusal gives it, less its unit, said already.
+    std::string range = korven::DatumRange(f, '.', " to ");
+    const std::size_t unit = std::string_view(f.unit).size();
+    if (unit > 0) range.resize(range.size() - unit - 1);
+    help += "; from " + range;
   }
   return help;
 }
@@ -1037,7 +1044,9 @@ int Main(int argc, char** argv) {
                                      ? std::string("1")
                                      : pile.cases.firstName};
   for (const korven::LoadCaseTexts& c : pile.cases.more) names.push_back(c.name);
-  if (const auto repeated = RepeatedCaseName(names, eitherDirection)) {
+  // The file's "either direction" counts as the option does.
+  if (const auto repeated =
+          RepeatedCaseName(names, pile.cases.eitherDirection)) {
     return UsageError("two load cases go by the name \"" + repeated->name +
                       "\"");
   }
@@ -1102,12 +1111,14 @@ int Main(int argc, char** argv) {
     return UsageError(shared);
   }
   // The pile is saved as given, before it is computed: one that cannot be
-  // computed is kept all the same, to be put right later.
+  // computed is kept all the same, to be put right later. Only what would
+  // not open again as given (a number field that is no number, a text too
+  // long) is refused, naming it.
   bool fileSaved = true;
   if (saveOption->count() > 0) {
     korven::DesignFile file;
-    std::string why =
-        korven::MakeDesignFile(texts, sep, titleBlock, pile.cases, file);
+    std::string why = korven::MakeDesignFile(texts, sep, titleBlock, pile.cases,
+                                             file, korven::InputNaming::Option);
     if (why.empty()) why = korven::SaveDesignFile(savePath, file);
     if (!why.empty()) {
       Tell("cannot write " + QuotedName(savePath) + ": " + why);

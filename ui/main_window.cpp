@@ -1307,8 +1307,9 @@ bool MainWindow::saveFile(const QString& path) {
   const QString absolute = QFileInfo(path).absoluteFilePath();
   const DesignState state = designState();
   DesignFile file;
-  std::string error = MakeDesignFile(state.texts, DecimalSeparatorOf(QLocale()),
-                                     state.titleBlock, state.loadCases, file);
+  std::string error =
+      MakeDesignFile(state.texts, DecimalSeparatorOf(QLocale()),
+                     state.titleBlock, state.loadCases, file, InputNaming::Label);
   if (error.empty()) {
     error = SaveDesignFile(std::filesystem::path(absolute.toStdU16String()),
                            file);

@@ -315,7 +315,7 @@ EMSCRIPTEN_KEEPALIVE const char* korven_save(const char* requestText) {
   DesignFile file;
   const std::string error = MakeDesignFile(
       TextsOf(request, sep), sep, TitleBlockOf(request), LoadCasesOf(request),
-      file);
+      file, InputNaming::Label);
   if (!error.empty()) return Give({{"ok", false}, {"error", error}});
   return Give({{"ok", true}, {"bytes", WriteDesignFile(file)}});
 }

@@ -460,16 +460,21 @@
   function setSeparator(sep) {
     if (sep === state.sep) return;
     const saved = saveDesign(request());
-    const wasSaved = state.savedBytes !== null && saved.ok && saved.bytes === state.savedBytes;
+    if (!saved.ok) {
+      // A field that is no number with the separator in force could not be
+      // carried over to the other one: said, and the separator kept.
+      $('separator').value = state.sep;
+      showMessages(['The decimal separator was not changed: ' + saved.error]);
+      return;
+    }
+    const wasSaved = state.savedBytes !== null && saved.bytes === state.savedBytes;
     const hadResults = state.last !== null;
     // Results already out of date are not written again with the new separator.
     if (!hadResults) clearResults();
-    if (saved.ok) {
-      const shown = openDesign(new TextEncoder().encode(saved.bytes), sep);
-      if (shown.ok) {
-        setFieldTexts(shown.texts);
-        state.loadCases = shown.loadCases;
-      }
+    const shown = openDesign(new TextEncoder().encode(saved.bytes), sep);
+    if (shown.ok) {
+      setFieldTexts(shown.texts);
+      state.loadCases = shown.loadCases;
     }
     state.sep = sep;
     $('separator').value = sep;

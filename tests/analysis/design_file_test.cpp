@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -51,6 +52,11 @@ std::string Swapped(std::string text, char from, char to) {
     if (c == from) c = to;
   }
   return text;
+}
+
+InputTexts Swapped(InputTexts texts, char from, char to) {
+  for (std::string& t : texts) t = Swapped(t, from, to);
+  return texts;
 }
 
 TEST(DesignFile, SavedWithACommaOpensWithAPointAsTheSamePile) {
@@ -188,13 +194,26 @@ TEST(DesignFile, BadFilesAreRefusedNamingTheProblem) {
        "titleBlock.project holds a control character"},
       {Edited("\"capSide\": \"\"",
               "\"capSide\": \"" + std::string(kDesignFileMaxText + 1, 'x') + "\""),
-       "inputs.capSide is longer than 4096 bytes"},
+       "inputs.capSide is 4097 bytes long, more than the 4096 a design file "
+       "holds"},
       {Edited("\"gammaF\": 1.5", "\"gammaF\": 1e999"),
        "not JSON: number overflow parsing '1e999'"},
       {WriteDesignFile(many), "more than 1000 load cases"},
       {std::string(kDesignFileMaxBytes + 1, ' '), "larger than 1 MiB"},
       {Edited("\"project\": \"\"", "\"project\": \"\xc3\x28\""),
        "not UTF-8 text at line 5"},
+      // A number text that is no number with a point: "1,500" would read
+      // as 1.5 where the comma is the separator.
+      {Edited("\"axialLoad\": \"\"", "\"axialLoad\": \"1,500\""),
+       "inputs.axialLoad \"1,500\" is not a number written with a decimal "
+       "point"},
+      {Edited("\"P\": \"1\"", "\"P\": \"abc\""),
+       "loadCases.more[0].P \"abc\" is not a number written with a decimal "
+       "point"},
+      {Edited("\"name\": \"W1\"",
+              "\"name\": \"" + std::string(kDesignFileMaxText + 1, 'x') + "\""),
+       "loadCases.more[0].name is 4097 bytes long, more than the 4096 a design "
+       "file holds"},
   };
   for (const auto& c : kCases) {
     const DesignFileResult r = ReadDesignFile(c.bytes);
@@ -202,6 +221,177 @@ TEST(DesignFile, BadFilesAreRefusedNamingTheProblem) {
     EXPECT_EQ(r.error.substr(0, c.error.size()), c.error)
         << "full error: " << r.error;
   }
+}
+
+// Whatever cannot be read back as it was typed is not saved: the save is
+// refused naming the field and why, and no file is written. The same rule
+// (DesignTextProblem) is the reader's.
+TEST(DesignFile, WhatWouldNotOpenAgainIsNotSaved) {
+  const std::string tooLong(kDesignFileMaxText + 1, 'x');
+  const struct {
+    const char* what;
+    char sep;
+    std::function<void(Pile&)> edit;
+    InputNaming naming;
+    std::string error;  // the whole refusal
+  } kCases[] = {
+      {"a tab in the title block", ',',
+       [](Pile& p) { p.title.project = "Quay\t4"; }, InputNaming::Label,
+       "the title block's Project holds a control character (a line break, a "
+       "tab); a field of the title block is one line of text"},
+      {"a line break in the title block, as korven-calc names it", ',',
+       [](Pile& p) { p.title.pileMark = "P12\nP13"; }, InputNaming::Option,
+       "the title block's --pile-mark holds a control character (a line "
+       "break, a tab); a field of the title block is one line of text"},
+      {"a long title", ',', [&](Pile& p) { p.title.checker = tooLong; },
+       InputNaming::Label,
+       "the title block's Checker is 4097 bytes long, more than the 4096 a "
+       "design file holds"},
+      {"a long cap text", ',', [&](Pile& p) { p.texts[8] = tooLong; },
+       InputNaming::Label,
+       "Bc(cm) is 4097 bytes long, more than the 4096 a design file holds"},
+      {"a long case name", ',', [&](Pile& p) { p.cases.more[1].name = tooLong; },
+       InputNaming::Label,
+       "the name of load case 3 is 4097 bytes long, more than the 4096 a "
+       "design file holds"},
+      {"a long first case name", ',', [&](Pile& p) { p.cases.firstName = tooLong; },
+       InputNaming::Label,
+       "the name of the first load case is 4097 bytes long, more than the "
+       "4096 a design file holds"},
+      {"not UTF-8", ',', [](Pile& p) { p.title.engineer = "A. S\xf8rensen"; },
+       InputNaming::Label, "the title block's Engineer is not UTF-8 text"},
+      // "1,500" with the point: refused by the run, and not saved either.
+      {"a grouped number with the point", '.',
+       [](Pile& p) {
+         p.texts = Swapped(p.texts, ',', '.');
+         p.texts[2] = "1,500";
+       },
+       InputNaming::Label,
+       "P(kN): \"1,500\" is not a number; a number field is saved as a number "
+       "or empty"},
+      {"as korven-calc names it", '.',
+       [](Pile& p) {
+         p.texts = Swapped(p.texts, ',', '.');
+         p.texts[0] = "6O";
+       },
+       InputNaming::Option,
+       "--pileDiameter: \"6O\" is not a number; a number field is saved as a "
+       "number or empty"},
+      {"a case's load with the other separator", ',',
+       [](Pile& p) { p.cases.more[0].M = "12000.5"; }, InputNaming::Label,
+       "load case \"W1\", M(kN.cm): \"12000.5\" is not a number; a number "
+       "field is saved as a number or empty"},
+      {"an unnamed case's load", ',',
+       [](Pile& p) {
+         p.cases.more[0].name.clear();
+         p.cases.more[0].H = "-";
+       },
+       InputNaming::Label,
+       "load case 2, H(kN): \"-\" is not a number; a number field is saved as "
+       "a number or empty"},
+      {"more cases than a file holds", ',',
+       [](Pile& p) { p.cases.more.resize(kDesignFileMaxCases); },
+       InputNaming::Label,
+       "1001 load cases, more than the 1000 a design file holds"},
+  };
+  for (const auto& c : kCases) {
+    Pile pile = CommaPile();
+    c.edit(pile);
+    DesignFile file;
+    EXPECT_EQ(MakeDesignFile(pile.texts, c.sep, pile.title, pile.cases, file,
+                             c.naming),
+              c.error)
+        << c.what;
+  }
+
+  // A file put together otherwise is not written either, and the file
+  // already there is kept.
+  const fs::path dir = fs::temp_directory_path() /
+                       ("korven-design-file-save-" +
+                        std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::create_directories(dir);
+  const fs::path path = dir / "P12.korven";
+  { std::ofstream(path, std::ios::binary) << "old"; }
+  DesignFile tab;
+  tab.titleBlock.project = "Quay\t4";
+  EXPECT_EQ(SaveDesignFile(path, tab).rfind("the file would not open again: "
+                                            "titleBlock.project holds a "
+                                            "control character",
+                                            0),
+            0u);
+  DesignFile number;
+  number.inputs[2] = "1,500";
+  EXPECT_NE(SaveDesignFile(path, number), "");
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  fs::remove_all(dir);
+}
+
+// What is saved opens again as it was typed, with either separator: texts
+// at the length the reader takes, control characters outside the title
+// block, empty number fields, names of every script.
+TEST(DesignFile, WhatIsSavedOpensAgainAsTyped) {
+  for (const char sep : {',', '.'}) {
+    Pile pile = CommaPile();
+    if (sep == '.') {
+      pile.texts = Swapped(pile.texts, ',', '.');
+      for (LoadCaseTexts& c : pile.cases.more) {
+        c.P = Swapped(c.P, ',', '.');
+        c.M = Swapped(c.M, ',', '.');
+        c.H = Swapped(c.H, ',', '.');
+      }
+    }
+    pile.title.project = std::string(kDesignFileMaxText - 2, 'q') + "\xc3\xb8";
+    pile.texts[8] = "1\t2";  // a drawing text keeps what is typed
+    pile.texts[3] = "";       // an empty number field
+    pile.texts[4] = "  ";
+    pile.cases.more[0].name = "Wind \xce\xb1, \xe6\xa8\xaa";
+    pile.cases.more[1].P = "";
+    DesignFile file;
+    ASSERT_EQ(MakeDesignFile(pile.texts, sep, pile.title, pile.cases, file,
+                             InputNaming::Label),
+              "")
+        << sep;
+    const DesignFileResult read = ReadDesignFile(WriteDesignFile(file));
+    ASSERT_TRUE(read.ok) << read.error;
+    for (const char opened : {',', '.'}) {
+      const DesignTexts shown = ApplyDesignFile(read.file, opened);
+      EXPECT_EQ(shown.titleBlock.project, pile.title.project);
+      EXPECT_EQ(shown.texts[8], "1\t2");
+      EXPECT_EQ(shown.texts[3], "");
+      EXPECT_EQ(shown.texts[4], "  ");
+      EXPECT_EQ(shown.loadCases.more[0].name, pile.cases.more[0].name);
+      EXPECT_EQ(shown.loadCases.more[1].P, "");
+      // Every number field the same value it was typed as.
+      for (std::size_t i = 0; i < kNumericInputCount; ++i) {
+        EXPECT_EQ(ParseNumber(shown.texts[i], opened),
+                  ParseNumber(pile.texts[i], sep))
+            << kInputFields[i].name;
+      }
+      EXPECT_EQ(ParseNumber(shown.loadCases.more[1].M, opened),
+                ParseNumber(pile.cases.more[1].M, sep));
+    }
+  }
+}
+
+// The file of a pile whose cases would go by one name ("W2" and "W2
+// reversed" in either direction) opens, and its run is refused as the
+// command line refuses those cases.
+TEST(DesignFile, CasesOfOneNameAreRefusedByTheRun) {
+  Pile pile = CommaPile();
+  pile.cases.firstName = "W2";
+  pile.cases.more = {{"W2 reversed", "400", "20000", "100"}};
+  DesignFile file;
+  ASSERT_EQ(MakeDesignFile(pile.texts, ',', pile.title, pile.cases, file), "");
+  const DesignFileResult read = ReadDesignFile(WriteDesignFile(file));
+  ASSERT_TRUE(read.ok) << read.error;
+  const DesignTexts t = ApplyDesignFile(read.file, '.');
+  const RunOutcome run = ComputeRun(t.texts, ComputeOptions{'.'}, t.loadCases);
+  EXPECT_FALSE(run.completed);
+  EXPECT_EQ(run.error, RunError::RepeatedCaseName);
+  EXPECT_EQ(run.errorText.rfind("Two load cases go by the name \"W2 reversed\"", 0),
+            0u)
+      << run.errorText;
 }
 
 }  // namespace

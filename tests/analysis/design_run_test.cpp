@@ -156,21 +156,23 @@ TEST_F(DesignRunTest, InputThatCannotBeComputedLeavesFieldsAndFileAlone) {
       {RunError::NotANumber, "txtP", "12a", "P(kN): \"12a\" is not a number", "txtP"},
       {RunError::NotANumber, "txtP", "", "P(kN): the field is empty", "txtP"},
       {RunError::NotANumber, "txtH", "1.5", "Bp(cm): \"1.5\" is not a number", "txtH"},  // comma locale
-      {RunError::TooLarge, "txtM", "1e300", "M(kN.cm): \"1e300\" is too large", "txtM"},
+      {RunError::OutOfRange, "txtM", "1e300", "M(kN.cm): \"1e300\" is outside the allowed range: it must lie between -500000000 and 500000000 kN.cm", "txtM"},
       {RunError::NotANumber, "txtFh", "1e999", "H(kN): \"1e999\" is not a number", "txtFh"},
-      {RunError::OutOfRange, "txtH", "0", "Bp(cm): \"0\" is outside the allowed range: the pile diameter must be greater than 0 cm", "txtH"},
+      {RunError::OutOfRange, "txtH", "0", "Bp(cm): \"0\" is outside the allowed range: it must lie between 20 and 500 cm", "txtH"},
       {RunError::OutOfRange, "txtH", "-60", "Bp(cm): \"-60\" is outside the allowed range", "txtH"},
-      {RunError::OutOfRange, "txtDp", "0", "Dp(cm): \"0\" is outside the allowed range: the pile depth must be greater than 0 cm", "txtDp"},
-      {RunError::OutOfRange, "txtDp", "-1000", "Dp(cm): \"-1000\" is outside the allowed range: the pile depth must be greater than 0 cm", "txtDp"},
-      {RunError::OutOfRange, "txtSb", "0", "Sb: \"0\" is outside the allowed range: the number of bars must be a whole number from 1 to 39", "txtSb"},
+      {RunError::OutOfRange, "txtDp", "0", "Dp(cm): \"0\" is outside the allowed range: it must lie between 100 and 20000 cm", "txtDp"},
+      {RunError::OutOfRange, "txtDp", "-1000", "Dp(cm): \"-1000\" is outside the allowed range: it must lie between 100 and 20000 cm", "txtDp"},
+      {RunError::OutOfRange, "txtSb", "0", "Sb: \"0\" is outside the allowed range: it must lie between 1 and 39", "txtSb"},
       {RunError::OutOfRange, "txtSb", "40", "Sb: \"40\" is outside", "txtSb"},
-      {RunError::OutOfRange, "txtSb", "7,5", "Sb: \"7,5\" is outside", "txtSb"},
-      {RunError::OutOfRange, "txtdl", "30", "d'(cm): \"30\" is outside the allowed range: the cover must be at least 0 cm and less than half the pile diameter (30,00 cm)", "txtdl"},
+      {RunError::OutOfRange, "txtSb", "7,5", "Sb: \"7,5\" is outside the allowed range: the number of bars must be a whole number from 1 to 39", "txtSb"},
+      {RunError::OutOfRange, "txtdl", "30", "d'(cm): \"30\" is outside the allowed range: the cover must be less than half the pile diameter (30,00 cm)", "txtdl"},
       {RunError::OutOfRange, "txtdl", "-1", "d'(cm): \"-1\" is outside", "txtdl"},
       {RunError::OutOfRange, "txtEUD", "0,1739", "εud(%): \"0,1739\" is outside the allowed range: the design strain limit of the bars must exceed 0,1739 % (a tenth of the yield strain)", "txtEUD"},
       {RunError::OutOfRange, "txtEUD", "-1", "εud(%): \"-1\" is outside", "txtEUD"},
-      {RunError::MomentTooLarge, "txtM", "2147483647", "Mm(kN.cm): the design moment of the pile, 2147488147 kN.cm", ""},
-      {RunError::MomentTooLarge, "txtH", "1e150", "Mm(kN.cm): the design moment of the pile, 7,5E+151 kN.cm", ""},
+      // Numbers no pile could take are refused as such, before the design
+      // moment they would give (2147488147 and 7,5E+151 kN.cm) overflows.
+      {RunError::OutOfRange, "txtM", "2147483647", "M(kN.cm): \"2147483647\" is outside the allowed range", "txtM"},
+      {RunError::OutOfRange, "txtH", "1e150", "Bp(cm): \"1e150\" is outside the allowed range", "txtH"},
   };
   for (const BadInput& c : cases) {
     RecordingHost host = WorkedExample(',');
@@ -415,7 +417,10 @@ TEST_F(DesignRunTest, DesignDataOutsideTheirRangeAreRefused) {
   EXPECT_TRUE(DesignRun(edges).completed);
 }
 
-TEST_F(DesignRunTest, ArithmeticOverflowStopsWithOneMessage) {
+// Numbers that once left the range of the arithmetic (a diameter of 1e200,
+// a load of 1e308, a depth of 1e-320) are refused by the range of their
+// field before anything is computed, naming it.
+TEST_F(DesignRunTest, NumbersThatWouldOverflowAreRefusedByTheirRange) {
   for (const auto& [field, text] : {std::pair{"txtH", "1e200"}, {"txtP", "1.7e308"},
                                     {"txtFh", "1e308"}, {"txtDp", "1e-320"}}) {
     RecordingHost host = WorkedExample();
@@ -424,11 +429,74 @@ TEST_F(DesignRunTest, ArithmeticOverflowStopsWithOneMessage) {
     const RunOutcome out = DesignRun(host);
     EXPECT_FALSE(out.completed) << field << " " << text;
     ASSERT_EQ(host.messages.size(), 1u) << field << " " << text;
-    EXPECT_EQ(out.error, RunError::Overflow) << host.messages[0].text;
+    EXPECT_EQ(out.error, RunError::OutOfRange) << host.messages[0].text;
     EXPECT_EQ(host.messages[0].text, out.errorText);
-    EXPECT_EQ(out.errorField, "") << field << " " << text;
+    EXPECT_NE(out.errorText.find(std::string("\"") + text + "\" is outside"),
+              std::string::npos)
+        << out.errorText;
+    EXPECT_EQ(out.errorField, field) << field << " " << text;
     EXPECT_TRUE(host.writes.empty());
   }
+}
+
+// Every typed number has a range generous for any real bored pile: a value
+// beyond it is refused naming the field, the value and the range; the ends
+// themselves are taken (designed, or refused for the design's own reason).
+TEST_F(DesignRunTest, EveryTypedNumberIsHeldToAPhysicalRange) {
+  const struct {
+    const char* field;
+    const char* text;
+    const char* message;  // the whole message; empty: the end, taken
+  } kCases[] = {
+      {"txtH", "1e9", "Bp(cm): \"1e9\" is outside the allowed range: it must lie between 20 and 500 cm"},
+      {"txtH", "100000", "Bp(cm): \"100000\" is outside the allowed range: it must lie between 20 and 500 cm"},
+      {"txtH", "19.9", "Bp(cm): \"19.9\" is outside the allowed range: it must lie between 20 and 500 cm"},
+      {"txtH", "20", ""},
+      {"txtH", "500", ""},
+      {"txtDp", "20000.5", "Dp(cm): \"20000.5\" is outside the allowed range: it must lie between 100 and 20000 cm"},
+      {"txtDp", "99", "Dp(cm): \"99\" is outside the allowed range: it must lie between 100 and 20000 cm"},
+      {"txtDp", "100", ""},
+      {"txtDp", "20000", ""},
+      {"txtP", "1e308", "P(kN): \"1e308\" is outside the allowed range: it must lie between -2000000 and 2000000 kN"},
+      {"txtP", "-2000001", "P(kN): \"-2000001\" is outside the allowed range: it must lie between -2000000 and 2000000 kN"},
+      {"txtP", "2000000", ""},
+      {"txtP", "-2e6", ""},
+      {"txtM", "500000001", "M(kN.cm): \"500000001\" is outside the allowed range: it must lie between -500000000 and 500000000 kN.cm"},
+      {"txtM", "-5e8", ""},
+      {"txtFh", "-500001", "H(kN): \"-500001\" is outside the allowed range: it must lie between -500000 and 500000 kN"},
+      {"txtFh", "500000", ""},
+      {"txtSb", "39", ""},
+      {"txtSb", "1", ""},
+      {"txtdl", "0.4", "d'(cm): \"0.4\" is outside the allowed range: it must lie between 0.5 and 250 cm"},
+      {"txtdl", "0.5", ""},
+      {"txtEUD", "1e308", "\u03b5ud(%): \"1e308\" is outside the allowed range: it must lie between 0.05 and 20 %"},
+      {"txtEUD", "20.01", "\u03b5ud(%): \"20.01\" is outside the allowed range: it must lie between 0.05 and 20 %"},
+      {"txtEUD", "20", ""},
+  };
+  for (const auto& c : kCases) {
+    RecordingHost host = WorkedExample();
+    host[c.field] = c.text;
+    const RunOutcome out = DesignRun(host);
+    if (c.message[0] == '\0') {
+      EXPECT_NE(out.error, RunError::OutOfRange)
+          << c.field << " " << c.text << ": " << out.errorText;
+      EXPECT_NE(out.error, RunError::Overflow) << c.field << " " << c.text;
+      continue;
+    }
+    EXPECT_EQ(out.error, RunError::OutOfRange) << c.field << " " << c.text;
+    EXPECT_EQ(out.errorText, c.message);
+    EXPECT_EQ(out.errorField, c.field);
+    EXPECT_TRUE(host.writes.empty());
+  }
+  // The cover's range ends at half the largest diameter, and any pile holds
+  // it below half its own.
+  RecordingHost wide = WorkedExample();
+  wide["txtH"] = "500";
+  wide["txtdl"] = "250";
+  const RunOutcome out = DesignRun(wide);
+  EXPECT_EQ(out.errorText,
+            "d'(cm): \"250\" is outside the allowed range: the cover must be "
+            "less than half the pile diameter (250.00 cm)");
 }
 
 TEST_F(DesignRunTest, NegativeMomentIsDesignedLikeThePositiveOne) {

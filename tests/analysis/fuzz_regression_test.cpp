@@ -61,16 +61,20 @@ const FuzzCase kCases[] = {
      RunError::OutOfRange, "txtDp"},
     {"DiameterAtTheTopOfTheRange", ',',
      {"1e308", "6,5", "2", "3", "150", "02", "1,5", "2", "300", "150", "11nan", ""},
-     RunError::Overflow, ""},
+     // Once an overflow of the arithmetic; now beyond any pile's diameter.
+     RunError::OutOfRange, "txtH"},
     {"DesignMomentBeyond32Bits", ',',
      {"15e9", "7,5", "2", "300", "150", "04", "11", "39", "7,+4", "\xd8" "2", "31\x01", ""},
-     RunError::MomentTooLarge, ""},
+     // Once a design moment beyond 32 bits; now beyond any pile's diameter.
+     RunError::OutOfRange, "txtH"},
     {"MomentBeyond32Bits", ',',
      {"60", "300", "150050", "-5000e50", "7", "7", "1", "120", "", "", "", ""},
-     RunError::TooLarge, "txtM"},
+     // Beyond any pile's moment before it is beyond 32 bits.
+     RunError::OutOfRange, "txtM"},
     {"StrainLimitBelowTheYieldStrain", '.',
      {"150.030", "6", "7620644", "9", "5", "1", "11", "1e-32", "", "", "", ""},
-     RunError::OutOfRange, "txtEUD"},
+     // A depth of 6 cm is refused before the strain limit is looked at.
+     RunError::OutOfRange, "txtDp"},
     // The longest run: every search and the scan, then no ratio at all.
     {"SingleBarUnderAHugeAxialLoad", '.',
      {"61", "1500", "8000", "50", "1", "1", "1", "20", "0", "", "", ""},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <string>
@@ -130,6 +131,81 @@ TEST(LoadCases, ACaseThatCannotBeReadOrDesignedIsNamed) {
   const RunOutcome fields = ComputeRun(Pile("x", "0", "0"), ComputeOptions{}, either);
   EXPECT_EQ(fields.error, RunError::NotANumber);
   EXPECT_EQ(fields.errorCase, 0);
+}
+
+TEST(LoadCases, ALoadBeyondAnyPileIsRefusedNamingItsCase) {
+  // Each load of a further case is held to the range of its field, as the
+  // P, M and H fields are.
+  const struct {
+    LoadCaseTexts c;
+    const char* message;
+  } kCases[] = {
+      {{"W2", "1e308", "0", "0"},
+       "Load case \"W2\", P(kN): \"1e308\" is outside the allowed range: it "
+       "must lie between -2000000 and 2000000 kN"},
+      {{"W2", "100", "-5.5e8", "0"},
+       "Load case \"W2\", M(kN.cm): \"-5.5e8\" is outside the allowed range: "
+       "it must lie between -500000000 and 500000000 kN.cm"},
+      {{"", "100", "0", "600000"},
+       "Load case \"2\", H(kN): \"600000\" is outside the allowed range: it "
+       "must lie between -500000 and 500000 kN"},
+  };
+  for (const auto& c : kCases) {
+    LoadCases cases;
+    cases.more = {c.c};
+    const RunOutcome out =
+        ComputeRun(Pile("1000", "5000", "50"), ComputeOptions{}, cases);
+    EXPECT_EQ(out.error, RunError::OutOfRange) << c.message;
+    EXPECT_EQ(out.errorCase, 1) << c.message;
+    EXPECT_EQ(out.errorText, c.message);
+  }
+}
+
+// Every case is reported by its name, the reversed ones too: two cases may
+// not go by one name, whichever program gives them (the command line, a
+// design file, the window or the page all run this).
+TEST(LoadCases, TwoCasesMayNotGoByOneName) {
+  const struct {
+    const char* first;
+    std::vector<LoadCaseTexts> more;
+    bool either;
+    const char* repeated;  // nullptr: the run completes
+    int errorCase;
+  } kCases[] = {
+      // "W2" reversed is "W2 reversed", the name of the next case.
+      {"W2", {{"W2 reversed", "400", "20000", "100"}}, true, "W2 reversed", 1},
+      // The same the other way round: the reversed case comes second.
+      {"W2 reversed", {{"W2", "400", "20000", "100"}}, true, "W2 reversed", 1},
+      {"G", {{"W", "400", "20000", "100"}, {"W", "300", "0", "0"}}, false, "W", 2},
+      // An unnamed first case goes by "1".
+      {"", {{"1", "400", "20000", "100"}}, false, "1", 1},
+      // Without the reversed cases the names differ.
+      {"W2", {{"W2 reversed", "400", "20000", "100"}}, false, nullptr, -1},
+      {"W2", {{"W2 reversed twice", "400", "20000", "100"}}, true, nullptr, -1},
+  };
+  for (const auto& c : kCases) {
+    LoadCases cases;
+    cases.firstName = c.first;
+    cases.more = c.more;
+    cases.eitherDirection = c.either;
+    const RunOutcome out =
+        ComputeRun(Pile("1000", "5000", "50"), ComputeOptions{}, cases);
+    if (c.repeated == nullptr) {
+      EXPECT_TRUE(out.completed) << c.first << ": " << out.errorText;
+      std::vector<std::string> names = Names(out);
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+      continue;
+    }
+    EXPECT_FALSE(out.completed) << c.first;
+    EXPECT_EQ(out.error, RunError::RepeatedCaseName) << c.first;
+    EXPECT_EQ(out.errorCase, c.errorCase) << c.first;
+    EXPECT_EQ(out.errorText.rfind("Two load cases go by the name \"" +
+                                      std::string(c.repeated) + "\"",
+                                  0),
+              0u)
+        << out.errorText;
+  }
 }
 
 TEST(LoadCases, TheWindowsHostGivesItsCases) {

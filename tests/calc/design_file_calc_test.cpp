@@ -144,11 +144,74 @@ TEST_F(DesignFileCalcTest, ABadFileIsRefusedNamingIt) {
 }
 
 TEST_F(DesignFileCalcTest, APileThatCannotBeComputedIsSavedAllTheSame) {
-  const Ran r = Run({"--pileDiameter", "abc", "--save", "p.korven"});
+  // A diameter beyond any pile: refused by the run, saved as typed, to be
+  // put right later.
+  const Ran r = Run({"--pileDiameter", "1e9", "--save", "p.korven"});
   EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("\"1e9\" is outside the allowed range"), std::string::npos)
+      << r.err;
   ASSERT_TRUE(fs::exists(dir_ / "p.korven"));
-  EXPECT_NE(Slurp(dir_ / "p.korven").find("\"pileDiameter\": \"abc\""),
+  EXPECT_NE(Slurp(dir_ / "p.korven").find("\"pileDiameter\": \"1e9\""),
             std::string::npos);
+  EXPECT_EQ(Run({"--input", "p.korven", "--save", "again.korven"}).status, 1);
+  EXPECT_EQ(Slurp(dir_ / "again.korven"), Slurp(dir_ / "p.korven"));
+}
+
+// What would not open again as given is not saved: the save is refused
+// naming the option, and no file is written.
+TEST_F(DesignFileCalcTest, WhatWouldNotOpenAgainIsNotSaved) {
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } kCases[] = {
+      {{"--pileDiameter", "abc"},
+       "cannot write p.korven: --pileDiameter: \"abc\" is not a number; a "
+       "number field is saved as a number or empty"},
+      // With the point "1,500" is no number; saved, it would open as 1.5
+      // where the comma is the separator.
+      {{"--axialLoad", "1,500"},
+       "cannot write p.korven: --axialLoad: \"1,500\" is not a number; a "
+       "number field is saved as a number or empty"},
+      {{"--pileDiameter", "60", "--project", std::string(5000, 'q')},
+       "cannot write p.korven: the title block's --project is 5000 bytes "
+       "long, more than the 4096 a design file holds"},
+      {{"--axialLoad", "1", "--load", "W2:1;2;x", "--decimal-separator", ","},
+       "cannot write p.korven: load case \"W2\", H(kN): \"x\" is not a "
+       "number; a number field is saved as a number or empty"},
+  };
+  for (const auto& c : kCases) {
+    const Ran r = Run(With(c.args, {"--save", "p.korven"}));
+    EXPECT_NE(r.status, 0) << c.error;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir_ / "p.korven")) << c.error;
+  }
+}
+
+// "W2" and "W2 reversed" are two cases of their own, until the moment may
+// act in either direction: then the file's own setting refuses them, as
+// --either-direction does.
+TEST_F(DesignFileCalcTest, CasesOfOneNameAreRefusedFromTheFileToo) {
+  const std::vector<std::string> pile = {
+      "--pileDiameter", "80", "--pileDepth", "1800", "--axialLoad", "1400",
+      "--moment", "2000", "--horizontalLoad", "10", "--barCount", "12",
+      "--cover", "9.5", "--epsUd", "4.5", "--case-name", "W2", "--load",
+      "W2 reversed:400,20000,100"};
+  ASSERT_EQ(Run(With(pile, {"--save", "p.korven"})).status, 0);
+  const Ran option = Run(With(pile, {"--either-direction"}));
+  EXPECT_EQ(option.status, 2);
+  EXPECT_NE(option.err.find("two load cases go by the name \"W2 reversed\""),
+            std::string::npos)
+      << option.err;
+  std::string bytes = Slurp(dir_ / "p.korven");
+  const std::string off = "\"eitherDirection\": false";
+  ASSERT_NE(bytes.find(off), std::string::npos);
+  bytes.replace(bytes.find(off), off.size(), "\"eitherDirection\": true");
+  std::ofstream(dir_ / "either.korven", std::ios::binary) << bytes;
+  const Ran file = Run({"--input", "either.korven", "--json"});
+  EXPECT_EQ(file.status, 2);
+  EXPECT_NE(file.err.find("two load cases go by the name \"W2 reversed\""),
+            std::string::npos)
+      << file.err;
 }
 
 }  // namespace

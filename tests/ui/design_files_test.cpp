@@ -88,6 +88,8 @@ class DesignFilesTest : public QObject {
   void newAsksBeforeLosingChanges_data();
   void newAsksBeforeLosingChanges();
   void saveAsAddsTheSuffix();
+  void saveRefusesWhatWouldNotOpen_data();
+  void saveRefusesWhatWouldNotOpen();
   void badFilesLeaveTheWindowAsItWas_data();
   void badFilesLeaveTheWindowAsItWas();
   void openRecentListsTheLastFiles();
@@ -239,6 +241,47 @@ void DesignFilesTest::roundTrip() {
   QFile again(path(QStringLiteral("again.korven")));
   QVERIFY(again.open(QIODevice::ReadOnly));
   QCOMPARE(again.readAll(), first.readAll());
+}
+
+void DesignFilesTest::saveRefusesWhatWouldNotOpen_data() {
+  QTest::addColumn<QString>("fieldName");  // "" for the title block
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("refusal");
+  // The tests' locale has the comma: "1.500" is no number there.
+  QTest::newRow("a number with the other separator")
+      << "txtP" << "1.500"
+      << "P(kN): \"1.500\" is not a number; a number field is saved as a "
+         "number or empty";
+  QTest::newRow("a tab in the title block")
+      << "" << "Harbour\tquay"
+      << "the title block's Project holds a control character (a line "
+         "break, a tab); a field of the title block is one line of text";
+  QTest::newRow("a cap text longer than a file holds")
+      << "txtBc" << QString(5000, QLatin1Char('1'))
+      << "Bc(cm) is 5000 bytes long, more than the 4096 a design file holds";
+}
+
+// What the file would not give back as typed is not saved: the message
+// names the field and why, no file is written and the design stays
+// unsaved.
+void DesignFilesTest::saveRefusesWhatWouldNotOpen() {
+  QFETCH(QString, fieldName);
+  QFETCH(QString, text);
+  QFETCH(QString, refusal);
+  enterP12();
+  if (fieldName.isEmpty()) {
+    korven::TitleBlock block = P12Block();
+    block.project = text.toStdString();
+    window_->setTitleBlock(block);
+  } else {
+    field(fieldName.toLatin1().constData())->setText(text);
+  }
+  const QString file = path(QStringLiteral("P12.korven"));
+  QVERIFY(!window_->saveFile(file));
+  QVERIFY(!QFile::exists(file));
+  QVERIFY(window_->isWindowModified());
+  QCOMPARE(messages_.size(), std::size_t{1});
+  QVERIFY2(messages_[0].text.contains(refusal), qPrintable(messages_[0].text));
 }
 
 void DesignFilesTest::titleNamesTheFileAndMarksChanges() {

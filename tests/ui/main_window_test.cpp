@@ -771,8 +771,10 @@ void MainWindowTest::refusedInputTakesTheCursor_data() {
   QTest::newRow("out of range") << "txtSb" << "0" << "txtSb";
   QTest::newRow("the cover against the diameter") << "txtdl" << "30"
                                                   << "txtdl";
-  // The design moment is no one input's: the cursor stays in M.
-  QTest::newRow("about no one input") << "txtM" << "2147483647" << "txtM";
+  // A moment no pile could take is refused as the field's own, before the
+  // design moment it would give (no one input's) overflows: the cursor
+  // goes to the field.
+  QTest::newRow("beyond any pile") << "txtFh" << "1e150" << "txtFh";
 }
 
 void MainWindowTest::refusedInputTakesTheCursor() {
@@ -1639,14 +1641,16 @@ void MainWindowTest::loadCaseErrorSelectsItsRow_data() {
   QTest::newRow("empty in the second case")
       << "W2\t\t-20000\t40\nW3\t300\t15000\t80\n"
       << "Load case \"W2\", P(kN): the field is empty" << 1 << int(D::kP);
-  QTest::newRow("a moment too large")
+  QTest::newRow("a moment beyond any pile")
       << "W2\t1500\t3000000000\t40\n"
-      << "Load case \"W2\", M(kN.cm): \"3000000000\" is too large" << 1
-      << int(D::kP);
-  QTest::newRow("a case that cannot be designed")
-      << "W2\t1500\t0\t40\nW3\t1000\t0\t100000000\n"
-      << "Load case \"W3\": Mm(kN.cm): the design moment of the pile" << 2
-      << int(D::kP);
+      << "Load case \"W2\", M(kN.cm): \"3000000000\" is outside the allowed "
+         "range: it must lie between -500000000 and 500000000 kN.cm"
+      << 1 << int(D::kP);
+  // The run's rule for names, the one korven-calc and the page keep: the
+  // second "W2" is the case refused.
+  QTest::newRow("two cases of one name")
+      << "W2\t1500\t0\t40\nW2\t1000\t0\t100\n"
+      << "Two load cases go by the name \"W2\"" << 2 << int(D::kP);
   // The fields' case: the cursor goes to the field, as with one case.
   QTest::newRow("the fields' case")
       << "W2\t1500\t-20000\t40\n"
