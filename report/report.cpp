@@ -203,6 +203,19 @@ struct Builder {
     return FormatPattern(res().*value, ResultPattern(value), t.sep());
   }
   std::string Pi() const { return t(kPi, kSix); }
+  // The governing case, whose design every step of the report shows.
+  const CaseDesign& Gov() const { return out.record.governing(); }
+  // Its characteristic loads as the steps write them: as typed where it is
+  // the P, M and H fields' own case, else as the case holds them.
+  bool GovTyped() const { return out.record.envelope.steel == 0; }
+  std::string GovP() const { return GovTyped() ? In("txtP") : t.C(Gov().P); }
+  std::string GovH() const { return GovTyped() ? In("txtFh") : t.C(Gov().H); }
+  std::string GovM() const { return t(Gov().M, kWhole); }
+  // A value of the governing case's design shown with the pattern of the
+  // result it is.
+  std::string GovResult(double v, double DesignResults::*value) const {
+    return FormatPattern(v, ResultPattern(value), t.sep());
+  }
   // A number put into a formula: seven significant digits, so the numbers
   // of a row give its value at the digits the value is shown with.
   std::string N(double v) const { return FormatSignificant(v, 7, t.sep()); }
@@ -219,6 +232,7 @@ struct Builder {
   void Inputs();
   void DesignData();
   void Assumptions();
+  void GoverningCase();
   void Axial();
   void Lateral();
   void Section();
@@ -375,6 +389,11 @@ void Builder::Inputs() {
   s.notes.push_back("As typed. M is used as the whole number " +
                     t(in().moment, kWhole) + " " + kMomentUnit +
                     "; Bc, Dc, a and b go to the drawing file only.");
+  if (out.record.cases.size() > 1) {
+    s.notes.push_back("P, M and H are those of the first load case, " +
+                      out.record.cases.front().name +
+                      "; the governing case's loads head the steps below.");
+  }
   r.sections.push_back(std::move(s));
 }
 
@@ -439,6 +458,32 @@ void Builder::Assumptions() {
   r.sections.push_back(std::move(s));
 }
 
+// With several load cases: the case whose design the steps below show, and
+// its characteristic loads, which the steps put into their formulas.
+void Builder::GoverningCase() {
+  const std::vector<CaseDesign>& cases = out.record.cases;
+  if (cases.size() < 2) return;
+  const CaseDesign& g = Gov();
+  ReportSection s{"Governing load case: " + g.name, {}, {}};
+  s.rows = {
+      {"load case", "the load case that asks for the most steel", "", "", g.name,
+       ""},
+      {"P", "characteristic axial load, compression positive", "", "", GovP(),
+       "kN"},
+      {"M", "characteristic head moment", "", "", GovM(), kMomentUnit},
+      {"H", "characteristic horizontal load", "", "", GovH(), "kN"},
+  };
+  std::string note = "The steps below are those of load case " + g.name +
+                     ", with these loads";
+  if (g.reversed) {
+    note += " (the case it reverses with M and H acting the other way)";
+  }
+  note += ". Every other case is designed the same way on the same section; "
+          "the table of load cases gives their results.";
+  s.notes.push_back(std::move(note));
+  r.sections.push_back(std::move(s));
+}
+
 void Builder::Axial() {
   const AxialCapacity& a = out.record.axial;
   const std::string D = In("txtH");
@@ -486,8 +531,9 @@ void Builder::Lateral() {
   const LateralResponse& l = out.record.lateral();
   const std::string D = In("txtH");
   const std::string L = In("txtDp");
-  const std::string H = In("txtFh");
+  const std::string H = GovH();
   const std::string gf = In("txtGamaf");
+  const double M = Gov().M;
   const bool soft = in().blowsShaft <= kSoftClayBlows;
   const std::string reaction = t.C(kSoilReaction);
   ReportSection s{"Lateral response (Broms, free head in clay)", {}, {}};
@@ -514,17 +560,15 @@ void Builder::Lateral() {
        t(l.M1, kTwo), kMomentUnit},
       {"M2", "Broms' maximum moment",
        "M + M1 − " + reaction + " · cu · D · f² / 2",
-       N(in().moment) + " + " + N(l.M1) + " − " + reaction +
+       N(M) + " + " + N(l.M1) + " − " + reaction +
            " · " + N(l.cu) + " · " + D + " · " + N(l.f) + "² / 2",
        t(l.M2, kTwo), kMomentUnit},
       {"Mm", "design moment of the pile",
        "M2 to a whole number where |M2| > |M|, else M",
        "|" + N(l.M2) + "|" +
-           (std::fabs(l.M2) > std::fabs(static_cast<double>(in().moment))
-                ? " > "
-                : " ≤ ") +
-           "|" + t(in().moment, kWhole) + "|",
-       Result(&DesignResults::designMoment), kMomentUnit},
+           (std::fabs(l.M2) > std::fabs(M) ? " > " : " ≤ ") + "|" +
+           GovM() + "|",
+       GovResult(l.designMoment, &DesignResults::designMoment), kMomentUnit},
       {"k", "modulus of subgrade reaction", t.C(kSubgradeModulus) + " · cp",
        t.C(kSubgradeModulus) + " · " + N(res().pointCohesion),
        t(l.k, kWhole), "kN/m³"},
@@ -543,7 +587,7 @@ void Builder::Lateral() {
        "4000 · H / (k · (D / 100) · (L / 100))",
        "4000 · " + H + " / (" + N(l.k) + " · (" + D + " / 100) · (" +
            L + " / 100))",
-       Result(&DesignResults::topDeflection), "mm"},
+       GovResult(l.topDeflection, &DesignResults::topDeflection), "mm"},
   };
   if (l.betaL <= kShortPileLimit) {
     s.notes.push_back("βL = " + t(l.betaL, kTwo) +
@@ -563,13 +607,14 @@ void Builder::Section() {
   const ReinforcementResult& a = s.areas;
   const std::string D = In("txtH");
   ReportSection x{"Section design (ultimate limit state)", {}, {}};
-  const std::string As = Result(&DesignResults::steelArea);
+  const std::string As = GovResult(sec().areas.As, &DesignResults::steelArea);
   const CaseDecision decision = DecideCase(s.nu, s.mu, s.limits);
   x.rows = {
       {"NSd", "design axial force, compression positive", "γf · P",
-       In("txtGamaf") + " · " + In("txtP"), t(s.NSd, kTwo), "kN"},
+       In("txtGamaf") + " · " + GovP(), t(s.NSd, kTwo), "kN"},
       {"MSd", "design moment", "γf · Mm",
-       In("txtGamaf") + " · " + Result(&DesignResults::designMoment),
+       In("txtGamaf") + " · " +
+           GovResult(Gov().lateral.designMoment, &DesignResults::designMoment),
        t(s.MSd, kTwo), kMomentUnit},
       {"Ac", "area of the section", "π · D² / 4", Pi() + " · " + D + "² / 4",
        t(s.Ac, kTwo), "cm²"},
@@ -685,13 +730,13 @@ void Builder::Section() {
                         t.C(kMinSteelByArea) + " · " + N(s.Ac) +
                         ") = max(" + t(a.AsMinByForce, kTwo) + t.Arg() +
                         t(a.AsMinByArea, kTwo) + ")",
-                    Result(&DesignResults::minSteelArea), "cm²"});
+                    GovResult(a.AsMin, &DesignResults::minSteelArea), "cm²"});
   x.rows.push_back({"As",
                     minGoverns ? "longitudinal steel: As,min governs"
                                : "longitudinal steel: As,req governs",
                     std::string("max(As,req") + t.Arg() + "As,min)",
                     "max(" + t(a.AsRequired, kTwo) + t.Arg() +
-                        Result(&DesignResults::minSteelArea) + ")",
+                        GovResult(a.AsMin, &DesignResults::minSteelArea) + ")",
                     As, "cm²"});
   x.rows.push_back({"ρ", "steel ratio provided", "As / Ac",
                     As + " / " + N(s.Ac), t(a.rhoShown, kFour), ""});
@@ -882,7 +927,7 @@ void Builder::Shear() {
   ReportSection x{"Shear", {}, {}};
   x.rows = {
       {"Hd", "design horizontal force", "γf · H",
-       In("txtGamaf") + " · " + In("txtFh"), t(a.Hd, kTwo), "kN"},
+       In("txtGamaf") + " · " + GovH(), t(a.Hd, kTwo), "kN"},
       {"VRdmax", "crushing of the compression struts, the program's rule",
        t.C(kShearAreaFactor) + " · Ac · " + t.C(kStrutStrength) + " · fcd",
        t.C(kShearAreaFactor) + " · " + N(s.Ac) + " · " +
@@ -909,7 +954,7 @@ void Builder::Shear() {
            " · D · fyd)",
        N(a.Vd) + " / (" + t.C(kLeverArm) + " · " +
            t.C(kEffectiveDepth) + " · " + D + " · " + N(s.fyd) + ")",
-       Result(&DesignResults::stirrupArea), "cm²/cm"},
+       GovResult(a.AswPerS, &DesignResults::stirrupArea), "cm²/cm"},
   };
   x.notes.push_back(
       "|Hd| = " + t(std::fabs(a.Hd), kTwo) + " kN " +
@@ -1030,6 +1075,7 @@ Report BuildReport(const RunOutcome& outcome, const ReportOptions& options) {
   b.Inputs();
   b.DesignData();
   b.Assumptions();
+  b.GoverningCase();
   b.Axial();
   b.Lateral();
   b.Section();
