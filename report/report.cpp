@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "analysis/final_state.h"
 #include "analysis/input_fields.h"
 #include "analysis/number_text.h"
 #include "analysis/soil_rules.h"
@@ -237,6 +238,10 @@ struct Builder {
   void Lateral();
   void Section();
   std::string CaseRule(const CaseDecision& d, bool numbers) const;
+  ReportRow EdgeStrainRow(double xi, double epsC) const;
+  void LimitRows(std::vector<ReportRow>& rows, const LimitState& l,
+                 const std::string& at, const std::string& xiRule, double nuC,
+                 double mu) const;
   void FinalStateTable();
   void Bars();
   void Shear();
@@ -637,20 +642,31 @@ void Builder::Section() {
        N(s.MSd) + " / (" + N(s.Ac) + " · " + N(s.fcd) +
            " · " + D + ")",
        t(s.mu, kFour), ""},
-      {"νc,far", "concrete alone, axis at the far bars", "", "",
-       t(s.limits.nu_c_far, kFour), ""},
-      {"νc,near", "concrete alone, axis at the near bars", "", "",
-       t(s.limits.nu_c_near, kFour), ""},
-      {"μfar", "resisted under ν, axis at the far bars", "", "",
-       t(s.limits.mu_far, kFour), ""},
-      {"μnear", "resisted under ν, axis at the near bars", "", "",
-       t(s.limits.mu_near, kFour), ""},
-      {"μ0", "resisted by the plain concrete under ν", "", "",
-       t(s.limits.mu_0, kFour), ""},
+  };
+  const LimitStates states = LimitStatesOf(in(), s);
+  LimitRows(x.rows, states.far, "far", "1 − d'/D", s.limits.nu_c_far,
+            s.limits.mu_far);
+  LimitRows(x.rows, states.near, "near", "d'/D", s.limits.nu_c_near,
+            s.limits.mu_near);
+  if (states.plain) {
+    const LimitState& p = states.plainState;
+    x.rows.push_back(
+        {"μ0",
+         "resisted by the plain concrete under ν: the search for the axis "
+         "whose concrete alone carries ν stopped at ξ = " + t(p.xi, kFour) +
+             ", εc = " + t(p.eps_c, kFour) + " ‰, νc = " + N(p.nu_c) +
+             " (ν − νc = " + N(s.nu - p.nu_c) + "), μc = " + N(p.mu_c),
+         t("0.5 · νc − μc"), t.C(kReferenceDepth) + " · " + N(p.nu_c) + " − " + N(p.mu_c),
+         t(s.limits.mu_0, kFour), ""});
+  } else {
+    x.rows.push_back({"μ0", "resisted by the plain concrete under ν",
+                      "0 unless 0 < ν < 1",
+                      "ν = " + t(s.nu, kFour), t(s.limits.mu_0, kFour), ""});
+  }
+  x.rows.push_back(
       {"case", CaseMeaning(out.designCase), CaseRule(decision, false),
        CaseRule(decision, true), std::string(1, CaseLetter(out.designCase)),
-       ""},
-  };
+       ""});
   x.notes.push_back(
       "The limits of the case: νc,far and νc,near, the force of the concrete "
       "alone with the neutral axis through the far bars (ξ = 1 − d'/D) and "
@@ -674,12 +690,29 @@ void Builder::Section() {
   switch (ratio.basis) {
     case RatioBasis::Steps:
     case RatioBasis::Scan:
+    {
+      // Where the search stopped: the unbalance the final state leaves.
+      const FinalState f = GoverningFinalState(out);
       x.rows.push_back(
-          {"ξ", "neutral-axis depth over D", "", "", t(ratio.xi, kFour), ""});
-      x.rows.push_back({"εc", "strain of the compressed edge", "", "",
-                        t(ratio.eps_c, kTwo), "‰"});
-      x.rows.push_back({"εs", "strain of the far bars", "", "",
-                        t(ratio.eps_far, kTwo), "‰"});
+          {"ξ", "neutral-axis depth over D",
+           std::string(ratio.basis == RatioBasis::Scan
+                           ? "the scan of the strain states"
+                           : "the searches along ξ") +
+               " for the state that balances NSd and MSd",
+           "stopped at ξ = " + N(ratio.xi) + ": ΣN − NSd = " +
+               t(f.residualN(), kTwo) + " kN, ΣM − MSd = " +
+               t(f.residualM(), kTwo) + " kN·cm (the final strain state)",
+           t(ratio.xi, kFour), ""});
+      x.rows.push_back(EdgeStrainRow(ratio.xi, ratio.eps_c));
+      const std::string farDepth = "(1 − " + In("txtdl") + " / " + D + ")";
+      x.rows.push_back(
+          {"εs", "strain of the far bars, on the line through εc and 0 at ξ",
+           "εc · (ξ − (1 − d'/D)) / ξ",
+           ratio.xi != 0.0 ? N(ratio.eps_c) + " · (" + N(ratio.xi) + " − " +
+                                 farDepth + ") / " + N(ratio.xi)
+                           : std::string(),
+           t(ratio.eps_far, kTwo), "‰"});
+    }
       x.notes.push_back(
           std::string("Final strain state, compression positive, measured "
                       "from the edge the moment compresses") +
@@ -741,12 +774,38 @@ void Builder::Section() {
   x.rows.push_back({"ρ", "steel ratio provided", "As / Ac",
                     As + " / " + N(s.Ac), t(a.rhoShown, kFour), ""});
   const SectionCheck& check = out.record.check;
-  x.rows.push_back({"MRd", "resisting moment at NSd, section with As", "", "",
-                    check.MRd ? t(*check.MRd, kTwo) : std::string("none"),
-                    kMomentUnit});
-  x.rows.push_back({"η", "utilisation of the section with As",
-                    "|(ν, μ)| over the boundary along the same ray", "",
-                    UtilisationText(check.utilisation, t), ""});
+  const double force = s.Ac * s.fcd;
+  if (check.MRd) {
+    const double muR = *check.MRd / (force * in().pileDiameter);
+    x.rows.push_back(
+        {"MRd",
+         "resisting moment at NSd, section with As: the search along the "
+         "boundary of the N–M diagram stopped at its point (NSd, MRd), "
+         "μR = " + N(muR) + " at ν = " + N(s.nu),
+         "μR · Ac · fcd · D",
+         N(muR) + " · " + N(s.Ac) + " · " + N(s.fcd) + " · " + D,
+         t(*check.MRd, kTwo), kMomentUnit});
+  } else {
+    x.rows.push_back({"MRd", "resisting moment at NSd, section with As", "",
+                      "", "none", kMomentUnit});
+  }
+  const double u = check.utilisation;
+  if (std::isfinite(u) && u > 0.0) {
+    x.rows.push_back(
+        {"η",
+         "utilisation of the section with As: the search along the ray "
+         "through (NSd, MSd) stopped where it meets the boundary, at "
+         "NR = " + t(s.NSd / u, kTwo) + " kN, MR = " + t(s.MSd / u, kTwo) +
+             " kN·cm",
+         "|NSd| / |NR|, or |MSd| / |MR| where NSd = 0",
+         s.NSd != 0.0 ? "|" + N(s.NSd) + "| / |" + N(s.NSd / u) + "|"
+                      : "|" + N(s.MSd) + "| / |" + N(s.MSd / u) + "|",
+         UtilisationText(u, t), ""});
+  } else {
+    x.rows.push_back({"η", "utilisation of the section with As",
+                      "|(ν, μ)| over the boundary along the same ray", "",
+                      UtilisationText(u, t), ""});
+  }
   x.notes.push_back(
       "ρ = " + t(a.rhoShown, kFour) + (a.ratioAboveMax ? " > " : " ≤ ") +
       t.C(kMaxSteelRatio) + ": " +
@@ -762,6 +821,81 @@ void Builder::Section() {
 
 // The comparisons that chose the case, by symbol or with their numbers: a
 // band of ν as "νc,near < ν ≤ νc,far".
+// The rows of the limits at one bar level: the state of the neutral axis
+// there, the concrete's force and the moment the state resists under ν.
+void Builder::LimitRows(std::vector<ReportRow>& rows, const LimitState& l,
+                        const std::string& at, const std::string& xiRule,
+                        double nuC, double mu) const {
+  const SectionRecord& s = sec();
+  rows.push_back(
+      {"ξ" + at, "neutral axis at the " + at + " bars", "ξ = " + xiRule,
+       "ξ = " + (at == "far" ? "1 − " : std::string()) + In("txtdl") +
+           " / " + In("txtH") + " = " + t(l.xi, kFour) + ", εc = " +
+           t(l.eps_c, kFour) + " ‰",
+       t(l.xi, kFour), ""});
+  rows.push_back(
+      {"νc," + at, "concrete alone at ξ" + at + ": " + "μc," + at + " = " +
+                       N(l.mu_c) + " about the compressed edge",
+       "νc(ξ" + at + "), the parabola-rectangle stresses over the circle",
+       "as the concrete of the final state table, at ξ = " + t(l.xi, kFour),
+       t(nuC, kFour), ""});
+  if (l.couple) {
+    rows.push_back({"μ" + at,
+                    "resisted under ν at ξ" + at +
+                        "; the bars' stresses sum to nothing there (a "
+                        "couple), so their lever is the last one found",
+                    t("ν · (0.5 − ys) − μcs"), "", t(mu, kFour), ""});
+    return;
+  }
+  rows.push_back(
+      {"ys," + at,
+       "lever of the bars' resultant below the compressed edge, over D: "
+       "Σ σ · y / Σ σ of the bars at ξ" + at,
+       "", "", N(l.y_s), ""});
+  rows.push_back(
+      {"μ" + at, "resisted under ν at ξ" + at + ", the bars taking ν − νc",
+       t("ν · (0.5 − ys) − (μc − νc · ys)"),
+       N(s.nu) + " · (" + t.C(kReferenceDepth) + " − " + N(l.y_s) + ") − (" + N(l.mu_c) + " − " +
+           N(l.nu_c) + " · " + N(l.y_s) + ")",
+       t(mu, kFour), ""});
+}
+
+// The edge strain of the final state by the domain its ξ lies in.
+ReportRow Builder::EdgeStrainRow(double xi, double epsC) const {
+  const double delta = in().cover / in().pileDiameter;
+  const double limit = kPercentToPerMille * in().epsUd;
+  const double xiLim = kEpsCu * (1.0 - delta) / (limit + kEpsCu);
+  const std::string cover = "(1 − " + In("txtdl") + " / " + In("txtH") + ")";
+  ReportRow row{"εc", "strain of the compressed edge", "", "", t(epsC, kTwo),
+                "‰"};
+  double value = 0.0;
+  if (xi > 1.0) {
+    row.meaning += ", domain 5: 2 ‰ at 3/7 of the depth";
+    row.formula = "2 · 7 · ξ / (7 · ξ − 3)";
+    row.numbers = "2 · 7 · " + N(xi) + " / (7 · " + N(xi) + " − 3)";
+    value = kEpsC2 * kPivotDepthDen * xi / (kPivotDepthDen * xi - kPivotDepthNum);
+  } else if (xi >= xiLim) {
+    row.meaning += ", the concrete at crushing (ξ ≥ ξlim = " +
+                   t(xiLim, kFour) + ")";
+    row.formula = "εcu";
+    row.numbers = t.C(kEpsCu);
+    value = kEpsCu;
+  } else {
+    row.meaning += ", the far bars at the steel limit 10 · εud (ξ < ξlim = " +
+                   t(xiLim, kFour) + ")";
+    row.formula = "10 · εud · ξ / ((1 − d'/D) − ξ)";
+    row.numbers = "10 · " + In("txtEUD") + " · " + N(xi) + " / (" + cover +
+                  " − " + N(xi) + ")";
+    value = limit * xi / ((1.0 - delta) - xi);
+  }
+  // A state the scan reached another way: its strain as it stands.
+  if (!(std::fabs(value - epsC) <= 1e-6 * std::max(1.0, std::fabs(epsC)))) {
+    row.formula.clear();
+    row.numbers.clear();
+  }
+  return row;
+}
+
 std::string Builder::CaseRule(const CaseDecision& d, bool numbers) const {
   const char* mu = sec().mu < 0.0 ? "|μ|" : "μ";
   const auto quantity = [&](const CaseComparison& c) {

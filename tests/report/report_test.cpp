@@ -1017,6 +1017,65 @@ TEST(Report, EveryStepOfSeveralLoadCasesIsTheGoverningCases) {
   }
 }
 
+// The limits of the case, the final state's ξ and strains, MRd and the
+// utilisation each say how they were found: a formula whose numbers give
+// the value, or the search that produced it and the state it stopped at.
+TEST(Report, LimitsStatesAndResistanceSayHowTheyWereFound) {
+  const struct {
+    std::array<const char*, 8> typed;  // D, L, P, M, H, Sb, d', eps_ud
+  } piles[] = {
+      {{"60", "1000", "1000", "5000", "50", "8", "5", "1"}},       // C
+      {{"90", "1500", "2500", "-18000", "120", "7", "6", "0.8"}},  // negative M
+      {{"45", "800", "-300", "4000", "25", "6", "4", "1.5"}},      // tension
+      {{"120", "2400", "6000", "30000", "300", "20", "7.5", "2"}},
+      {{"30", "600", "900", "200", "5", "6", "4", "1"}},           // case A
+      {{"80", "1800", "400", "20000", "100", "12", "9.5", "4.5"}},
+  };
+  for (const auto& pile : piles) {
+    RecordingHost host;
+    const auto& v = pile.typed;
+    host.Type(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+    const RunOutcome out = DesignRun(host);
+    ASSERT_TRUE(out.completed) << out.errorText;
+    const Report r = BuildReport(out, Options('.'));
+    const std::string of = std::string(v[0]) + "/" + v[2];
+    const SectionRecord& s = out.record.section();
+    // Found by a formula: its numbers evaluate.
+    std::vector<std::string> evaluated = {"μfar", "μnear"};
+    if (s.nu > 0.0 && s.nu < 1.0) evaluated.push_back("μ0");
+    if (r.diagram.MRd) evaluated.push_back("MRd");
+    if (std::isfinite(r.diagram.utilisation) && r.diagram.utilisation > 0.0) {
+      evaluated.push_back("η");
+    }
+    if (HasStrainState(s.ratio.basis)) evaluated.push_back("εs");
+    for (const std::string& symbol : evaluated) {
+      const ReportRow* row = FindRow(r, symbol);
+      ASSERT_NE(row, nullptr) << of << " " << symbol;
+      EXPECT_FALSE(row->formula.empty()) << of << " " << symbol;
+      EXPECT_TRUE(Calculator(row->numbers, '.').Value().has_value())
+          << of << " " << symbol << ": " << row->numbers;
+    }
+    // Found at a state: the state is given.
+    for (const char* symbol : {"ξfar", "ξnear", "νc,far", "νc,near"}) {
+      const ReportRow* row = FindRow(r, symbol);
+      ASSERT_NE(row, nullptr) << of << " " << symbol;
+      EXPECT_FALSE(row->formula.empty()) << of << " " << symbol;
+      EXPECT_NE(row->numbers.find("ξ = "), std::string::npos) << of << " " << symbol;
+    }
+    // ξ far and near by hand from d' and D.
+    const double delta = std::stod(v[6]) / std::stod(v[0]);
+    EXPECT_NEAR(Shown(FindRow(r, "ξfar")->value), 1.0 - delta, 5.0001e-5) << of;
+    EXPECT_NEAR(Shown(FindRow(r, "ξnear")->value), delta, 5.0001e-5) << of;
+    if (HasStrainState(s.ratio.basis)) {
+      EXPECT_NE(FindRow(r, "ξ")->numbers.find("stopped at ξ = "), std::string::npos)
+          << of;
+      EXPECT_NE(FindRow(r, "ξ")->numbers.find("ΣN − NSd = "), std::string::npos)
+          << of;
+    }
+    EXPECT_GT(CheckNumbersGiveValues(r, '.', of), 30) << of;
+  }
+}
+
 TEST(SuggestBars, SmallestDiameterWhoseAreaIsEnough) {
   // Exactly the area of a diameter takes that diameter, a little more the
   // next one.
