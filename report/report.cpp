@@ -652,11 +652,11 @@ void Builder::Section() {
     const LimitState& p = states.plainState;
     x.rows.push_back(
         {"μ0",
-         "resisted by the plain concrete under ν: the search for the axis "
-         "whose concrete alone carries ν stopped at ξ = " + t(p.xi, kFour) +
-             ", εc = " + t(p.eps_c, kFour) + " ‰, νc = " + N(p.nu_c) +
-             " (ν − νc = " + N(s.nu - p.nu_c) + "), μc = " + N(p.mu_c),
-         t("0.5 · νc − μc"), t.C(kReferenceDepth) + " · " + N(p.nu_c) + " − " + N(p.mu_c),
+         "plain concrete under ν, at the axis where νc = ν: the search "
+         "stopped at ξ = " + t(p.xi, kFour) + ", ν − νc = " +
+             N(s.nu - p.nu_c),
+         t("0.5 · νc − μc"),
+         t.C(kReferenceDepth) + " · " + N(p.nu_c) + " − " + N(p.mu_c),
          t(s.limits.mu_0, kFour), ""});
   } else {
     x.rows.push_back({"μ0", "resisted by the plain concrete under ν",
@@ -668,12 +668,9 @@ void Builder::Section() {
        CaseRule(decision, true), std::string(1, CaseLetter(out.designCase)),
        ""});
   x.notes.push_back(
-      "The limits of the case: νc,far and νc,near, the force of the concrete "
-      "alone with the neutral axis through the far bars (ξ = 1 − d'/D) and "
-      "at the near bars (ξ = d'/D); μfar and μnear, the moment those two "
-      "states resist under ν, the bars taking ν − νc whatever their area; "
-      "μ0, the moment the unreinforced section resists under ν (0 unless "
-      "0 < ν < 1).");
+      "The limits of the case, each in the state its row gives: the bars of "
+      "μfar and μnear take ν − νc whatever their area; μ0 is 0 unless "
+      "0 < ν < 1.");
   x.notes.push_back(
       "The case follows from ν and μ against these limits. For "
       "0 ≤ ν ≤ 1: \"O\" where μ ≤ μ0; otherwise \"C\" where "
@@ -696,17 +693,16 @@ void Builder::Section() {
       x.rows.push_back(
           {"ξ", "neutral-axis depth over D",
            std::string(ratio.basis == RatioBasis::Scan
-                           ? "the scan of the strain states"
-                           : "the searches along ξ") +
-               " for the state that balances NSd and MSd",
+                           ? "the scan's balanced state"
+                           : "the search's balanced state"),
            "stopped at ξ = " + N(ratio.xi) + ": ΣN − NSd = " +
                t(f.residualN(), kTwo) + " kN, ΣM − MSd = " +
-               t(f.residualM(), kTwo) + " kN·cm (the final strain state)",
+               t(f.residualM(), kTwo) + " kN·cm",
            t(ratio.xi, kFour), ""});
       x.rows.push_back(EdgeStrainRow(ratio.xi, ratio.eps_c));
       const std::string farDepth = "(1 − " + In("txtdl") + " / " + D + ")";
       x.rows.push_back(
-          {"εs", "strain of the far bars, on the line through εc and 0 at ξ",
+          {"εs", "strain of the far bars",
            "εc · (ξ − (1 − d'/D)) / ξ",
            ratio.xi != 0.0 ? N(ratio.eps_c) + " · (" + N(ratio.xi) + " − " +
                                  farDepth + ") / " + N(ratio.xi)
@@ -779,9 +775,7 @@ void Builder::Section() {
     const double muR = *check.MRd / (force * in().pileDiameter);
     x.rows.push_back(
         {"MRd",
-         "resisting moment at NSd, section with As: the search along the "
-         "boundary of the N–M diagram stopped at its point (NSd, MRd), "
-         "μR = " + N(muR) + " at ν = " + N(s.nu),
+         "at NSd, section with As: the search's end on the boundary",
          "μR · Ac · fcd · D",
          N(muR) + " · " + N(s.Ac) + " · " + N(s.fcd) + " · " + D,
          t(*check.MRd, kTwo), kMomentUnit});
@@ -793,11 +787,10 @@ void Builder::Section() {
   if (std::isfinite(u) && u > 0.0) {
     x.rows.push_back(
         {"η",
-         "utilisation of the section with As: the search along the ray "
-         "through (NSd, MSd) stopped where it meets the boundary, at "
-         "NR = " + t(s.NSd / u, kTwo) + " kN, MR = " + t(s.MSd / u, kTwo) +
-             " kN·cm",
-         "|NSd| / |NR|, or |MSd| / |MR| where NSd = 0",
+         std::string("with As: the ray through the load meets the boundary at (NR") +
+             t.Arg() + "MR) = (" + t(s.NSd / u, kTwo) + t.Arg() +
+             t(s.MSd / u, kTwo) + ")",
+         s.NSd != 0.0 ? "|NSd| / |NR|" : "|MSd| / |MR|",
          s.NSd != 0.0 ? "|" + N(s.NSd) + "| / |" + N(s.NSd / u) + "|"
                       : "|" + N(s.MSd) + "| / |" + N(s.MSd / u) + "|",
          UtilisationText(u, t), ""});
@@ -828,35 +821,28 @@ void Builder::LimitRows(std::vector<ReportRow>& rows, const LimitState& l,
                         double nuC, double mu) const {
   const SectionRecord& s = sec();
   rows.push_back(
-      {"ξ" + at, "neutral axis at the " + at + " bars", "ξ = " + xiRule,
-       "ξ = " + (at == "far" ? "1 − " : std::string()) + In("txtdl") +
-           " / " + In("txtH") + " = " + t(l.xi, kFour) + ", εc = " +
-           t(l.eps_c, kFour) + " ‰",
-       t(l.xi, kFour), ""});
-  rows.push_back(
-      {"νc," + at, "concrete alone at ξ" + at + ": " + "μc," + at + " = " +
-                       N(l.mu_c) + " about the compressed edge",
-       "νc(ξ" + at + "), the parabola-rectangle stresses over the circle",
-       "as the concrete of the final state table, at ξ = " + t(l.xi, kFour),
+      {"νc," + at,
+       "concrete alone, axis at the " + at + " bars, as the final state's "
+       "concrete; μc about the edge",
+       "νc at ξ = " + xiRule,
+       "ξ = " + (at == "far" ? "1 − " : std::string()) + In("txtdl") + " / " +
+           In("txtH") + " = " + t(l.xi, kFour) + ", εc = " +
+           t(l.eps_c, kTwo) + " ‰; μc = " + N(l.mu_c),
        t(nuC, kFour), ""});
   if (l.couple) {
     rows.push_back({"μ" + at,
-                    "resisted under ν at ξ" + at +
-                        "; the bars' stresses sum to nothing there (a "
-                        "couple), so their lever is the last one found",
+                    "resisted under ν in that state; the bars' stresses sum "
+                    "to nothing there (a couple): ys is the last lever found",
                     t("ν · (0.5 − ys) − μcs"), "", t(mu, kFour), ""});
     return;
   }
   rows.push_back(
-      {"ys," + at,
-       "lever of the bars' resultant below the compressed edge, over D: "
-       "Σ σ · y / Σ σ of the bars at ξ" + at,
-       "", "", N(l.y_s), ""});
-  rows.push_back(
-      {"μ" + at, "resisted under ν at ξ" + at + ", the bars taking ν − νc",
+      {"μ" + at,
+       "resisted under ν there, the bars taking ν − νc at the depth "
+       "ys = Σ σ · y / Σ σ over D",
        t("ν · (0.5 − ys) − (μc − νc · ys)"),
-       N(s.nu) + " · (" + t.C(kReferenceDepth) + " − " + N(l.y_s) + ") − (" + N(l.mu_c) + " − " +
-           N(l.nu_c) + " · " + N(l.y_s) + ")",
+       N(s.nu) + " · (" + t.C(kReferenceDepth) + " − " + N(l.y_s) + ") − (" +
+           N(l.mu_c) + " − " + N(l.nu_c) + " · " + N(l.y_s) + ")",
        t(mu, kFour), ""});
 }
 
@@ -870,19 +856,18 @@ ReportRow Builder::EdgeStrainRow(double xi, double epsC) const {
                 "‰"};
   double value = 0.0;
   if (xi > 1.0) {
-    row.meaning += ", domain 5: 2 ‰ at 3/7 of the depth";
+    row.meaning = "edge strain: 2 ‰ at 3/7 of the depth, ξ > 1";
     row.formula = "2 · 7 · ξ / (7 · ξ − 3)";
     row.numbers = "2 · 7 · " + N(xi) + " / (7 · " + N(xi) + " − 3)";
     value = kEpsC2 * kPivotDepthDen * xi / (kPivotDepthDen * xi - kPivotDepthNum);
   } else if (xi >= xiLim) {
-    row.meaning += ", the concrete at crushing (ξ ≥ ξlim = " +
-                   t(xiLim, kFour) + ")";
+    row.meaning = "edge strain: crushing, ξ ≥ ξlim = " + t(xiLim, kFour);
     row.formula = "εcu";
     row.numbers = t.C(kEpsCu);
     value = kEpsCu;
   } else {
-    row.meaning += ", the far bars at the steel limit 10 · εud (ξ < ξlim = " +
-                   t(xiLim, kFour) + ")";
+    row.meaning = "edge strain: the far bars at 10 · εud, ξ < ξlim = " +
+                  t(xiLim, kFour);
     row.formula = "10 · εud · ξ / ((1 − d'/D) − ξ)";
     row.numbers = "10 · " + In("txtEUD") + " · " + N(xi) + " / (" + cover +
                   " − " + N(xi) + ")";

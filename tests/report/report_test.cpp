@@ -1056,7 +1056,7 @@ TEST(Report, LimitsStatesAndResistanceSayHowTheyWereFound) {
           << of << " " << symbol << ": " << row->numbers;
     }
     // Found at a state: the state is given.
-    for (const char* symbol : {"ξfar", "ξnear", "νc,far", "νc,near"}) {
+    for (const char* symbol : {"νc,far", "νc,near"}) {
       const ReportRow* row = FindRow(r, symbol);
       ASSERT_NE(row, nullptr) << of << " " << symbol;
       EXPECT_FALSE(row->formula.empty()) << of << " " << symbol;
@@ -1064,8 +1064,14 @@ TEST(Report, LimitsStatesAndResistanceSayHowTheyWereFound) {
     }
     // ξ far and near by hand from d' and D.
     const double delta = std::stod(v[6]) / std::stod(v[0]);
-    EXPECT_NEAR(Shown(FindRow(r, "ξfar")->value), 1.0 - delta, 5.0001e-5) << of;
-    EXPECT_NEAR(Shown(FindRow(r, "ξnear")->value), delta, 5.0001e-5) << of;
+    // "ξ = 1 − 5 / 60 = 0.9167, εc = ...": the state's ξ after its rule.
+    const auto stateXi = [](const ReportRow* row) {
+      const std::string& n = row->numbers;
+      const std::size_t from = n.find(" = ", n.find("ξ = ") + 4) + 3;
+      return Shown(n.substr(from, n.find(',', from) - from));
+    };
+    EXPECT_NEAR(stateXi(FindRow(r, "νc,far")), 1.0 - delta, 5.0001e-5) << of;
+    EXPECT_NEAR(stateXi(FindRow(r, "νc,near")), delta, 5.0001e-5) << of;
     if (HasStrainState(s.ratio.basis)) {
       EXPECT_NE(FindRow(r, "ξ")->numbers.find("stopped at ξ = "), std::string::npos)
           << of;

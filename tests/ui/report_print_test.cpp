@@ -147,7 +147,9 @@ void ReportPrintTest::pdfHoldsTheResultsAsShown() {
   // Every page headed by the title block and counted; page 1 the verdict,
   // the checks and the pictures, the steps from page 2 on.
   const QStringList pages = printed.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
-  QVERIFY2(pages.size() >= 2 && pages.size() <= 4, qPrintable(QString::number(pages.size())));
+  // (Five at most: the section design gives the state behind each of its
+  // limits and searches.)
+  QVERIFY2(pages.size() >= 2 && pages.size() <= 5, qPrintable(QString::number(pages.size())));
   for (qsizetype k = 0; k < pages.size(); ++k) {
     QVERIFY2(pages[k].contains(QStringLiteral("page %1 of %2").arg(k + 1).arg(pages.size())),
              qPrintable(pages[k].left(300)));
