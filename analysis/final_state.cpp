@@ -179,6 +179,40 @@ FinalState GoverningFinalState(const RunOutcome& outcome) {
                       outcome.record.governing().designCase);
 }
 
+LimitStates LimitStatesOf(const DesignInputs& in, const SectionRecord& rec) {
+  SectionModel m;
+  SetUpSectionModel(in, m);
+  if (rec.mu < 0.0) MirrorSection(m);
+  // As ComputeLimits takes them: the steel's lever and moment term of the
+  // last state whose bars had a resultant stand where the next has none.
+  const auto at = [&m](double xi) {
+    StateFromXi(m, xi);
+    SectionResponse(m);
+    LimitState s;
+    s.xi = m.xi;
+    s.eps_c = m.eps_c;
+    s.nu_c = m.nu_c;
+    s.mu_c = m.mu_c;
+    s.couple = m.sigma_m == 0.0;
+    s.y_s = m.y_s;
+    s.mu_cs = m.mu_cs;
+    return s;
+  };
+  LimitStates states;
+  states.far = at(1.0 - m.delta);
+  states.near = at(m.delta);
+  if (rec.nu > 0.0 && rec.nu < 1.0) {
+    states.plain = true;
+    PlainConcreteMoment(m, rec.nu);
+    LimitState& p = states.plainState;
+    p.xi = m.xi;
+    p.eps_c = m.eps_c;
+    p.nu_c = m.nu_c;
+    p.mu_c = m.mu_c;
+  }
+  return states;
+}
+
 CaseDecision DecideCase(double nu, double mu, const InteractionLimits& lim) {
   CaseDecision d;
   const double m = std::fabs(mu);

@@ -102,6 +102,36 @@ FinalState FinalStateOf(const DesignInputs& in, const SectionRecord& rec,
 // The governing case's, of a completed run (an empty one otherwise).
 FinalState GoverningFinalState(const RunOutcome& outcome);
 
+// ---- the states behind the interaction limits ---------------------------
+
+// One strain state of a limit of the case: the neutral axis, the edge
+// strain, the concrete's resultant and the steel's lever, all reduced as
+// the section model has them.
+struct LimitState {
+  double xi = 0.0;     // neutral-axis depth over D
+  double eps_c = 0.0;  // per mille at the compressed edge
+  double nu_c = 0.0;   // the concrete's force
+  double mu_c = 0.0;   // its moment about the compressed edge
+  // The lever of the bars' resultant below the compressed edge, over D;
+  // none where their stresses sum to nothing (a couple).
+  bool couple = false;
+  double y_s = 0.0;
+  double mu_cs = 0.0;  // mu_c - nu_c y_s, the limit's moment term
+};
+
+// The states the limits of one case's design were computed from, on the
+// side that puts its moment positive: the neutral axis through the far bars
+// (xi = 1 - d'/D) and at the near bar depth (xi = d'/D), each with the
+// bars taking nu - nu_c whatever their area; and the plain section's state
+// whose concrete alone carries nu, where 0 < nu < 1, as its search left it.
+struct LimitStates {
+  LimitState far;
+  LimitState near;
+  bool plain = false;  // 0 < nu < 1: the search for the plain section ran
+  LimitState plainState;
+};
+LimitStates LimitStatesOf(const DesignInputs& in, const SectionRecord& rec);
+
 // ---- the comparisons that chose the design case ------------------------
 
 enum class CaseQuantity {

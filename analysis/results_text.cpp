@@ -49,15 +49,36 @@ std::string ListOf(const std::vector<std::string_view>& words) {
 
 }  // namespace
 
+// The P, M and H fields, which are the first load case.
+bool IsLoadField(const InputField& f) {
+  const std::string_view field(f.field);
+  return field == "txtP" || field == "txtM" || field == "txtFh";
+}
+
 std::string ResultsText(const RunOutcome& outcome, char sep) {
   std::string out;
+  // With several load cases the P, M and H fields are the first case's and
+  // the results the governing case's: each set of loads says its case, and
+  // the results follow the loads of theirs.
+  const std::vector<CaseDesign>& cases = outcome.record.cases;
+  const bool several = cases.size() > 1;
   AppendLine(out, "Input", "Value", "Unit");
   for (std::size_t i = 0; i < kInputFields.size(); ++i) {
     const InputField& f = kInputFields[i];
-    AppendLine(out, NameOf(f), outcome.inputTexts[i], f.unit);
+    std::string name(NameOf(f));
+    if (several && IsLoadField(f)) name += " (case " + cases[0].name + ")";
+    AppendLine(out, name, outcome.inputTexts[i], f.unit);
   }
   out += '\n';
   AppendLine(out, "Output", "Value", "Unit");
+  if (several) {
+    const CaseDesign& g = outcome.record.governing();
+    const std::string of = " (case " + g.name + ")";
+    AppendLine(out, "Load case", g.name, "");
+    AppendLine(out, "P" + of, ShortestNumber(g.P, sep), "kN");
+    AppendLine(out, "M" + of, std::to_string(g.M), "kN.cm");
+    AppendLine(out, "H" + of, ShortestNumber(g.H, sep), "kN");
+  }
   for (const ResultField& f : kResultFields) {
     AppendLine(out, f.symbol,
                FormatPattern(outcome.results.*f.value, f.pattern, sep),

@@ -9,6 +9,9 @@
 #include <QSvgRenderer>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextOption>
 #include <QTextTable>
 #include <QUrl>
 #include <algorithm>
@@ -63,6 +66,53 @@ QFont Font(double points, bool bold = false, double dotsPerInch = kLayoutDpi) {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
+// A field's text in its cell of the title block: on one line at the text
+// size, or at a smaller size down to kSmallestFieldPoints where that makes
+// it fit, or else on two lines at the smallest size broken between words;
+// only what two lines cannot hold is cut, and marked so.
+constexpr double kFieldPoints = 8.0;
+constexpr double kSmallestFieldPoints = 5.5;
+
+void PaintFieldText(QPainter& p, const QRectF& box, const QString& text,
+                    double dpi) {
+  for (double points = kFieldPoints; points >= kSmallestFieldPoints - 1e-9;
+       points -= 0.5) {
+    const QFont font = Font(points, false, dpi);
+    if (QFontMetricsF(font, p.device()).horizontalAdvance(text) <= box.width()) {
+      p.setFont(font);
+      p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
+      return;
+    }
+  }
+  const QFont font = Font(kSmallestFieldPoints, false, dpi);
+  const QFontMetricsF metrics(font, p.device());
+  p.setFont(font);
+  // The first line: as many whole words as fit (or, for one long word, as
+  // many characters); the second: the rest, cut at its end if need be.
+  QString first;
+  qsizetype cut = 0;
+  for (qsizetype at = text.indexOf(QLatin1Char(' ')); at > 0;
+       at = text.indexOf(QLatin1Char(' '), at + 1)) {
+    if (metrics.horizontalAdvance(text.left(at)) > box.width()) break;
+    cut = at;
+  }
+  if (cut == 0) {
+    while (cut < text.size() &&
+           metrics.horizontalAdvance(text.left(cut + 1)) <= box.width()) {
+      ++cut;
+    }
+  }
+  first = text.left(cut);
+  const QString second = metrics.elidedText(text.mid(cut).trimmed(),
+                                            Qt::ElideRight, box.width());
+  const double line = metrics.lineSpacing();
+  const double top = box.center().y() - line;
+  p.drawText(QRectF(box.left(), top, box.width(), line),
+             Qt::AlignLeft | Qt::AlignVCenter, first);
+  p.drawText(QRectF(box.left(), top + line, box.width(), line),
+             Qt::AlignLeft | Qt::AlignVCenter, second);
+}
+
 // The title block over the text of every page: two rows of captioned
 // cells, the page count in the last cell of the first.
 void PaintHeader(QPainter& p, const Report& report, const QRectF& box,
@@ -93,7 +143,7 @@ void PaintHeader(QPainter& p, const Report& report, const QRectF& box,
   const double rowHeight = box.height() / 2.0;
   const double dpi = p.device()->logicalDpiY();
   const QFont captionFont = Font(6.0, false, dpi);
-  const QFont textFont = Font(8.0, false, dpi);
+  const QFont textFont = Font(kFieldPoints, false, dpi);
   const QFont pageFont = Font(8.0, true, dpi);
   p.save();
   p.setPen(QPen(QColor(0x99, 0x99, 0x99), 0.75));
@@ -116,10 +166,7 @@ void PaintHeader(QPainter& p, const Report& report, const QRectF& box,
         inside.setLeft(inside.left() +
                        QFontMetricsF(captionFont, p.device()).horizontalAdvance(c) + 4);
         p.setPen(Qt::black);
-        p.setFont(textFont);
-        p.drawText(inside, Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(textFont, p.device())
-                       .elidedText(cell.text, Qt::ElideRight, inside.width()));
+        PaintFieldText(p, inside, cell.text, dpi);
       } else {
         p.setFont(c == 3 && r == 0 ? pageFont : textFont);
         p.drawText(inside, Qt::AlignRight | Qt::AlignVCenter, cell.text);
@@ -230,6 +277,32 @@ Pictures PicturesOf(const Report& report, int pictureDpi) {
   return pictures;
 }
 
+// A word of more than kLongWord characters (a name typed without spaces)
+// may break after every kWordPiece of them, so that no word is wider than
+// a narrow column: the lines of the text break between words only.
+constexpr int kLongWord = 20;
+constexpr int kWordPiece = 12;
+
+void LetLongWordsBreak(QTextDocument& document) {
+  static const QRegularExpression longWord(
+      QStringLiteral("[^\\s\\x{200B}]{%1,}").arg(kLongWord));
+  const QString breakHere(QChar(0x200B));
+  for (QTextCursor found = document.find(longWord); !found.isNull();) {
+    const int start = found.selectionStart();
+    const int end = found.selectionEnd();
+    int added = 0;
+    // From the last piece back, so that the positions before stand.
+    for (int at = start + (end - start - 1) / kWordPiece * kWordPiece;
+         at > start; at -= kWordPiece) {
+      QTextCursor cursor(&document);
+      cursor.setPosition(at);
+      cursor.insertText(breakHere);
+      ++added;
+    }
+    found = document.find(longWord, end + added);
+  }
+}
+
 std::unique_ptr<QTextDocument> Document(const Report& report,
                                         const Pictures& pictures,
                                         const std::vector<int>& rowBreaks) {
@@ -237,12 +310,19 @@ std::unique_ptr<QTextDocument> Document(const Report& report,
   document->documentLayout()->setPaintDevice(LayoutDevice());
   document->setDefaultFont(Font(8.5));
   document->setDocumentMargin(0);
+  // Lines break between words only: a name in a narrow column ("W2
+  // (governs)") keeps its words whole, and the column is as wide as its
+  // longest word.
+  QTextOption text = document->defaultTextOption();
+  text.setWrapMode(QTextOption::WordWrap);
+  document->setDefaultTextOption(text);
   for (const auto& [name, image] : pictures) {
     document->addResource(QTextDocument::ImageResource,
                           QUrl(QString::fromLatin1(name)), image);
   }
   document->setHtml(
       Q(ReportHtml(report, DiagramEmbedding::ImageReference, rowBreaks)));
+  LetLongWordsBreak(*document);
   return document;
 }
 

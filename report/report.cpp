@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "analysis/final_state.h"
 #include "analysis/input_fields.h"
 #include "analysis/number_text.h"
 #include "analysis/soil_rules.h"
@@ -203,6 +204,19 @@ struct Builder {
     return FormatPattern(res().*value, ResultPattern(value), t.sep());
   }
   std::string Pi() const { return t(kPi, kSix); }
+  // The governing case, whose design every step of the report shows.
+  const CaseDesign& Gov() const { return out.record.governing(); }
+  // Its characteristic loads as the steps write them: as typed where it is
+  // the P, M and H fields' own case, else as the case holds them.
+  bool GovTyped() const { return out.record.envelope.steel == 0; }
+  std::string GovP() const { return GovTyped() ? In("txtP") : t.C(Gov().P); }
+  std::string GovH() const { return GovTyped() ? In("txtFh") : t.C(Gov().H); }
+  std::string GovM() const { return t(Gov().M, kWhole); }
+  // A value of the governing case's design shown with the pattern of the
+  // result it is.
+  std::string GovResult(double v, double DesignResults::*value) const {
+    return FormatPattern(v, ResultPattern(value), t.sep());
+  }
   // A number put into a formula: seven significant digits, so the numbers
   // of a row give its value at the digits the value is shown with.
   std::string N(double v) const { return FormatSignificant(v, 7, t.sep()); }
@@ -219,10 +233,15 @@ struct Builder {
   void Inputs();
   void DesignData();
   void Assumptions();
+  void GoverningCase();
   void Axial();
   void Lateral();
   void Section();
   std::string CaseRule(const CaseDecision& d, bool numbers) const;
+  ReportRow EdgeStrainRow(double xi, double epsC) const;
+  void LimitRows(std::vector<ReportRow>& rows, const LimitState& l,
+                 const std::string& at, const std::string& xiRule, double nuC,
+                 double mu) const;
   void FinalStateTable();
   void Bars();
   void Shear();
@@ -375,6 +394,11 @@ void Builder::Inputs() {
   s.notes.push_back("As typed. M is used as the whole number " +
                     t(in().moment, kWhole) + " " + kMomentUnit +
                     "; Bc, Dc, a and b go to the drawing file only.");
+  if (out.record.cases.size() > 1) {
+    s.notes.push_back("P, M and H are those of the first load case, " +
+                      out.record.cases.front().name +
+                      "; the governing case's loads head the steps below.");
+  }
   r.sections.push_back(std::move(s));
 }
 
@@ -439,6 +463,32 @@ void Builder::Assumptions() {
   r.sections.push_back(std::move(s));
 }
 
+// With several load cases: the case whose design the steps below show, and
+// its characteristic loads, which the steps put into their formulas.
+void Builder::GoverningCase() {
+  const std::vector<CaseDesign>& cases = out.record.cases;
+  if (cases.size() < 2) return;
+  const CaseDesign& g = Gov();
+  ReportSection s{"Governing load case: " + g.name, {}, {}};
+  s.rows = {
+      {"load case", "the load case that asks for the most steel", "", "", g.name,
+       ""},
+      {"P", "characteristic axial load, compression positive", "", "", GovP(),
+       "kN"},
+      {"M", "characteristic head moment", "", "", GovM(), kMomentUnit},
+      {"H", "characteristic horizontal load", "", "", GovH(), "kN"},
+  };
+  std::string note = "The steps below are those of load case " + g.name +
+                     ", with these loads";
+  if (g.reversed) {
+    note += " (the case it reverses with M and H acting the other way)";
+  }
+  note += ". Every other case is designed the same way on the same section; "
+          "the table of load cases gives their results.";
+  s.notes.push_back(std::move(note));
+  r.sections.push_back(std::move(s));
+}
+
 void Builder::Axial() {
   const AxialCapacity& a = out.record.axial;
   const std::string D = In("txtH");
@@ -486,8 +536,9 @@ void Builder::Lateral() {
   const LateralResponse& l = out.record.lateral();
   const std::string D = In("txtH");
   const std::string L = In("txtDp");
-  const std::string H = In("txtFh");
+  const std::string H = GovH();
   const std::string gf = In("txtGamaf");
+  const double M = Gov().M;
   const bool soft = in().blowsShaft <= kSoftClayBlows;
   const std::string reaction = t.C(kSoilReaction);
   ReportSection s{"Lateral response (Broms, free head in clay)", {}, {}};
@@ -514,17 +565,15 @@ void Builder::Lateral() {
        t(l.M1, kTwo), kMomentUnit},
       {"M2", "Broms' maximum moment",
        "M + M1 − " + reaction + " · cu · D · f² / 2",
-       N(in().moment) + " + " + N(l.M1) + " − " + reaction +
+       N(M) + " + " + N(l.M1) + " − " + reaction +
            " · " + N(l.cu) + " · " + D + " · " + N(l.f) + "² / 2",
        t(l.M2, kTwo), kMomentUnit},
       {"Mm", "design moment of the pile",
        "M2 to a whole number where |M2| > |M|, else M",
        "|" + N(l.M2) + "|" +
-           (std::fabs(l.M2) > std::fabs(static_cast<double>(in().moment))
-                ? " > "
-                : " ≤ ") +
-           "|" + t(in().moment, kWhole) + "|",
-       Result(&DesignResults::designMoment), kMomentUnit},
+           (std::fabs(l.M2) > std::fabs(M) ? " > " : " ≤ ") + "|" +
+           GovM() + "|",
+       GovResult(l.designMoment, &DesignResults::designMoment), kMomentUnit},
       {"k", "modulus of subgrade reaction", t.C(kSubgradeModulus) + " · cp",
        t.C(kSubgradeModulus) + " · " + N(res().pointCohesion),
        t(l.k, kWhole), "kN/m³"},
@@ -543,7 +592,7 @@ void Builder::Lateral() {
        "4000 · H / (k · (D / 100) · (L / 100))",
        "4000 · " + H + " / (" + N(l.k) + " · (" + D + " / 100) · (" +
            L + " / 100))",
-       Result(&DesignResults::topDeflection), "mm"},
+       GovResult(l.topDeflection, &DesignResults::topDeflection), "mm"},
   };
   if (l.betaL <= kShortPileLimit) {
     s.notes.push_back("βL = " + t(l.betaL, kTwo) +
@@ -563,13 +612,14 @@ void Builder::Section() {
   const ReinforcementResult& a = s.areas;
   const std::string D = In("txtH");
   ReportSection x{"Section design (ultimate limit state)", {}, {}};
-  const std::string As = Result(&DesignResults::steelArea);
+  const std::string As = GovResult(sec().areas.As, &DesignResults::steelArea);
   const CaseDecision decision = DecideCase(s.nu, s.mu, s.limits);
   x.rows = {
       {"NSd", "design axial force, compression positive", "γf · P",
-       In("txtGamaf") + " · " + In("txtP"), t(s.NSd, kTwo), "kN"},
+       In("txtGamaf") + " · " + GovP(), t(s.NSd, kTwo), "kN"},
       {"MSd", "design moment", "γf · Mm",
-       In("txtGamaf") + " · " + Result(&DesignResults::designMoment),
+       In("txtGamaf") + " · " +
+           GovResult(Gov().lateral.designMoment, &DesignResults::designMoment),
        t(s.MSd, kTwo), kMomentUnit},
       {"Ac", "area of the section", "π · D² / 4", Pi() + " · " + D + "² / 4",
        t(s.Ac, kTwo), "cm²"},
@@ -592,27 +642,35 @@ void Builder::Section() {
        N(s.MSd) + " / (" + N(s.Ac) + " · " + N(s.fcd) +
            " · " + D + ")",
        t(s.mu, kFour), ""},
-      {"νc,far", "concrete alone, axis at the far bars", "", "",
-       t(s.limits.nu_c_far, kFour), ""},
-      {"νc,near", "concrete alone, axis at the near bars", "", "",
-       t(s.limits.nu_c_near, kFour), ""},
-      {"μfar", "resisted under ν, axis at the far bars", "", "",
-       t(s.limits.mu_far, kFour), ""},
-      {"μnear", "resisted under ν, axis at the near bars", "", "",
-       t(s.limits.mu_near, kFour), ""},
-      {"μ0", "resisted by the plain concrete under ν", "", "",
-       t(s.limits.mu_0, kFour), ""},
+  };
+  const LimitStates states = LimitStatesOf(in(), s);
+  LimitRows(x.rows, states.far, "far", "1 − d'/D", s.limits.nu_c_far,
+            s.limits.mu_far);
+  LimitRows(x.rows, states.near, "near", "d'/D", s.limits.nu_c_near,
+            s.limits.mu_near);
+  if (states.plain) {
+    const LimitState& p = states.plainState;
+    x.rows.push_back(
+        {"μ0",
+         "plain concrete under ν, at the axis where νc = ν: the search "
+         "stopped at ξ = " + t(p.xi, kFour) + ", ν − νc = " +
+             N(s.nu - p.nu_c),
+         t("0.5 · νc − μc"),
+         t.C(kReferenceDepth) + " · " + N(p.nu_c) + " − " + N(p.mu_c),
+         t(s.limits.mu_0, kFour), ""});
+  } else {
+    x.rows.push_back({"μ0", "resisted by the plain concrete under ν",
+                      "0 unless 0 < ν < 1",
+                      "ν = " + t(s.nu, kFour), t(s.limits.mu_0, kFour), ""});
+  }
+  x.rows.push_back(
       {"case", CaseMeaning(out.designCase), CaseRule(decision, false),
        CaseRule(decision, true), std::string(1, CaseLetter(out.designCase)),
-       ""},
-  };
+       ""});
   x.notes.push_back(
-      "The limits of the case: νc,far and νc,near, the force of the concrete "
-      "alone with the neutral axis through the far bars (ξ = 1 − d'/D) and "
-      "at the near bars (ξ = d'/D); μfar and μnear, the moment those two "
-      "states resist under ν, the bars taking ν − νc whatever their area; "
-      "μ0, the moment the unreinforced section resists under ν (0 unless "
-      "0 < ν < 1).");
+      "The limits of the case, each in the state its row gives: the bars of "
+      "μfar and μnear take ν − νc whatever their area; μ0 is 0 unless "
+      "0 < ν < 1.");
   x.notes.push_back(
       "The case follows from ν and μ against these limits. For "
       "0 ≤ ν ≤ 1: \"O\" where μ ≤ μ0; otherwise \"C\" where "
@@ -629,12 +687,28 @@ void Builder::Section() {
   switch (ratio.basis) {
     case RatioBasis::Steps:
     case RatioBasis::Scan:
+    {
+      // Where the search stopped: the unbalance the final state leaves.
+      const FinalState f = GoverningFinalState(out);
       x.rows.push_back(
-          {"ξ", "neutral-axis depth over D", "", "", t(ratio.xi, kFour), ""});
-      x.rows.push_back({"εc", "strain of the compressed edge", "", "",
-                        t(ratio.eps_c, kTwo), "‰"});
-      x.rows.push_back({"εs", "strain of the far bars", "", "",
-                        t(ratio.eps_far, kTwo), "‰"});
+          {"ξ", "neutral-axis depth over D",
+           std::string(ratio.basis == RatioBasis::Scan
+                           ? "the scan's balanced state"
+                           : "the search's balanced state"),
+           "stopped at ξ = " + N(ratio.xi) + ": ΣN − NSd = " +
+               t(f.residualN(), kTwo) + " kN, ΣM − MSd = " +
+               t(f.residualM(), kTwo) + " kN·cm",
+           t(ratio.xi, kFour), ""});
+      x.rows.push_back(EdgeStrainRow(ratio.xi, ratio.eps_c));
+      const std::string farDepth = "(1 − " + In("txtdl") + " / " + D + ")";
+      x.rows.push_back(
+          {"εs", "strain of the far bars",
+           "εc · (ξ − (1 − d'/D)) / ξ",
+           ratio.xi != 0.0 ? N(ratio.eps_c) + " · (" + N(ratio.xi) + " − " +
+                                 farDepth + ") / " + N(ratio.xi)
+                           : std::string(),
+           t(ratio.eps_far, kTwo), "‰"});
+    }
       x.notes.push_back(
           std::string("Final strain state, compression positive, measured "
                       "from the edge the moment compresses") +
@@ -685,23 +759,46 @@ void Builder::Section() {
                         t.C(kMinSteelByArea) + " · " + N(s.Ac) +
                         ") = max(" + t(a.AsMinByForce, kTwo) + t.Arg() +
                         t(a.AsMinByArea, kTwo) + ")",
-                    Result(&DesignResults::minSteelArea), "cm²"});
+                    GovResult(a.AsMin, &DesignResults::minSteelArea), "cm²"});
   x.rows.push_back({"As",
                     minGoverns ? "longitudinal steel: As,min governs"
                                : "longitudinal steel: As,req governs",
                     std::string("max(As,req") + t.Arg() + "As,min)",
                     "max(" + t(a.AsRequired, kTwo) + t.Arg() +
-                        Result(&DesignResults::minSteelArea) + ")",
+                        GovResult(a.AsMin, &DesignResults::minSteelArea) + ")",
                     As, "cm²"});
   x.rows.push_back({"ρ", "steel ratio provided", "As / Ac",
                     As + " / " + N(s.Ac), t(a.rhoShown, kFour), ""});
   const SectionCheck& check = out.record.check;
-  x.rows.push_back({"MRd", "resisting moment at NSd, section with As", "", "",
-                    check.MRd ? t(*check.MRd, kTwo) : std::string("none"),
-                    kMomentUnit});
-  x.rows.push_back({"η", "utilisation of the section with As",
-                    "|(ν, μ)| over the boundary along the same ray", "",
-                    UtilisationText(check.utilisation, t), ""});
+  const double force = s.Ac * s.fcd;
+  if (check.MRd) {
+    const double muR = *check.MRd / (force * in().pileDiameter);
+    x.rows.push_back(
+        {"MRd",
+         "at NSd, section with As: the search's end on the boundary",
+         "μR · Ac · fcd · D",
+         N(muR) + " · " + N(s.Ac) + " · " + N(s.fcd) + " · " + D,
+         t(*check.MRd, kTwo), kMomentUnit});
+  } else {
+    x.rows.push_back({"MRd", "resisting moment at NSd, section with As", "",
+                      "", "none", kMomentUnit});
+  }
+  const double u = check.utilisation;
+  if (std::isfinite(u) && u > 0.0) {
+    x.rows.push_back(
+        {"η",
+         std::string("with As: the ray through the load meets the boundary at (NR") +
+             t.Arg() + "MR) = (" + t(s.NSd / u, kTwo) + t.Arg() +
+             t(s.MSd / u, kTwo) + ")",
+         s.NSd != 0.0 ? "|NSd| / |NR|" : "|MSd| / |MR|",
+         s.NSd != 0.0 ? "|" + N(s.NSd) + "| / |" + N(s.NSd / u) + "|"
+                      : "|" + N(s.MSd) + "| / |" + N(s.MSd / u) + "|",
+         UtilisationText(u, t), ""});
+  } else {
+    x.rows.push_back({"η", "utilisation of the section with As",
+                      "|(ν, μ)| over the boundary along the same ray", "",
+                      UtilisationText(u, t), ""});
+  }
   x.notes.push_back(
       "ρ = " + t(a.rhoShown, kFour) + (a.ratioAboveMax ? " > " : " ≤ ") +
       t.C(kMaxSteelRatio) + ": " +
@@ -717,6 +814,73 @@ void Builder::Section() {
 
 // The comparisons that chose the case, by symbol or with their numbers: a
 // band of ν as "νc,near < ν ≤ νc,far".
+// The rows of the limits at one bar level: the state of the neutral axis
+// there, the concrete's force and the moment the state resists under ν.
+void Builder::LimitRows(std::vector<ReportRow>& rows, const LimitState& l,
+                        const std::string& at, const std::string& xiRule,
+                        double nuC, double mu) const {
+  const SectionRecord& s = sec();
+  rows.push_back(
+      {"νc," + at,
+       "concrete alone, axis at the " + at + " bars, as the final state's "
+       "concrete; μc about the edge",
+       "νc at ξ = " + xiRule,
+       "ξ = " + (at == "far" ? "1 − " : std::string()) + In("txtdl") + " / " +
+           In("txtH") + " = " + t(l.xi, kFour) + ", εc = " +
+           t(l.eps_c, kTwo) + " ‰; μc = " + N(l.mu_c),
+       t(nuC, kFour), ""});
+  if (l.couple) {
+    rows.push_back({"μ" + at,
+                    "resisted under ν in that state; the bars' stresses sum "
+                    "to nothing there (a couple): ys is the last lever found",
+                    t("ν · (0.5 − ys) − μcs"), "", t(mu, kFour), ""});
+    return;
+  }
+  rows.push_back(
+      {"μ" + at,
+       "resisted under ν there, the bars taking ν − νc at the depth "
+       "ys = Σ σ · y / Σ σ over D",
+       t("ν · (0.5 − ys) − (μc − νc · ys)"),
+       N(s.nu) + " · (" + t.C(kReferenceDepth) + " − " + N(l.y_s) + ") − (" +
+           N(l.mu_c) + " − " + N(l.nu_c) + " · " + N(l.y_s) + ")",
+       t(mu, kFour), ""});
+}
+
+// The edge strain of the final state by the domain its ξ lies in.
+ReportRow Builder::EdgeStrainRow(double xi, double epsC) const {
+  const double delta = in().cover / in().pileDiameter;
+  const double limit = kPercentToPerMille * in().epsUd;
+  const double xiLim = kEpsCu * (1.0 - delta) / (limit + kEpsCu);
+  const std::string cover = "(1 − " + In("txtdl") + " / " + In("txtH") + ")";
+  ReportRow row{"εc", "strain of the compressed edge", "", "", t(epsC, kTwo),
+                "‰"};
+  double value = 0.0;
+  if (xi > 1.0) {
+    row.meaning = "edge strain: 2 ‰ at 3/7 of the depth, ξ > 1";
+    row.formula = "2 · 7 · ξ / (7 · ξ − 3)";
+    row.numbers = "2 · 7 · " + N(xi) + " / (7 · " + N(xi) + " − 3)";
+    value = kEpsC2 * kPivotDepthDen * xi / (kPivotDepthDen * xi - kPivotDepthNum);
+  } else if (xi >= xiLim) {
+    row.meaning = "edge strain: crushing, ξ ≥ ξlim = " + t(xiLim, kFour);
+    row.formula = "εcu";
+    row.numbers = t.C(kEpsCu);
+    value = kEpsCu;
+  } else {
+    row.meaning = "edge strain: the far bars at 10 · εud, ξ < ξlim = " +
+                  t(xiLim, kFour);
+    row.formula = "10 · εud · ξ / ((1 − d'/D) − ξ)";
+    row.numbers = "10 · " + In("txtEUD") + " · " + N(xi) + " / (" + cover +
+                  " − " + N(xi) + ")";
+    value = limit * xi / ((1.0 - delta) - xi);
+  }
+  // A state the scan reached another way: its strain as it stands.
+  if (!(std::fabs(value - epsC) <= 1e-6 * std::max(1.0, std::fabs(epsC)))) {
+    row.formula.clear();
+    row.numbers.clear();
+  }
+  return row;
+}
+
 std::string Builder::CaseRule(const CaseDecision& d, bool numbers) const {
   const char* mu = sec().mu < 0.0 ? "|μ|" : "μ";
   const auto quantity = [&](const CaseComparison& c) {
@@ -882,7 +1046,7 @@ void Builder::Shear() {
   ReportSection x{"Shear", {}, {}};
   x.rows = {
       {"Hd", "design horizontal force", "γf · H",
-       In("txtGamaf") + " · " + In("txtFh"), t(a.Hd, kTwo), "kN"},
+       In("txtGamaf") + " · " + GovH(), t(a.Hd, kTwo), "kN"},
       {"VRdmax", "crushing of the compression struts, the program's rule",
        t.C(kShearAreaFactor) + " · Ac · " + t.C(kStrutStrength) + " · fcd",
        t.C(kShearAreaFactor) + " · " + N(s.Ac) + " · " +
@@ -909,7 +1073,7 @@ void Builder::Shear() {
            " · D · fyd)",
        N(a.Vd) + " / (" + t.C(kLeverArm) + " · " +
            t.C(kEffectiveDepth) + " · " + D + " · " + N(s.fyd) + ")",
-       Result(&DesignResults::stirrupArea), "cm²/cm"},
+       GovResult(a.AswPerS, &DesignResults::stirrupArea), "cm²/cm"},
   };
   x.notes.push_back(
       "|Hd| = " + t(std::fabs(a.Hd), kTwo) + " kN " +
@@ -1030,6 +1194,7 @@ Report BuildReport(const RunOutcome& outcome, const ReportOptions& options) {
   b.Inputs();
   b.DesignData();
   b.Assumptions();
+  b.GoverningCase();
   b.Axial();
   b.Lateral();
   b.Section();

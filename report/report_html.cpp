@@ -356,10 +356,11 @@ std::string ReportHtml(const Report& report, DiagramEmbedding embedding,
     for (const std::string& note : report.loadCases->notes) h.Element("p", note);
   }
 
-  // The steps of the calculation from a new page.
+  // The steps of the calculation from a new page; after a table of load
+  // cases, which runs onto the second page, straight after it.
   for (std::size_t i = 0; i < report.sections.size(); ++i) {
     const ReportSection& s = report.sections[i];
-    if (i == 0) {
+    if (i == 0 && !report.loadCases) {
       h.Raw("<h2 class=\"new-page\" style=\"page-break-before: always\">");
       h.Text(std::to_string(number++) + ". " + s.heading);
       h.Raw("</h2>\n");

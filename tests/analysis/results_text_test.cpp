@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -129,6 +130,82 @@ TEST(ResultsTextTest, TypedBlanksTabsAndLineBreaksKeepOneCell) {
   EXPECT_EQ(lines[1], (std::vector<std::string>{"Bp", "60", "cm"}));
   EXPECT_EQ(lines[9], (std::vector<std::string>{"Bc", "1 20", "cm"}));
   EXPECT_EQ(lines[10], (std::vector<std::string>{"Dc", "80  cm", "cm"}));
+}
+
+// With several load cases the results go with the loads of the case they
+// belong to: the governing case named with its P, M and H, and its results
+// those of a run of that case alone.
+TEST(ResultsTextTest, SeveralCasesPairTheResultsWithTheGoverningCasesLoads) {
+  struct Host : RecordingHost {
+    LoadCases cases;
+    LoadCases loadCases() const override { return cases; }
+  };
+  struct Pile {
+    std::vector<LoadCaseTexts> cases;  // the first is the P, M, H fields'
+    bool eitherDirection;
+  };
+  const Pile piles[] = {
+      {{{"G", "1400", "2000", "10"}, {"W1", "1200", "20000", "100"},
+        {"W2", "400", "20000", "100"}},
+       false},
+      {{{"G", "1000", "5000", "50"}, {"W", "300", "-20000", "0"},
+        {"U", "-400", "1000", "10"}},
+       false},
+      {{{"G", "900", "1000", "10"}, {"T", "-500", "-30000", "-80"}}, true},
+  };
+  for (const Pile& pile : piles) {
+    Host host;
+    const LoadCaseTexts& first = pile.cases.front();
+    host.Type("60", "1000", first.P, first.M, first.H, "8", "5", "1");
+    host.cases.firstName = first.name;
+    host.cases.more.assign(pile.cases.begin() + 1, pile.cases.end());
+    host.cases.eitherDirection = pile.eitherDirection;
+    const RunOutcome out = DesignRun(host);
+    ASSERT_TRUE(out.completed) << out.errorText;
+    // The governing case by its name, its loads from the table above.
+    const std::string governing = out.record.governing().name;
+    const std::string suffix = " reversed";
+    const bool reversed =
+        governing.size() > suffix.size() &&
+        governing.compare(governing.size() - suffix.size(), suffix.size(), suffix) == 0;
+    const std::string named =
+        reversed ? governing.substr(0, governing.size() - suffix.size()) : governing;
+    const auto it = std::find_if(pile.cases.begin(), pile.cases.end(),
+                                 [&](const LoadCaseTexts& c) { return c.name == named; });
+    ASSERT_NE(it, pile.cases.end()) << governing;
+    const auto negated = [&](const std::string& v) {
+      if (!reversed || v == "0") return v;
+      return v[0] == '-' ? v.substr(1) : "-" + v;
+    };
+    const std::string P = it->P, M = negated(it->M), H = negated(it->H);
+
+    const auto lines = Cells(ResultsText(out, '.'));
+    // The typed loads are the first case's.
+    EXPECT_EQ(lines[3], (std::vector<std::string>{"P (case G)", first.P, "kN"}));
+    EXPECT_EQ(lines[4], (std::vector<std::string>{"M (case G)", first.M, "kN.cm"}));
+    EXPECT_EQ(lines[5], (std::vector<std::string>{"H (case G)", first.H, "kN"}));
+    const std::size_t output = kInputFields.size() + 2;
+    ASSERT_EQ(lines.size(), output + 1 + 4 + kResultFields.size());
+    EXPECT_EQ(lines[output][0], "Output");
+    const std::string of = " (case " + governing + ")";
+    EXPECT_EQ(lines[output + 1], (std::vector<std::string>{"Load case", governing, ""}));
+    EXPECT_EQ(lines[output + 2], (std::vector<std::string>{"P" + of, P, "kN"}));
+    EXPECT_EQ(lines[output + 3], (std::vector<std::string>{"M" + of, M, "kN.cm"}));
+    EXPECT_EQ(lines[output + 4], (std::vector<std::string>{"H" + of, H, "kN"}));
+
+    // The same pile with the governing case's loads typed, alone: the
+    // results are that run's.
+    RecordingHost alone;
+    alone.Type("60", "1000", P, M, H, "8", "5", "1");
+    const RunOutcome single = DesignRun(alone);
+    ASSERT_TRUE(single.completed) << single.errorText;
+    for (std::size_t i = 0; i < kResultFields.size(); ++i) {
+      const auto& cells = lines[output + 5 + i];
+      EXPECT_EQ(cells[0], kResultFields[i].symbol);
+      EXPECT_EQ(cells[1], alone.fieldText(kResultFields[i].field))
+          << governing << " " << cells[0];
+    }
+  }
 }
 
 }  // namespace

@@ -775,6 +775,8 @@ class Calculator {
   }
   double Atom() {
     if (Eat("10⁴")) return 1e4;
+    // A negative number put in: "1.5 · -100".
+    if (Eat("−") || Eat("-")) return -Atom();
     if (Eat("(")) {
       const double v = Sum();
       ok_ = ok_ && Eat(")");
@@ -810,6 +812,32 @@ class Calculator {
   std::size_t i_ = 0;
   bool ok_ = true;
 };
+
+// Evaluates every row of `r` whose numbers are a formula and compares it
+// with the value shown; returns how many rows it checked.
+int CheckNumbersGiveValues(const Report& r, char sep, const std::string& of) {
+  int checked = 0;
+  for (const ReportSection& section : r.sections) {
+    for (const ReportRow& row : section.rows) {
+      const std::string numbers = row.numbers.substr(0, row.numbers.find(" ="));
+      const auto v = Calculator(numbers, sep).Value();
+      if (row.numbers.empty() || !v) continue;
+      const auto shown = ParseNumber(row.value, sep);
+      EXPECT_TRUE(shown) << of << " " << row.symbol << " " << row.value;
+      if (!shown) continue;
+      const std::size_t at = row.value.find(sep);
+      const int decimals =
+          at == std::string::npos ? 0 : static_cast<int>(row.value.size() - at - 1);
+      // Half a unit of the last place shown, and what the seven
+      // significant digits of the numbers put in may leave.
+      EXPECT_NEAR(*v, *shown, 0.5 * std::pow(10.0, -decimals) + 2e-6 * std::fabs(*v))
+          << of << " " << row.symbol << ": " << row.numbers << " gives " << *v
+          << ", shown " << row.value;
+      ++checked;
+    }
+  }
+  return checked;
+}
 
 // Every row whose numbers are a formula gives its value at the digits the
 // value is shown with: a checker reproduces the report without guessing
@@ -857,6 +885,201 @@ TEST(Report, TheNumbersOfEveryRowGiveItsValue) {
     }
   }
   EXPECT_GT(checked, 5 * 30);
+}
+
+// A pile of several load cases: every step is the governing case's, its
+// loads stated at the top of the steps and put into every formula, so the
+// numbers give the values shown and the values are those of the case's
+// line in the table of load cases.
+TEST(Report, EveryStepOfSeveralLoadCasesIsTheGoverningCases) {
+  struct Loads {
+    const char* name;
+    double P;  // kN
+    int M;     // kN.cm
+    double H;  // kN
+  };
+  struct Pile {
+    std::array<const char*, 5> typed;  // D, L, Sb, d', eps_ud
+    std::vector<std::pair<const char*, const char*>> data;
+    std::vector<Loads> cases;          // the first is the P, M, H fields'
+    bool eitherDirection;
+    char sep;
+    bool firstGoverns;
+  };
+  const Pile piles[] = {
+      // C30/37 with αcc 0.85, B500, a stiff clay: the governing case is a
+      // wind case, light on P, reversed or not.
+      {{"80", "1800", "12", "9.5", "4.5"},
+       {{"txtfck", "30"}, {"txtfyk", "500"}, {"txtAlfacc", "0.85"},
+        {"txtNsh", "25"}, {"txtNp", "40"}},
+       {{"G", 1400, 2000, 10}, {"W1", 1200, 20000, 100}, {"W2", 400, 20000, 100}},
+       true, '.', false},
+      // The same in the comma's locale, one direction.
+      {{"80", "1800", "12", "9,5", "4,5"},
+       {{"txtfck", "30"}, {"txtfyk", "500"}, {"txtAlfacc", "0,85"},
+        {"txtNsh", "25"}, {"txtNp", "40"}},
+       {{"G", 1400, 2000, 10}, {"W1", 1200, 20000, 100}, {"W2", 400, 20000, 100}},
+       false, ',', false},
+      // The typed case governs: its texts are the steps' numbers.
+      {{"60", "1000", "8", "5", "1"},
+       {},
+       {{"G", 1000, 15000, 60}, {"Q", 800, 2000, 10}, {"U", 300, -4000, 5}},
+       false, '.', true},
+      // Uplift and a negative moment govern.
+      {{"60", "1000", "8", "5", "1"},
+       {},
+       {{"1", 900, 1000, 10}, {"T", -500, -30000, -80}},
+       true, '.', false},
+  };
+  for (const Pile& pile : piles) {
+    struct Host : RecordingHost {
+      using RecordingHost::RecordingHost;
+      LoadCases cases;
+      LoadCases loadCases() const override { return cases; }
+    } host(pile.sep);
+    const auto text = [&](double v) { return ShortestNumber(v, pile.sep); };
+    const Loads& first = pile.cases.front();
+    host.Type(pile.typed[0], pile.typed[1], text(first.P),
+              std::to_string(first.M), text(first.H), pile.typed[2],
+              pile.typed[3], pile.typed[4]);
+    for (const auto& [field, value] : pile.data) host[field] = value;
+    host.cases.firstName = first.name;
+    for (std::size_t k = 1; k < pile.cases.size(); ++k) {
+      const Loads& c = pile.cases[k];
+      host.cases.more.push_back(
+          {c.name, text(c.P), std::to_string(c.M), text(c.H)});
+    }
+    host.cases.eitherDirection = pile.eitherDirection;
+    const RunOutcome out = DesignRun(host);
+    ASSERT_TRUE(out.completed) << out.errorText;
+    const Report r = BuildReport(out, Options(pile.sep));
+    const std::string of = std::string(pile.typed[0]) + " " + pile.cases[1].name;
+    // Every formula's numbers give its value.
+    EXPECT_GT(CheckNumbersGiveValues(r, pile.sep, of), 30) << of;
+
+    // The governing case, as the table of load cases marks it.
+    ASSERT_TRUE(r.loadCases.has_value()) << of;
+    std::string governing;
+    std::vector<std::string> line;
+    for (const auto& row : r.loadCases->rows) {
+      const std::string mark = " (governs)";
+      if (row[0].size() > mark.size() &&
+          row[0].compare(row[0].size() - mark.size(), mark.size(), mark) == 0) {
+        governing = row[0].substr(0, row[0].size() - mark.size());
+        line = row;
+      }
+    }
+    ASSERT_FALSE(governing.empty()) << of;
+    EXPECT_EQ(governing == first.name, pile.firstGoverns) << of << " " << governing;
+
+    // Its loads from this test's own table, a reversed case's M and H the
+    // other way.
+    const std::string reversed = " reversed";
+    const bool isReversed =
+        governing.size() > reversed.size() &&
+        governing.compare(governing.size() - reversed.size(), reversed.size(),
+                          reversed) == 0;
+    const std::string named =
+        isReversed ? governing.substr(0, governing.size() - reversed.size())
+                   : governing;
+    const auto loads = std::find_if(pile.cases.begin(), pile.cases.end(),
+                                    [&](const Loads& c) { return c.name == named; });
+    ASSERT_NE(loads, pile.cases.end()) << of << " " << governing;
+    const double sign = isReversed ? -1.0 : 1.0;
+    const double P = loads->P, M = sign * loads->M, H = sign * loads->H + 0.0;
+
+    // Stated at the top of the steps: the case and its P, M and H, before
+    // the first step that computes.
+    std::size_t top = r.sections.size(), axial = r.sections.size();
+    for (std::size_t i = 0; i < r.sections.size(); ++i) {
+      if (r.sections[i].heading.find("Governing load case") != std::string::npos) top = i;
+      if (r.sections[i].heading.find("Axial capacity") != std::string::npos) axial = i;
+    }
+    ASSERT_LT(top, axial) << of;
+    EXPECT_NE(r.sections[top].heading.find(governing), std::string::npos) << of;
+    EXPECT_EQ(FindRow(r, "load case")->value, governing) << of;
+    EXPECT_EQ(Shown(FindRow(r, "P")->value, pile.sep), P) << of;
+    EXPECT_EQ(Shown(FindRow(r, "M")->value, pile.sep), M) << of;
+    EXPECT_EQ(Shown(FindRow(r, "H")->value, pile.sep), H) << of;
+
+    // The steps use those loads: NSd = γf P, Hd = γf H by hand, with the
+    // program's γf of 1.5.
+    EXPECT_NEAR(Shown(FindRow(r, "NSd")->value, pile.sep), 1.5 * P, 0.005) << of;
+    EXPECT_NEAR(Shown(FindRow(r, "Hd")->value, pile.sep), 1.5 * H, 0.005) << of;
+    // ... and the steps' values are the case's line of the table.
+    EXPECT_EQ(FindRow(r, "NSd")->value, line[1]) << of;
+    EXPECT_EQ(Shown(FindRow(r, "MSd")->value, pile.sep),
+              Shown(line[2], pile.sep)) << of;
+    EXPECT_EQ(FindRow(r, "Mm")->value, line[3]) << of;
+    EXPECT_EQ(FindRow(r, "δ")->value, line[4]) << of;
+    EXPECT_EQ(FindRow(r, "Asw/s")->value, line[8]) << of;
+
+  }
+}
+
+// The limits of the case, the final state's ξ and strains, MRd and the
+// utilisation each say how they were found: a formula whose numbers give
+// the value, or the search that produced it and the state it stopped at.
+TEST(Report, LimitsStatesAndResistanceSayHowTheyWereFound) {
+  const struct {
+    std::array<const char*, 8> typed;  // D, L, P, M, H, Sb, d', eps_ud
+  } piles[] = {
+      {{"60", "1000", "1000", "5000", "50", "8", "5", "1"}},       // C
+      {{"90", "1500", "2500", "-18000", "120", "7", "6", "0.8"}},  // negative M
+      {{"45", "800", "-300", "4000", "25", "6", "4", "1.5"}},      // tension
+      {{"120", "2400", "6000", "30000", "300", "20", "7.5", "2"}},
+      {{"30", "600", "900", "200", "5", "6", "4", "1"}},           // case A
+      {{"80", "1800", "400", "20000", "100", "12", "9.5", "4.5"}},
+  };
+  for (const auto& pile : piles) {
+    RecordingHost host;
+    const auto& v = pile.typed;
+    host.Type(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+    const RunOutcome out = DesignRun(host);
+    ASSERT_TRUE(out.completed) << out.errorText;
+    const Report r = BuildReport(out, Options('.'));
+    const std::string of = std::string(v[0]) + "/" + v[2];
+    const SectionRecord& s = out.record.section();
+    // Found by a formula: its numbers evaluate.
+    std::vector<std::string> evaluated = {"μfar", "μnear"};
+    if (s.nu > 0.0 && s.nu < 1.0) evaluated.push_back("μ0");
+    if (r.diagram.MRd) evaluated.push_back("MRd");
+    if (std::isfinite(r.diagram.utilisation) && r.diagram.utilisation > 0.0) {
+      evaluated.push_back("η");
+    }
+    if (HasStrainState(s.ratio.basis)) evaluated.push_back("εs");
+    for (const std::string& symbol : evaluated) {
+      const ReportRow* row = FindRow(r, symbol);
+      ASSERT_NE(row, nullptr) << of << " " << symbol;
+      EXPECT_FALSE(row->formula.empty()) << of << " " << symbol;
+      EXPECT_TRUE(Calculator(row->numbers, '.').Value().has_value())
+          << of << " " << symbol << ": " << row->numbers;
+    }
+    // Found at a state: the state is given.
+    for (const char* symbol : {"νc,far", "νc,near"}) {
+      const ReportRow* row = FindRow(r, symbol);
+      ASSERT_NE(row, nullptr) << of << " " << symbol;
+      EXPECT_FALSE(row->formula.empty()) << of << " " << symbol;
+      EXPECT_NE(row->numbers.find("ξ = "), std::string::npos) << of << " " << symbol;
+    }
+    // ξ far and near by hand from d' and D.
+    const double delta = std::stod(v[6]) / std::stod(v[0]);
+    // "ξ = 1 − 5 / 60 = 0.9167, εc = ...": the state's ξ after its rule.
+    const auto stateXi = [](const ReportRow* row) {
+      const std::string& n = row->numbers;
+      const std::size_t from = n.find(" = ", n.find("ξ = ") + 4) + 3;
+      return Shown(n.substr(from, n.find(',', from) - from));
+    };
+    EXPECT_NEAR(stateXi(FindRow(r, "νc,far")), 1.0 - delta, 5.0001e-5) << of;
+    EXPECT_NEAR(stateXi(FindRow(r, "νc,near")), delta, 5.0001e-5) << of;
+    if (HasStrainState(s.ratio.basis)) {
+      EXPECT_NE(FindRow(r, "ξ")->numbers.find("stopped at ξ = "), std::string::npos)
+          << of;
+      EXPECT_NE(FindRow(r, "ξ")->numbers.find("ΣN − NSd = "), std::string::npos)
+          << of;
+    }
+    EXPECT_GT(CheckNumbersGiveValues(r, '.', of), 30) << of;
+  }
 }
 
 TEST(SuggestBars, SmallestDiameterWhoseAreaIsEnough) {

@@ -1,5 +1,6 @@
 #include "ui/report_print.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,9 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
 #include <QUrl>
 
 #include "analysis/number_text.h"
@@ -33,6 +37,44 @@ korven::LastRun WorkedExample(char sep) {
   run.outcome = korven::DesignRun(host);
   run.sep = sep;
   return run;
+}
+
+// A pile of several load cases with long names, as the window runs it.
+korven::LastRun SeveralCases() {
+  struct Host : korven::testing::RecordingHost {
+    korven::LoadCases loadCases() const override {
+      korven::LoadCases c;
+      c.firstName = "G governs the permanent loads";
+      c.more = {{"W1 wind from the north-westerly direction", "1200", "20000", "100"},
+                {"W2", "400", "20000", "100"},
+                {"Accidentalloadcasewithaverylongnamewithoutspaces", "1000", "1000", "10"}};
+      c.eitherDirection = true;
+      return c;
+    }
+  } host;
+  host.Type("80", "1800", "1400", "2000", "10", "12", "9.5", "4.5");
+  host["txtfck"] = "30";
+  host["txtfyk"] = "500";
+  host["txtAlfacc"] = "0.85";
+  host["txtNsh"] = "25";
+  host["txtNp"] = "40";
+  host.drawingFile.reset();
+  korven::LastRun run;
+  run.outcome = korven::DesignRun(host);
+  run.sep = '.';
+  return run;
+}
+
+// The text of a printed PDF, pages split at form feeds, by pdftotext in
+// reading order; empty where it cannot be read.
+QStringList PdfPages(const QString& pdf) {
+  const QString pdftotext =
+      QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  QProcess text;
+  text.start(pdftotext, {pdf, QStringLiteral("-")});
+  if (!text.waitForFinished(60000) || text.exitCode() != 0) return {};
+  return QString::fromUtf8(text.readAllStandardOutput())
+      .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
 }
 
 const QByteArray kSvg =
@@ -56,6 +98,8 @@ class ReportPrintTest : public QObject {
   void documentCarriesTheDiagram();
   void everyRowIsWholeOnItsPage_data();
   void everyRowIsWholeOnItsPage();
+  void loadCaseNamesBreakBetweenWords();
+  void longTitleBlockFieldsArePrintedWhole();
 };
 
 void ReportPrintTest::pdfHoldsTheResultsAsShown_data() {
@@ -103,7 +147,9 @@ void ReportPrintTest::pdfHoldsTheResultsAsShown() {
   // Every page headed by the title block and counted; page 1 the verdict,
   // the checks and the pictures, the steps from page 2 on.
   const QStringList pages = printed.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
-  QVERIFY2(pages.size() >= 2 && pages.size() <= 4, qPrintable(QString::number(pages.size())));
+  // (Five at most: the section design gives the state behind each of its
+  // limits and searches.)
+  QVERIFY2(pages.size() >= 2 && pages.size() <= 5, qPrintable(QString::number(pages.size())));
   for (qsizetype k = 0; k < pages.size(); ++k) {
     QVERIFY2(pages[k].contains(QStringLiteral("page %1 of %2").arg(k + 1).arg(pages.size())),
              qPrintable(pages[k].left(300)));
@@ -257,6 +303,98 @@ void ReportPrintTest::everyRowIsWholeOnItsPage() {
   // The same text unpaged would run rows over the feet of some pages.
   whole->setPageSize(QSizeF(688, 983));
   QVERIFY(whole->pageCount() >= 2);
+}
+
+// The table of load cases on the printed page: each name breaks between
+// its words (a word too long for the column at most in pieces), the table
+// no wider than the page, and the steps follow it on the same page rather
+// than leave the rest of it blank.
+void ReportPrintTest::loadCaseNamesBreakBetweenWords() {
+  const korven::LastRun run = SeveralCases();
+  QVERIFY2(run.outcome.completed, run.outcome.errorText.c_str());
+  const korven::Report report = korven::ReportOf(run);
+  const QSizeF page(688, 983);
+  const auto document = korven::PagedReportDocument(report, 96, page);
+  QAbstractTextDocumentLayout* layout = document->documentLayout();
+
+  QTextTable* cases = nullptr;
+  for (QTextFrame* frame : document->rootFrame()->childFrames()) {
+    auto* table = qobject_cast<QTextTable*>(frame);
+    if (table != nullptr &&
+        table->cellAt(0, 0).firstCursorPosition().block().text() ==
+            QLatin1String("Load case")) {
+      cases = table;
+    }
+  }
+  QVERIFY(cases != nullptr);
+  QVERIFY2(layout->frameBoundingRect(cases).width() <= page.width() + 0.5,
+           qPrintable(QString::number(layout->frameBoundingRect(cases).width())));
+  int broken = 0;
+  for (int r = 1; r < cases->rows(); ++r) {
+    const QTextTableCell cell = cases->cellAt(r, 0);
+    for (QTextBlock b = cell.firstCursorPosition().block();
+         b.isValid() && b.position() <= cell.lastCursorPosition().position();
+         b = b.next()) {
+      const QString text = b.text();
+      const QTextLayout* lines = b.layout();
+      for (int i = 1; i < lines->lineCount(); ++i) {
+        const int at = lines->lineAt(i).textStart();
+        const QChar before = text.at(at - 1);
+        QVERIFY2(before == QLatin1Char(' ') || before == QChar(0x200B),
+                 qPrintable(text.left(at) + QStringLiteral(" / ") + text.mid(at)));
+        ++broken;
+      }
+    }
+  }
+  QVERIFY(broken > 0);  // the long names do take more than a line
+
+  // The first step straight after the notes of the table.
+  QTextBlock notes;
+  QTextBlock steps;
+  for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+    if (b.text().startsWith(QLatin1String("Every case designed"))) notes = b;
+    if (b.text().endsWith(QLatin1String(". Inputs"))) steps = b;
+  }
+  QVERIFY(notes.isValid() && steps.isValid());
+  const double gap = layout->blockBoundingRect(steps).top() -
+                     layout->blockBoundingRect(notes).bottom();
+  QVERIFY2(gap < 60.0, qPrintable(QString::number(gap)));
+}
+
+// Long fields of the title block are printed whole, on two lines at a
+// smaller size where one will not hold them.
+void ReportPrintTest::longTitleBlockFieldsArePrintedWhole() {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+    QSKIP("pdftotext is not installed (Debian: poppler-utils)");
+  }
+  korven::LastRun run = WorkedExample('.');
+  run.titleBlock.project =
+      "Extension of the municipal water treatment works, stage two, "
+      "northern reservoir foundations and pumping station";
+  run.titleBlock.pileMark = "P-117/B grid line 14 between C and D";
+  run.titleBlock.engineer = "A. Longname of Engineering Consultants Limited";
+  run.titleBlock.revision = "C2 for construction";
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+  QString error;
+  QVERIFY2(korven::SaveReportPdf(korven::ReportOf(run), pdf, &error),
+           qPrintable(error));
+  const QStringList pages = PdfPages(pdf);
+  QVERIFY(pages.size() >= 2);
+  for (const std::string* field :
+       {&run.titleBlock.project, &run.titleBlock.pileMark,
+        &run.titleBlock.engineer, &run.titleBlock.revision}) {
+    const QStringList words =
+        QString::fromStdString(*field).split(QLatin1Char(' '));
+    for (const QString& page : pages) {
+      // Each word whole on every page, none cut off at the cell's end.
+      const QStringList printed =
+          page.simplified().split(QLatin1Char(' '));
+      for (const QString& word : words) {
+        QVERIFY2(printed.contains(word), qPrintable(word));
+      }
+    }
+  }
 }
 
 QTEST_MAIN(ReportPrintTest)
