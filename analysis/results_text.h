@@ -16,7 +16,9 @@ namespace korven {
 // and one line per result (symbol, value as the window shows it with the
 // decimal separator `sep`, unit). Three cells a line, so a value lands in
 // one column of the sheet; a tab or line break typed in a text becomes a
-// space. For a completed run (outcome.completed).
+// space; a cell a spreadsheet would run as a formula (=, +, -, @ first,
+// not a number) is marked as text by a leading ' (LooksLikeFormula). For
+// a completed run (outcome.completed).
 std::string ResultsText(const RunOutcome& outcome, char sep);
 
 // The line under the results after a run of several cases: the governing

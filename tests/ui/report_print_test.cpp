@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -17,6 +18,7 @@
 #include <QUrl>
 
 #include "analysis/number_text.h"
+#include "print/report_pages.h"
 #include "print/report_paint.h"
 #include "report/report.h"
 #include "support/recording_host.h"
@@ -54,6 +56,7 @@ class ReportPrintTest : public QObject {
   void diagramImageKeepsItsSizeAtPrintResolution_data();
   void diagramImageKeepsItsSizeAtPrintResolution();
   void documentCarriesTheDiagram();
+  void pdfDrawsThePicturesAsLinesAndText();
   void everyRowIsWholeOnItsPage_data();
   void everyRowIsWholeOnItsPage();
 };
@@ -192,12 +195,52 @@ void ReportPrintTest::diagramImageKeepsItsSizeAtPrintResolution() {
 
 void ReportPrintTest::documentCarriesTheDiagram() {
   const korven::Report report = korven::ReportOf(WorkedExample('.'));
-  const auto document = korven::ReportDocument(report, 600);
+  const auto document = korven::ReportDocument(report);
   QVERIFY(document->toHtml().contains(QLatin1String(korven::kDiagramImageName)));
-  const QVariant image = document->resource(
+  // The picture is the drawing itself, to be drawn as lines and text.
+  const QVariant svg = document->resource(
       QTextDocument::ImageResource,
       QUrl(QString::fromLatin1(korven::kDiagramImageName)));
-  QVERIFY(!image.value<QImage>().isNull());
+  QCOMPARE(svg.toByteArray(), QByteArray::fromStdString(korven::DiagramSvg(report)));
+}
+
+void ReportPrintTest::pdfDrawsThePicturesAsLinesAndText() {
+  // No picture is an image in the file: a page of a report costs what its
+  // text and lines cost, and the drawings stay sharp at any zoom.
+  korven::InputTexts texts;
+  korven::SetDefaultTexts(texts, '.');
+  const QStringList typed{"60", "1000", "1000", "5000", "50", "8", "5", "1"};
+  for (qsizetype i = 0; i < typed.size(); ++i) {
+    texts[static_cast<std::size_t>(i)] = typed[i].toStdString();
+  }
+  korven::LoadCases cases;
+  cases.more = {{"W2", "300", "-20000", "0"}, {"W3", "1500", "20000", "100"}};
+  korven::LastRun run;
+  run.outcome = korven::ComputeRun(texts, korven::ComputeOptions{'.'}, cases);
+  run.sep = '.';
+  QVERIFY(run.outcome.completed);
+  const korven::Report report = korven::ReportOf(run);
+
+  QTemporaryDir dir;
+  const QString one = dir.filePath(QStringLiteral("one.pdf"));
+  const QString ten = dir.filePath(QStringLiteral("ten.pdf"));
+  std::string error;
+  QVERIFY2(korven::WriteReportPdf({report}, one.toStdString(), &error),
+           error.c_str());
+  QVERIFY2(korven::WriteReportPdf(std::vector<korven::Report>(10, report),
+                                  ten.toStdString(), &error),
+           error.c_str());
+  QFile file(ten);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  QVERIFY(bytes.startsWith("%PDF-"));
+  QVERIFY(!bytes.contains("/Subtype /Image"));
+  QVERIFY(!bytes.contains("/Subtype/Image"));
+  // Ten reports: ten times the pages, the font once, each further report
+  // a few tens of kilobytes.
+  const qint64 first = QFileInfo(one).size();
+  const qint64 more = (bytes.size() - first) / 9;
+  QVERIFY2(more < 120 * 1024, qPrintable(QString::number(more)));
 }
 
 void ReportPrintTest::everyRowIsWholeOnItsPage_data() {
@@ -244,14 +287,14 @@ void ReportPrintTest::everyRowIsWholeOnItsPage() {
     }
     return found;
   };
-  const auto whole = korven::ReportDocument(report, 96);
+  const auto whole = korven::ReportDocument(report);
   const QList<int> rows = marks(*whole);
   QVERIFY(rows.size() > 40);
   for (qsizetype i = 0; i < rows.size(); ++i) QCOMPARE(rows[i], int(i));
 
   // A page of A4's text: no row runs over its foot, and every row is there
   // once, in its order, however the tables were cut.
-  const auto paged = korven::PagedReportDocument(report, 96, QSizeF(688, 983));
+  const auto paged = korven::PagedReportDocument(report, QSizeF(688, 983));
   QCOMPARE(korven::FirstSplitRow(*paged), -1);
   QCOMPARE(marks(*paged), rows);
   // The same text unpaged would run rows over the feet of some pages.
