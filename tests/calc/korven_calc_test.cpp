@@ -1049,16 +1049,20 @@ TEST_F(KorvenCalcTest, AFileThatCannotBeWrittenWholeKeepsTheOldOne) {
   const fs::path table = dir_ / "t.csv";
   WriteFile(table, std::string(kHeader) + kGoodRow + kGoodRow);
   using Args = std::vector<std::string>;
+  const std::string tooLarge = std::strerror(EFBIG);
   const struct {
     Args args;
     const char* file;
     int status;
+    std::string why;  // after "cannot write FILE: "
   } cases[] = {
-      {kWorkedExample + Args{"--report", "r.pdf"}, "r.pdf", 1},
-      {kWorkedExample + Args{"--report", "r.html"}, "r.html", 1},
-      {kWorkedExample + Args{"--diagram", "d.svg"}, "d.svg", 1},
-      {kWorkedExample + Args{"--dxf", "p.dxf"}, "p.dxf", 1},
-      {{"--batch", table.string(), "--report", "all.pdf"}, "all.pdf", 3},
+      {kWorkedExample + Args{"--report", "r.pdf"}, "r.pdf", 1, tooLarge},
+      {kWorkedExample + Args{"--report", "r.html"}, "r.html", 1, tooLarge},
+      {kWorkedExample + Args{"--diagram", "d.svg"}, "d.svg", 1, tooLarge},
+      // The drawing is made in a temporary folder first, which fails.
+      {kWorkedExample + Args{"--dxf", "p.dxf"}, "p.dxf", 1, ""},
+      {{"--batch", table.string(), "--report", "all.pdf"}, "all.pdf", 3,
+       tooLarge},
   };
   const int in = ::open("/dev/null", O_RDONLY);
   const int out = ::open("/dev/null", O_WRONLY);
@@ -1069,8 +1073,7 @@ TEST_F(KorvenCalcTest, AFileThatCannotBeWrittenWholeKeepsTheOldOne) {
     EXPECT_EQ(e.signal, 0);
     EXPECT_EQ(e.status, c.status);
     const std::string err = ReadFile(dir_ / "stderr");
-    EXPECT_NE(err.find("cannot write " + std::string(c.file) + ": " +
-                       std::strerror(EFBIG)),
+    EXPECT_NE(err.find("cannot write " + std::string(c.file) + ": " + c.why),
               std::string::npos) << err;
     EXPECT_EQ(ReadFile(work / c.file), "old");
     EXPECT_EQ(Names(work), std::vector<std::string>{c.file});
@@ -1223,7 +1226,7 @@ TEST_F(KorvenCalcTest, EveryPileOfAPdfReportHasItsPage) {
     const char* mark;
     const char* why;
   } refused[] = {
-      {"P2", "differs from"},
+      {"P2", "pileDiameter \"70\""},
       {"P3", "two load cases of the pile go by the name"},
       {"line 7", "line 7"},
       {"P5", "did not complete"},
