@@ -23,9 +23,4 @@ bool LooksLikeFormula(std::string_view text) {
   return !number;
 }
 
-void AppendSpreadsheetCell(std::string& out, std::string_view text) {
-  if (LooksLikeFormula(text)) out += kTextCellMark;
-  out.append(text);
-}
-
 }  // namespace korven

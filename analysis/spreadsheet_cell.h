@@ -3,7 +3,6 @@
 // stay text: a cell a spreadsheet would take for a formula is marked as
 // text the way spreadsheets' own exporters mark it.
 
-#include <string>
 #include <string_view>
 
 namespace korven {
@@ -14,11 +13,8 @@ inline constexpr char kTextCellMark = '\'';
 // True when a spreadsheet could take the cell `text` for a formula: it
 // begins with =, +, -, @, a tab or a carriage return, and is not a number
 // (-5.2, +3, -1e-5, -5,2 stay as they are: a sheet reads them as numbers,
-// never as formulas).
+// never as formulas). Such a cell is written after kTextCellMark: "=1+2"
+// as "'=1+2".
 bool LooksLikeFormula(std::string_view text);
-
-// Appends the cell `text` to `out`, after kTextCellMark where
-// LooksLikeFormula: "=1+2" becomes "'=1+2", "-5.2" stays "-5.2".
-void AppendSpreadsheetCell(std::string& out, std::string_view text);
 
 }  // namespace korven
