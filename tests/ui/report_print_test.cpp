@@ -1,5 +1,7 @@
 #include "ui/report_print.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +52,7 @@ class ReportPrintTest : public QObject {
  private slots:
   void pdfHoldsTheResultsAsShown_data();
   void pdfHoldsTheResultsAsShown();
+  void pdfToAFolderIsRefused_data();
   void pdfToAFolderIsRefused();
   void reportFolderIsThePrintDialogs_data();
   void reportFolderIsThePrintDialogs();
@@ -124,12 +127,41 @@ void ReportPrintTest::pdfHoldsTheResultsAsShown() {
       QRegularExpression::MultilineOption)));
 }
 
+void ReportPrintTest::pdfToAFolderIsRefused_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("says");
+  QTest::newRow("folder") << "folder" << "is a folder, not an ordinary file";
+  QTest::newRow("named pipe") << "pipe" << "is a named pipe (FIFO), not an ordinary file";
+  QTest::newRow("link to a device")
+      << "link" << "is a link to /dev/null, which is a character device";
+}
+
 void ReportPrintTest::pdfToAFolderIsRefused() {
+  // Only an ordinary file is replaced: what stands in its place is left
+  // as it is, and nothing is written beside it.
+  QFETCH(QString, kind);
+  QFETCH(QString, says);
   QTemporaryDir dir;
+  const QString target = dir.filePath(QStringLiteral("report.pdf"));
+  if (kind == QLatin1String("folder")) {
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("report.pdf")));
+  } else if (kind == QLatin1String("pipe")) {
+    QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0644), 0);
+  } else {
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), target));
+  }
   QString error;
   QVERIFY(!korven::SaveReportPdf(korven::ReportOf(WorkedExample('.')),
-                                 dir.path(), &error));
-  QVERIFY(!error.isEmpty());
+                                 target, &error));
+  QVERIFY2(error.contains(says), qPrintable(error));
+  struct stat st {};
+  QCOMPARE(::lstat(QFile::encodeName(target).constData(), &st), 0);
+  QCOMPARE(S_ISDIR(st.st_mode), kind == QLatin1String("folder"));
+  QCOMPARE(S_ISFIFO(st.st_mode), kind == QLatin1String("pipe"));
+  QCOMPARE(S_ISLNK(st.st_mode), kind == QLatin1String("link"));
+  QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden |
+                                      QDir::System | QDir::NoDotAndDotDot),
+           QStringList{QStringLiteral("report.pdf")});
 }
 
 void ReportPrintTest::reportFolderIsThePrintDialogs_data() {
