@@ -10,7 +10,9 @@
 #include <cstring>
 #include <ctime>
 #include <random>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace korven {
 
@@ -33,6 +35,8 @@ class Fd {
   ~Fd() { Close(); }
   int get() const { return fd_; }
   bool ok() const { return fd_ >= 0; }
+  // Hands the descriptor over: no longer closed here.
+  void Release() { fd_ = -1; }
   void Reset(int fd) {
     Close();
     fd_ = fd;
@@ -138,7 +142,7 @@ void RemoveStaleTemps(int dirFd, std::string_view prefix) {
   ::closedir(dir);
 }
 
-bool WriteAll(int fd, const std::string& data) {
+bool WriteAll(int fd, std::string_view data) {
   std::size_t done = 0;
   while (done < data.size()) {
     const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
@@ -167,76 +171,140 @@ std::string WriteDrawingFile(const fs::path& path, const DrawingLines& lines) {
 }
 
 std::string ReplaceFile(const fs::path& path, const std::string& content) {
+  FileReplacement file(path);
+  file.Write(content);
+  file.Commit();
+  return file.error();
+}
+
+FileReplacement::FileReplacement(const fs::path& path) {
   Target target;
   if (std::string reason = ResolveTarget(path, target); !reason.empty()) {
-    return reason;
+    error_ = std::move(reason);
+    return;
   }
-  const std::string via =
-      target.followedLink
-          ? " (the link " + path.string() + " leads to " + target.path.string() + ")"
-          : std::string();
-  auto failed = [&via](int err) { return std::strerror(err) + via; };
-
+  if (target.followedLink) {
+    via_ = " (the link " + path.string() + " leads to " +
+           target.path.string() + ")";
+  }
   if (target.exists && !S_ISREG(target.st.st_mode)) {
-    return (target.followedLink
-                ? path.string() + " is a link to " + target.path.string() + ", which is "
-                : target.path.string() + " is ") +
-           KindText(target.st.st_mode) + ", not an ordinary file";
+    error_ = (target.followedLink
+                  ? path.string() + " is a link to " + target.path.string() +
+                        ", which is "
+                  : target.path.string() + " is ") +
+             KindText(target.st.st_mode) + ", not an ordinary file";
+    return;
   }
-  const std::string name = target.path.filename().string();
-  if (name.empty() || name == "." || name == "..") {
-    return target.path.string() + " does not name a file";
+  name_ = target.path.filename().string();
+  if (name_.empty() || name_ == "." || name_ == "..") {
+    error_ = target.path.string() + " does not name a file";
+    return;
   }
   const fs::path dirPath =
       target.path.has_parent_path() ? target.path.parent_path() : fs::path(".");
   Fd dir(::open(dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.ok()) return failed(errno);
+  if (!dir.ok()) {
+    error_ = std::strerror(errno) + via_;
+    return;
+  }
 
   long nameMax = ::fpathconf(dir.get(), _PC_NAME_MAX);
   if (nameMax <= 0) nameMax = kDefaultNameMax;
-  const std::string prefix = TempPrefix(name, nameMax);
+  const std::string prefix = TempPrefix(name_, nameMax);
   RemoveStaleTemps(dir.get(), prefix);
 
   // A fresh temporary file, created exclusively: never one another writer
   // is still filling.
   std::random_device seed;
   std::mt19937 gen(seed());
-  std::string tmpName;
   Fd file(-1);
   for (int attempt = 0; attempt < 16 && !file.ok(); ++attempt) {
     char digits[kTempDigits + 1];
     std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(gen()));
-    tmpName = prefix + digits + std::string(kTempSuffix);
-    file.Reset(::openat(dir.get(), tmpName.c_str(),
+    tmpName_ = prefix + digits + std::string(kTempSuffix);
+    file.Reset(::openat(dir.get(), tmpName_.c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!file.ok() && errno != EEXIST) return failed(errno);
+    if (!file.ok() && errno != EEXIST) {
+      error_ = std::strerror(errno) + via_;
+      return;
+    }
   }
-  if (!file.ok()) return failed(EEXIST);
-
-  auto discard = [&](int err) {
-    file.Close();
-    ::unlinkat(dir.get(), tmpName.c_str(), 0);
-    return failed(err);
-  };
+  if (!file.ok()) {
+    error_ = std::strerror(EEXIST) + via_;
+    return;
+  }
+  dir_ = dir.get();
+  file_ = file.get();
+  dir.Release();
+  file.Release();
   if (target.exists) {
     // Owner first: a change of owner clears the set-id bits.
     if ((target.st.st_uid != ::geteuid() || target.st.st_gid != ::getegid()) &&
-        ::fchown(file.get(), target.st.st_uid, target.st.st_gid) != 0) {
+        ::fchown(file_, target.st.st_uid, target.st.st_gid) != 0) {
       // Not allowed to give it away: the file stays ours.
     }
-    if (::fchmod(file.get(), target.st.st_mode & 07777) != 0) return discard(errno);
+    if (::fchmod(file_, target.st.st_mode & 07777) != 0) Discard(errno);
   }
-  if (!WriteAll(file.get(), content) || ::fsync(file.get()) != 0 ||
-      !file.Close()) {
-    return discard(errno);
+}
+
+FileReplacement::~FileReplacement() {
+  if (file_ >= 0) Discard(0);
+  if (dir_ >= 0) ::close(dir_);
+}
+
+void FileReplacement::Discard(int err) {
+  if (file_ >= 0) {
+    ::close(file_);
+    file_ = -1;
+    ::unlinkat(dir_, tmpName_.c_str(), 0);
   }
-  if (::renameat(dir.get(), tmpName.c_str(), dir.get(), name.c_str()) != 0) {
-    return discard(errno);
+  if (err != 0 && error_.empty()) error_ = std::strerror(err) + via_;
+}
+
+bool FileReplacement::Write(std::string_view data) {
+  if (!error_.empty()) return false;
+  if (file_ < 0) {
+    error_ = "the file is already complete";
+    return false;
+  }
+  if (!WriteAll(file_, data)) {
+    Discard(errno);
+    return false;
+  }
+  return true;
+}
+
+bool FileReplacement::Commit() {
+  if (!error_.empty()) return false;
+  if (file_ < 0) {
+    error_ = "the file is already complete";
+    return false;
+  }
+  if (::fsync(file_) != 0) {
+    Discard(errno);
+    return false;
+  }
+  const int fd = file_;
+  file_ = -1;
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlinkat(dir_, tmpName_.c_str(), 0);
+    error_ = std::strerror(err) + via_;
+    return false;
+  }
+  if (::renameat(dir_, tmpName_.c_str(), dir_, name_.c_str()) != 0) {
+    const int err = errno;
+    ::unlinkat(dir_, tmpName_.c_str(), 0);
+    error_ = std::strerror(err) + via_;
+    return false;
   }
   // The rename itself reaches the disk with the folder (some file systems
   // cannot flush a folder and say EINVAL: nothing more to do there).
-  if (::fsync(dir.get()) != 0 && errno != EINVAL) return failed(errno);
-  return std::string();
+  if (::fsync(dir_) != 0 && errno != EINVAL) {
+    error_ = std::strerror(errno) + via_;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace korven

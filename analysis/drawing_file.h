@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace korven {
 
@@ -46,5 +47,38 @@ std::string WriteDrawingFile(const std::filesystem::path& path,
 // program hands over (the drawing file, a report, a diagram).
 std::string ReplaceFile(const std::filesystem::path& path,
                         const std::string& content);
+
+// The same writer for a file made in parts (a PDF of many pages): the
+// target is checked and the temporary file made when it is constructed,
+// each part written as it comes, and the file put in its place by Commit.
+// Destroyed without Commit, or after a failure, it leaves the old file (or
+// none) and no temporary file.
+class FileReplacement {
+ public:
+  explicit FileReplacement(const std::filesystem::path& path);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // Empty while all is well; otherwise the first reason the file cannot
+  // be written, as ReplaceFile gives it.
+  const std::string& error() const { return error_; }
+  // Appends `data`; false (error() set) when it, or an earlier step,
+  // failed. Nothing is written after a failure.
+  bool Write(std::string_view data);
+  // Flushes the file to disk, closes it and renames it over the target;
+  // false (error() set) when any of these failed, or an earlier step did.
+  bool Commit();
+
+ private:
+  void Discard(int err);
+
+  std::string error_;
+  std::string via_;       // the link followed, for the messages
+  std::string tmpName_;   // in the target's folder
+  std::string name_;      // the target's name in its folder
+  int dir_ = -1;
+  int file_ = -1;
+};
 
 }  // namespace korven

@@ -16,10 +16,12 @@ namespace korven {
 // and one line per result (symbol, value as the window shows it with the
 // decimal separator `sep`, unit). Three cells a line, so a value lands in
 // one column of the sheet; a tab or line break typed in a text becomes a
-// space. With several load cases the P, M and H lines of the inputs are
-// named with the first case ("P (case G)"), and the outputs start with the
-// governing case, whose results they are: "Load case<TAB>W2<TAB>", then its
-// P, M and H ("P (case W2)"). For a completed run (outcome.completed).
+// space; a cell a spreadsheet would run as a formula (=, +, -, @ first,
+// not a number) is marked as text by a leading ' (LooksLikeFormula). With
+// several load cases the P, M and H lines of the inputs are named with the
+// first case ("P (case G)"), and the outputs start with the governing case,
+// whose results they are: "Load case<TAB>W2<TAB>", then its P, M and H
+// ("P (case W2)"). For a completed run (outcome.completed).
 std::string ResultsText(const RunOutcome& outcome, char sep);
 
 // The line under the results after a run of several cases: the governing

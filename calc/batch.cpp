@@ -395,9 +395,11 @@ void AppendRow(const Row& row, const CaseResult& r, const Layout& layout,
 
 // Designs the pile whose first row is `pile` with `host` and appends its
 // line of output: the row of its governing case, or of the case its error
-// is about. True when the pile could not be designed.
+// is about. True when the pile could not be designed; `refusal` is then
+// set to the error of a pile refused before its run.
 bool AppendPileResult(CalcHost& host, const Row& pile, const Layout& layout,
-                      const BatchOptions& options, std::string& out) {
+                      const BatchOptions& options, std::string& out,
+                      std::string& refusal) {
   std::vector<const Row*> rows{&pile};
   for (const Row& r : pile.more) rows.push_back(&r);
   std::vector<std::string> names;
@@ -407,6 +409,7 @@ bool AppendPileResult(CalcHost& host, const Row& pile, const Layout& layout,
     CaseResult refused;
     refused.outcome.errorText = std::move(error);
     AppendRow(*rows[at], refused, layout, options, out);
+    refusal = refused.outcome.errorText;
     return true;
   }
   PileCases cases;
@@ -431,10 +434,14 @@ bool AppendPileResult(CalcHost& host, const Row& pile, const Layout& layout,
 }
 
 // Computes one row with `host` and appends its line of output. True when
-// the row could not be computed.
+// the row could not be computed; `refusal` is then set to the error of a
+// row (or pile) refused before its run, and left as it is otherwise.
 bool AppendResult(CalcHost& host, const Row& row, const Layout& layout,
-                  const BatchOptions& options, std::string& out) {
-  if (layout.piles) return AppendPileResult(host, row, layout, options, out);
+                  const BatchOptions& options, std::string& out,
+                  std::string& refusal) {
+  if (layout.piles) {
+    return AppendPileResult(host, row, layout, options, out, refusal);
+  }
   // A row that could not be read as a case, or whose run failed; made only
   // then, a whole case result being no small thing to make for every row.
   std::optional<CaseResult> unread;
@@ -446,6 +453,7 @@ bool AppendResult(CalcHost& host, const Row& row, const Layout& layout,
     unread.emplace();
     unread->outcome.errorText = row.unreadable;
     result = &*unread;
+    refusal = row.unreadable;
   }
   AppendRow(row, *result, layout, options, out);
   return result->failed();
@@ -485,6 +493,8 @@ void RunRows(PileReader& rows, CsvReader& reader, const Layout& layout,
   CalcHost host(options.sep, std::nullopt, InputNaming::Column,
                 options.json || options.onRun != nullptr);
   Row row;
+  std::string refusal;   // why the row read last was refused before its run
+  RunOutcome refused;    // the outcome of such a row, for its page
   for (;;) {
     if (reader.drained() && !output.Write(true)) {
       summary.writeError = WriteError();
@@ -495,17 +505,28 @@ void RunRows(PileReader& rows, CsvReader& reader, const Layout& layout,
     if (read == RowReader::Read::kBlank) continue;
     ++summary.rows;
     const long runs = host.runs();
-    if (AppendResult(host, row, layout, options, output.text)) ++summary.failed;
-    // A row or pile refused before its run (unreadable, past the bounds)
-    // has its error in the table's output only.
-    if (options.onRun && host.runs() != runs) {
+    refusal.clear();
+    if (AppendResult(host, row, layout, options, output.text, refusal)) {
+      ++summary.failed;
+    }
+    // A row or pile refused before its run (unreadable, its rows differing
+    // in more than their loads, past the bounds) gets its page too, saying
+    // why.
+    const bool ran = host.runs() != runs;
+    if (options.onRun && (ran || !refusal.empty())) {
       const bool named = layout.group && row.unreadable.empty();
       const std::string* group =
           !named ? nullptr
           : layout.group->input ? &row.texts[layout.group->index]
                                 : &row.extras[layout.group->index];
-      options.onRun(host.result().outcome,
-                    group ? *group : "line " + std::to_string(row.line));
+      const std::string name =
+          group ? *group : "line " + std::to_string(row.line);
+      if (ran) {
+        options.onRun(host.result().outcome, name);
+      } else {
+        refused.errorText = refusal;
+        options.onRun(refused, name);
+      }
     }
     if (!output.WriteIfFull()) {
       summary.writeError = WriteError();
@@ -627,8 +648,10 @@ class ParallelRun {
           host.emplace(options_.sep, std::nullopt, InputNaming::Column,
                        options_.json);
         }
+        std::string refusal;  // no pages here: not needed
         for (std::size_t i = 0; i < chunk.count && !skip; ++i) {
-          if (AppendResult(*host, chunk.rows[i], layout_, options_, chunk.out)) {
+          if (AppendResult(*host, chunk.rows[i], layout_, options_, chunk.out,
+                           refusal)) {
             ++chunk.failed;
           }
         }

@@ -52,7 +52,10 @@ struct BatchOptions {
 
   // Where set, called with every pile's (row's) run in table order, and a
   // name for it: the text of the column the rows are grouped by, else
-  // "line N". The rows are then computed on the calling thread, MRd
+  // "line N". A pile refused before its run (a row that cannot be read,
+  // rows that differ in more than their loads, two cases of one name, past
+  // the bounds) is passed as a run that did not complete, its error the
+  // refusal. The rows are then computed on the calling thread, MRd
   // included.
   std::function<void(const RunOutcome& outcome, const std::string& name)>
       onRun;

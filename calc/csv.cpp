@@ -11,6 +11,8 @@
 #include <unistd.h>
 #endif
 
+#include "analysis/spreadsheet_cell.h"
+
 namespace korven::calc {
 namespace {
 
@@ -221,13 +223,16 @@ void QuoteInPlace(std::string& out, std::size_t start) {
 }  // namespace
 
 void AppendCsvField(std::string& out, std::string_view text, char delimiter) {
-  const bool quote = NeedsQuotes(text, delimiter);
   const std::size_t start = out.size();
   out.append(text);
-  if (quote) QuoteInPlace(out, start);
+  QuoteCsvField(out, start, delimiter);
 }
 
 void QuoteCsvField(std::string& out, std::size_t start, char delimiter) {
+  // A text a spreadsheet would run as a formula is marked as text first.
+  if (LooksLikeFormula(std::string_view(out).substr(start))) {
+    out.insert(start, 1, kTextCellMark);
+  }
   if (NeedsQuotes(std::string_view(out).substr(start), delimiter)) {
     QuoteInPlace(out, start);
   }

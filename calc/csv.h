@@ -71,7 +71,8 @@ class CsvReader {
 
 // Appends `text` to `out` as one field: quoted when it holds the delimiter,
 // a double quote, CR or LF (or begins or ends with a space, which some
-// readers would trim).
+// readers would trim); a text a spreadsheet would run as a formula (=, +,
+// -, @, a tab or CR first, and not a number) after a ' that keeps it text.
 void AppendCsvField(std::string& out, std::string_view text, char delimiter);
 // The same for the text already appended to `out` from `start` on (written
 // in place, so a field made of parts needs no text of its own).

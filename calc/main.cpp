@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -103,8 +104,9 @@ constexpr const char* kFooter = R"(One case:
   of them). --drawing-file takes a file, not - (./- is a file named -).
   --dxf FILE writes the drawing of the pile (DXF, in cm), with the title
   block; a file, not -. No two outputs may be the same file: the drawing
-  file, the DXF drawing, the report, the diagram and the file standard
-  output goes to are each a file of their own.
+  file, the DXF drawing, the report, the diagram, the design file of
+  --save and the file standard output goes to are each a file of their
+  own, and none of them a file the run reads (--input, --loads).
 
 Design data:
   The soil's blow counts and ratios, the materials, the partial factors
@@ -174,7 +176,7 @@ A table of cases (--batch FILE, or - for standard input):
   time. --jobs N computes N rows at once (default: one per core the
   program may use; at most 256, more count as 256); --jobs 1 computes one
   row after another. The table cannot be the file standard output writes
-  to.
+  to, nor the file of --report.
 
 Piles of a table (--batch with --group-by COLUMN):
   Consecutive rows with the same text in COLUMN are the load cases of one
@@ -460,15 +462,6 @@ bool SameOrdinaryFile(const struct stat& a, const struct stat& b) {
          a.st_ino == b.st_ino;
 }
 
-// True when `fd` and standard output are the same ordinary file: the rows
-// written would be read again, without end.
-bool IsStandardOutput(int fd) {
-  struct stat in {};
-  struct stat out {};
-  return ::fstat(fd, &in) == 0 && ::fstat(1, &out) == 0 &&
-         SameOrdinaryFile(in, out);
-}
-
 int RunTable(const std::string& path, const BatchOptions& options) {
   const bool json = options.json;
   if (standardOutputClosed) {
@@ -485,11 +478,6 @@ int RunTable(const std::string& path, const BatchOptions& options) {
       Tell("cannot open " + name + ": " + std::strerror(errno));
       return kExitUsage;
     }
-  }
-  if (IsStandardOutput(fd)) {
-    if (fd != 0) ::close(fd);
-    Tell(name + ": input file is output file");
-    return kExitUsage;
   }
   const BatchSummary summary = RunBatch(fd, stdout, options);
   if (fd != 0) ::close(fd);
@@ -532,51 +520,64 @@ std::filesystem::path Resolved(std::filesystem::path path) {
   return ec ? absolute.lexically_normal() : canonical;
 }
 
-// True when the outputs `a` and `b` would be written to one file, the
-// later replacing the earlier: the same ordinary file where both exist
-// (a second hard link counts as the same file), the same path once
-// resolved where neither does.
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-  struct stat sa {};
-  struct stat sb {};
-  const bool aExists = ::stat(a.c_str(), &sa) == 0;
-  const bool bExists = ::stat(b.c_str(), &sb) == 0;
-  if (aExists || bExists) return aExists && bExists && SameOrdinaryFile(sa, sb);
-  return Resolved(a) == Resolved(b);
-}
-
-// True when `path` is the ordinary file standard output writes to.
-bool IsStandardOutputFile(const std::filesystem::path& path) {
-  struct stat file {};
-  struct stat out {};
-  return ::stat(path.c_str(), &file) == 0 && ::fstat(1, &out) == 0 &&
-         SameOrdinaryFile(file, out);
-}
-
-// One output of a single case: what asks for it and the file it goes to
-// (none: standard output).
-struct CaseOutput {
-  std::string name;  // "--report", "--report -", "--json", "standard output"
+// A file the run reads or writes: the option that names it ("--input",
+// "--report", "--report -", "--json", "standard output") and its path;
+// none: standard input for one that reads, standard output for one that
+// writes.
+struct RunFile {
+  std::string name;
   std::optional<std::filesystem::path> file;
+  bool writes = true;
 };
 
-// Why two of the outputs would be written to one file, one replacing or
-// mixing with the other; empty when each has its own.
-std::string SharedOutput(const std::vector<CaseOutput>& outputs) {
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    for (std::size_t k = i + 1; k < outputs.size(); ++k) {
-      const CaseOutput& a = outputs[i];
-      const CaseOutput& b = outputs[k];
-      if (!a.file && !b.file) {
+// The file `f` stands for as it is now; false where there is none (a path
+// not there yet).
+bool Identity(const RunFile& f, struct stat& st) {
+  if (f.file) return ::stat(f.file->c_str(), &st) == 0;
+  return ::fstat(f.writes ? 1 : 0, &st) == 0;
+}
+
+// True when `a` and `b` are one file, the one written replacing or mixing
+// with the other: the same ordinary file where both exist (a second hard
+// link, a symbolic link, another path to it count as the same file), the
+// same path once resolved where neither does.
+bool SameFile(const RunFile& a, const RunFile& b) {
+  struct stat sa {};
+  struct stat sb {};
+  const bool aExists = Identity(a, sa);
+  const bool bExists = Identity(b, sb);
+  if (aExists || bExists) return aExists && bExists && SameOrdinaryFile(sa, sb);
+  return a.file && b.file && Resolved(*a.file) == Resolved(*b.file);
+}
+
+// The one check of the files of a run: why one file written would replace
+// (or be mixed with) another written, or one the run reads; empty when
+// each file written has its own. `files` in the order they are written,
+// those read first.
+std::string SharedFile(const std::vector<RunFile>& files) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    for (std::size_t k = i + 1; k < files.size(); ++k) {
+      const RunFile& a = files[i];
+      const RunFile& b = files[k];
+      if (!a.writes && !b.writes) continue;
+      if (a.writes && b.writes && !a.file && !b.file) {
         return a.name + " and " + b.name + " both write to standard output";
       }
-      const CaseOutput& file = a.file ? a : b;
-      const CaseOutput& other = a.file ? b : a;
-      if (other.file ? SameFile(*file.file, *other.file)
-                     : IsStandardOutputFile(*file.file)) {
+      if (!SameFile(a, b)) continue;
+      if (a.writes && b.writes) {
+        const RunFile& file = a.file ? a : b;
+        const RunFile& other = a.file ? b : a;
         return file.name + " and " + other.name + " write the same file " +
                QuotedName(file.file->string());
       }
+      const RunFile& writer = a.writes ? a : b;
+      const RunFile& reader = a.writes ? b : a;
+      const RunFile& named = reader.file ? reader : writer;
+      return writer.name + " would write over the file " + reader.name +
+             " reads (" +
+             (named.file ? QuotedName(named.file->string())
+                         : std::string("standard input")) +
+             ")";
     }
   }
   return std::string();
@@ -887,6 +888,21 @@ int Main(int argc, char** argv) {
     options.jobs = jobs;
     options.groupBy = groupBy;
     options.eitherDirection = eitherDirection;
+    // The table is no file the results or the report are written to (the
+    // rows written would be read again, or the table replaced).
+    std::vector<RunFile> files;
+    if (batchPath == kStandardStream) {
+      files.push_back({"--batch -", std::nullopt, false});
+    } else {
+      files.push_back({"--batch", std::filesystem::path(batchPath), false});
+    }
+    if (!standardOutputClosed) {
+      files.push_back({json ? "--json" : "standard output", std::nullopt});
+    }
+    if (pdf) files.push_back({"--report", std::filesystem::path(reportPath)});
+    if (const std::string shared = SharedFile(files); !shared.empty()) {
+      return UsageError(shared);
+    }
     if (!pdf) return RunTable(batchPath, options);
     // Every pile's report from a new page, headed by the title block given,
     // the pile mark, when none is given, the pile's name in the table.
@@ -1076,10 +1092,21 @@ int Main(int argc, char** argv) {
     if (path->empty()) return UsageError(option->get_name() + ": the path is empty");
     *target = *path;
   }
-  // Every output of the case, each of which must have a file of its own:
-  // what goes to standard output first (the listing gives way to a report
-  // or a diagram asked there), then the files in the order written.
-  std::vector<CaseOutput> outputs;
+  // Every output of the case, each of which must have a file of its own,
+  // none of them one the case was read from: the files read, then what
+  // goes to standard output (the listing gives way to a report or a
+  // diagram asked there), then the files in the order written.
+  std::vector<RunFile> outputs;
+  if (inputOption->count() > 0) {
+    outputs.push_back({"--input", std::filesystem::path(inputPath), false});
+  }
+  if (loads->count() > 0) {
+    if (loadsPath == kStandardStream) {
+      outputs.push_back({"--loads -", std::nullopt, false});
+    } else {
+      outputs.push_back({"--loads", std::filesystem::path(loadsPath), false});
+    }
+  }
   if (json) {
     outputs.push_back({"--json", std::nullopt});
   } else if (!files.toStandardOutput()) {
@@ -1107,7 +1134,7 @@ int Main(int argc, char** argv) {
       outputs.push_back({option->get_name(), *target});
     }
   }
-  if (const std::string shared = SharedOutput(outputs); !shared.empty()) {
+  if (const std::string shared = SharedFile(outputs); !shared.empty()) {
     return UsageError(shared);
   }
   // The pile is saved as given, before it is computed: one that cannot be
@@ -1139,6 +1166,12 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 1 << 18);
 #endif
   HoldClosedStandardStreams();
+#ifdef SIGXFSZ
+  // A file grown past the limit on file sizes (ulimit -f) is a write that
+  // fails, said with the file's name, the old file kept: not the end of
+  // the process.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   int status = kExitSystem;
   try {
     status = Main(argc, argv);

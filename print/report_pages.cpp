@@ -1,13 +1,15 @@
 #include "print/report_pages.h"
 
 #include <QGuiApplication>
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <optional>
+#include <string_view>
 
+#include "analysis/drawing_file.h"
 #include "print/report_paint.h"
 #include "report/report.h"
 
@@ -46,11 +48,50 @@ class WindowlessQt {
   std::optional<QGuiApplication> app_;
 };
 
+// The PDF writer's output device: every byte goes to the program's file
+// writer, which checks each write and puts the file in its place only when
+// it is whole (the target checked before the first page is drawn).
+class ReplacementDevice : public QIODevice {
+ public:
+  explicit ReplacementDevice(const std::string& path)
+      : file_(std::filesystem::path(path)) {
+    if (file_.error().empty()) open(QIODevice::WriteOnly);
+  }
+  const std::string& error() const { return file_.error(); }
+  bool isSequential() const override { return true; }
+  // False (error() set) when a write failed or the file cannot be put in
+  // its place.
+  bool Commit() { return Flush() && file_.Commit(); }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  // The writer's many small pieces are gathered into writes of a chunk.
+  qint64 writeData(const char* data, qint64 size) override {
+    pending_.append(data, static_cast<std::size_t>(size));
+    if (pending_.size() >= kChunk && !Flush()) return -1;
+    return size;
+  }
+
+ private:
+  static constexpr std::size_t kChunk = std::size_t{1} << 16;
+
+  bool Flush() {
+    const bool written = file_.Write(pending_);
+    pending_.clear();
+    if (!written) setErrorString(QString::fromStdString(file_.error()));
+    return written;
+  }
+
+  FileReplacement file_;
+  std::string pending_;
+};
+
 }  // namespace
 
 struct ReportPdfFile::Pages {
+  explicit Pages(const std::string& path) : file(path) {}
   WindowlessQt qt;
-  QSaveFile file;
+  ReplacementDevice file;
   std::optional<QPdfWriter> writer;
   QPainter painter;
   std::string error;
@@ -58,12 +99,13 @@ struct ReportPdfFile::Pages {
 };
 
 ReportPdfFile::ReportPdfFile(const std::string& path)
-    : pages_(std::make_unique<Pages>()) {
+    : pages_(std::make_unique<Pages>(path)) {
   Pages& p = *pages_;
-  // Written beside the file and put in its place when complete.
-  p.file.setFileName(QString::fromStdString(path));
-  if (!p.file.open(QIODevice::WriteOnly)) {
-    p.error = p.file.errorString().toStdString();
+  // Written beside the file and put in its place when complete; a target
+  // that is no ordinary file (a folder, a device, a named pipe) is refused
+  // before anything is drawn.
+  if (!p.file.error().empty()) {
+    p.error = p.file.error();
     return;
   }
   p.writer.emplace(&p.file);
@@ -75,7 +117,6 @@ ReportPdfFile::ReportPdfFile(const std::string& path)
   if (!p.painter.begin(&*p.writer)) {
     p.error = "the PDF writer could not start";
     p.writer.reset();
-    p.file.cancelWriting();
   }
 }
 
@@ -83,7 +124,7 @@ ReportPdfFile::~ReportPdfFile() {
   Pages& p = *pages_;
   if (p.painter.isActive()) p.painter.end();
   p.writer.reset();
-  if (p.file.isOpen()) p.file.cancelWriting();
+  // The file, unless committed, is discarded with the device.
 }
 
 const std::string& ReportPdfFile::error() const { return pages_->error; }
@@ -91,6 +132,11 @@ const std::string& ReportPdfFile::error() const { return pages_->error; }
 void ReportPdfFile::Add(const Report& report) {
   Pages& p = *pages_;
   if (!p.error.empty()) return;
+  if (!p.file.error().empty()) {
+    // A page that could not be written: nothing more is drawn.
+    p.error = p.file.error();
+    return;
+  }
   PaintReport(report, *p.writer, p.painter, !p.empty);
   p.empty = false;
 }
@@ -98,10 +144,11 @@ void ReportPdfFile::Add(const Report& report) {
 bool ReportPdfFile::Finish() {
   Pages& p = *pages_;
   if (!p.error.empty()) return false;
+  // The writer's last pages and its tables go out at the end.
   p.painter.end();
   p.writer.reset();
-  if (!p.file.commit()) {
-    p.error = p.file.errorString().toStdString();
+  if (!p.file.Commit()) {
+    p.error = p.file.error();
     return false;
   }
   return true;

@@ -13,10 +13,14 @@ struct Report;
 
 // Writes the reports to one PDF file, A4: each report from a new page, its
 // pages headed by its title block and counted on their own ("page 2 of 3"
-// is the second page of that pile's report). False with `error` set when
-// the file cannot be written; nothing is left of a file it could not
-// finish. Starts a windowless Qt application for the call when the
-// process has none.
+// is the second page of that pile's report). Written as the program
+// writes every file it hands over (ReplaceFile): beside its place, every
+// write checked, flushed and renamed over the old file. False with `error`
+// set when the file cannot be written (a full disk, the limit on file
+// sizes, a folder, a device or a named pipe in its place, or a link to
+// one); the old file is then kept and nothing is left of the new one.
+// Starts a windowless Qt application for the call when the process has
+// none.
 bool WriteReportPdf(const std::vector<Report>& reports,
                     const std::string& path, std::string* error = nullptr);
 

@@ -6,12 +6,14 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextOption>
+#include <QTextObjectInterface>
 #include <QTextTable>
 #include <QUrl>
 #include <algorithm>
@@ -260,21 +262,15 @@ QImage SvgImage(const QByteArray& svg, int dotsPerInch) {
 
 namespace {
 
-// The report's pictures, drawn once for every layout of its text.
-using Pictures = std::vector<std::pair<const char*, QImage>>;
+// The report's pictures: the SVG text of each, by the name its HTML gives.
+using Pictures = std::vector<std::pair<const char*, QByteArray>>;
 
-Pictures PicturesOf(const Report& report, int pictureDpi) {
-  const std::pair<const char*, std::string> svgs[] = {
-      {kDiagramImageName, DiagramSvg(report)},
-      {kSectionImageName, SectionSketchSvg(report)},
-      {kStrainImageName, StrainDiagramSvg(report)},
+Pictures PicturesOf(const Report& report) {
+  return {
+      {kDiagramImageName, QByteArray::fromStdString(DiagramSvg(report))},
+      {kSectionImageName, QByteArray::fromStdString(SectionSketchSvg(report))},
+      {kStrainImageName, QByteArray::fromStdString(StrainDiagramSvg(report))},
   };
-  Pictures pictures;
-  for (const auto& [name, svg] : svgs) {
-    pictures.emplace_back(name,
-                          SvgImage(QByteArray::fromStdString(svg), pictureDpi));
-  }
-  return pictures;
 }
 
 // A word of more than kLongWord characters (a name typed without spaces)
@@ -303,11 +299,180 @@ void LetLongWordsBreak(QTextDocument& document) {
   }
 }
 
+// A text of a picture, drawn as text on the page: the SVG renderer would
+// draw each letter as its outline, hundreds of curves a label.
+struct Label {
+  QPointF at;            // the anchor, in the SVG's units
+  QString text;
+  Qt::Alignment anchor;  // AlignLeft (start), AlignHCenter, AlignRight (end)
+  double size = 12.0;    // in the SVG's units
+  bool bold = false;
+  QColor fill = Qt::black;
+  double rotation = 0.0;  // degrees, about `centre`
+  QPointF centre;
+};
+
+// The text of an SVG element: its character references read.
+QString Unescaped(const QString& text) {
+  static const QRegularExpression reference(
+      QStringLiteral("&(#x[0-9a-fA-F]+|#[0-9]+|amp|lt|gt|quot|apos);"));
+  QString out;
+  qsizetype from = 0;
+  for (auto it = reference.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    out += text.mid(from, m.capturedStart() - from);
+    const QString name = m.captured(1);
+    if (name.startsWith(QLatin1String("#x"))) {
+      out += QChar::fromUcs4(name.mid(2).toUInt(nullptr, 16));
+    } else if (name.startsWith(QLatin1Char('#'))) {
+      out += QChar::fromUcs4(name.mid(1).toUInt());
+    } else {
+      out += name == QLatin1String("amp")    ? QStringLiteral("&")
+             : name == QLatin1String("lt")   ? QStringLiteral("<")
+             : name == QLatin1String("gt")   ? QStringLiteral(">")
+             : name == QLatin1String("quot") ? QStringLiteral("\"")
+                                             : QStringLiteral("'");
+    }
+    from = m.capturedEnd();
+  }
+  return out + text.mid(from);
+}
+
+// The report's SVG less its <text> elements, and those as labels. The
+// pictures are the program's own: texts at the top level, with x, y,
+// text-anchor and at most font-size, font-weight, fill and a rotation.
+QByteArray WithoutLabels(const QByteArray& svg, std::vector<Label>& labels) {
+  static const QRegularExpression element(
+      QStringLiteral("<text\\b([^>]*)>(.*?)</text>"),
+      QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression attribute(
+      QStringLiteral("([a-zA-Z-]+)=\"([^\"]*)\""));
+  static const QRegularExpression rotate(QStringLiteral(
+      "rotate\\(\\s*([-0-9.eE]+)\\s+([-0-9.eE]+)\\s+([-0-9.eE]+)\\s*\\)"));
+  static const QRegularExpression rootSize(
+      QStringLiteral("<svg\\b[^>]*\\sfont-size=\"([0-9.]+)\""));
+  const QString text = QString::fromUtf8(svg);
+  const QRegularExpressionMatch root = rootSize.match(text);
+  const double size = root.hasMatch() ? root.captured(1).toDouble() : 12.0;
+  QString drawing;
+  qsizetype from = 0;
+  for (auto it = element.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    drawing += text.mid(from, m.capturedStart() - from);
+    from = m.capturedEnd();
+    Label label;
+    label.size = size;
+    label.anchor = Qt::AlignLeft;
+    label.text = Unescaped(m.captured(2));
+    const QString attributes = m.captured(1);
+    for (auto a = attribute.globalMatch(attributes); a.hasNext();) {
+      const QRegularExpressionMatch pair = a.next();
+      const QString name = pair.captured(1);
+      const QString value = pair.captured(2);
+      if (name == QLatin1String("x")) {
+        label.at.setX(value.toDouble());
+      } else if (name == QLatin1String("y")) {
+        label.at.setY(value.toDouble());
+      } else if (name == QLatin1String("text-anchor")) {
+        label.anchor = value == QLatin1String("middle") ? Qt::AlignHCenter
+                       : value == QLatin1String("end")  ? Qt::AlignRight
+                                                        : Qt::AlignLeft;
+      } else if (name == QLatin1String("font-size")) {
+        label.size = value.toDouble();
+      } else if (name == QLatin1String("font-weight")) {
+        label.bold = value == QLatin1String("bold");
+      } else if (name == QLatin1String("fill")) {
+        label.fill = QColor::fromString(value);
+      } else if (name == QLatin1String("transform")) {
+        const QRegularExpressionMatch r = rotate.match(value);
+        if (r.hasMatch()) {
+          label.rotation = r.captured(1).toDouble();
+          label.centre = QPointF(r.captured(2).toDouble(), r.captured(3).toDouble());
+        }
+      }
+    }
+    if (!label.fill.isValid()) label.fill = Qt::black;
+    labels.push_back(std::move(label));
+  }
+  drawing += text.mid(from);
+  return drawing.toUtf8();
+}
+
+// Draws the pictures of a document from their SVG: lines and curves as
+// the drawing has them, its labels as text in the report's font (a PDF
+// holds them as such, sharp at any zoom and a few kilobytes a picture), in
+// the box the HTML gives.
+class SvgPictures : public QObject, public QTextObjectInterface {
+  Q_OBJECT
+  Q_INTERFACES(QTextObjectInterface)
+
+ public:
+  explicit SvgPictures(QTextDocument* document) : QObject(document) {}
+
+  QSizeF intrinsicSize(QTextDocument* document, int,
+                       const QTextFormat& format) override {
+    const QTextImageFormat image = format.toImageFormat();
+    if (image.width() > 0 && image.height() > 0) {
+      return QSizeF(image.width(), image.height());
+    }
+    const QSvgRenderer renderer(Svg(document, image));
+    return renderer.isValid() ? QSizeF(renderer.defaultSize()) : QSizeF();
+  }
+
+  void drawObject(QPainter* painter, const QRectF& rect,
+                  QTextDocument* document, int,
+                  const QTextFormat& format) override {
+    std::vector<Label> labels;
+    QSvgRenderer renderer(WithoutLabels(Svg(document, format.toImageFormat()),
+                                        labels));
+    if (!renderer.isValid()) return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    renderer.render(painter, rect);
+    // The labels in the SVG's units.
+    const QRectF box = renderer.viewBoxF();
+    painter->translate(rect.topLeft());
+    painter->scale(rect.width() / box.width(), rect.height() / box.height());
+    painter->translate(-box.topLeft());
+    const double dpi = painter->device()->logicalDpiY();
+    for (const Label& label : labels) {
+      painter->save();
+      if (label.rotation != 0.0) {
+        painter->translate(label.centre);
+        painter->rotate(label.rotation);
+        painter->translate(-label.centre);
+      }
+      // A size in the SVG's units is one in pixels of the layout.
+      const QFont font = Font(label.size * 72.0 / kLayoutDpi, label.bold, dpi);
+      painter->setFont(font);
+      painter->setPen(label.fill);
+      const double width =
+          QFontMetricsF(font, painter->device()).horizontalAdvance(label.text);
+      const double shift = label.anchor == Qt::AlignHCenter ? width / 2.0
+                           : label.anchor == Qt::AlignRight ? width
+                                                            : 0.0;
+      painter->drawText(label.at - QPointF(shift, 0.0), label.text);
+      painter->restore();
+    }
+    painter->restore();
+  }
+
+ private:
+  static QByteArray Svg(QTextDocument* document,
+                        const QTextImageFormat& image) {
+    return document
+        ->resource(QTextDocument::ImageResource, QUrl(image.name()))
+        .toByteArray();
+  }
+};
+
 std::unique_ptr<QTextDocument> Document(const Report& report,
                                         const Pictures& pictures,
                                         const std::vector<int>& rowBreaks) {
   auto document = std::make_unique<QTextDocument>();
   document->documentLayout()->setPaintDevice(LayoutDevice());
+  document->documentLayout()->registerHandler(
+      QTextFormat::ImageObject, new SvgPictures(document.get()));
   document->setDefaultFont(Font(8.5));
   document->setDocumentMargin(0);
   // Lines break between words only: a name in a narrow column ("W2
@@ -316,9 +481,9 @@ std::unique_ptr<QTextDocument> Document(const Report& report,
   QTextOption text = document->defaultTextOption();
   text.setWrapMode(QTextOption::WordWrap);
   document->setDefaultTextOption(text);
-  for (const auto& [name, image] : pictures) {
+  for (const auto& [name, svg] : pictures) {
     document->addResource(QTextDocument::ImageResource,
-                          QUrl(QString::fromLatin1(name)), image);
+                          QUrl(QString::fromLatin1(name)), svg);
   }
   document->setHtml(
       Q(ReportHtml(report, DiagramEmbedding::ImageReference, rowBreaks)));
@@ -329,15 +494,13 @@ std::unique_ptr<QTextDocument> Document(const Report& report,
 }  // namespace
 
 std::unique_ptr<QTextDocument> ReportDocument(const Report& report,
-                                              int pictureDpi,
                                               const std::vector<int>& rowBreaks) {
-  return Document(report, PicturesOf(report, pictureDpi), rowBreaks);
+  return Document(report, PicturesOf(report), rowBreaks);
 }
 
 std::unique_ptr<QTextDocument> PagedReportDocument(const Report& report,
-                                                   int pictureDpi,
                                                    const QSizeF& page) {
-  const Pictures pictures = PicturesOf(report, pictureDpi);
+  const Pictures pictures = PicturesOf(report);
   std::vector<int> breaks;
   for (;;) {
     auto document = Document(report, pictures, breaks);
@@ -368,8 +531,7 @@ int PaintReport(const Report& report, QPagedPaintDevice& device,
                     page.height() - header.bottom() - PixelsOfMm(kHeaderGap) -
                         PixelsOfMm(kBottomMargin));
 
-  const auto document = PagedReportDocument(
-      report, std::min(qRound(dpi), kMaxPictureDpi), body.size());
+  const auto document = PagedReportDocument(report, body.size());
   const int pages = std::max(1, document->pageCount());
 
   for (int i = 0; i < pages; ++i) {
@@ -393,3 +555,5 @@ int PaintReport(const Report& report, QPagedPaintDevice& device,
 }
 
 }  // namespace korven
+
+#include "report_paint.moc"

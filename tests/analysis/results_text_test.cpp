@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis/number_text.h"
+#include "analysis/spreadsheet_cell.h"
 #include "support/recording_host.h"
 
 namespace korven {
@@ -205,6 +207,58 @@ TEST(ResultsTextTest, SeveralCasesPairTheResultsWithTheGoverningCasesLoads) {
       EXPECT_EQ(cells[1], alone.fieldText(kResultFields[i].field))
           << governing << " " << cells[0];
     }
+  }
+}
+
+TEST(ResultsTextTest, TextsASheetWouldRunAsFormulasStayText) {
+  // The cap's texts are taken as typed: pasted into a sheet, "=2+3" would
+  // be computed and "@SUM(A1)" run. They are marked as text; a negative
+  // number stays a number.
+  RecordingHost host = WorkedExample('.');
+  host["txtM"] = "-5000";
+  host["txtBc"] = "=2+3";
+  host["txtDc"] = "@SUM(A1)";
+  const RunOutcome out = DesignRun(host);
+  ASSERT_TRUE(out.completed) << out.errorText;
+  const auto lines = Cells(ResultsText(out, '.'));
+  EXPECT_EQ(lines[4], (std::vector<std::string>{"M", "-5000", "kN.cm"}));
+  EXPECT_EQ(lines[9], (std::vector<std::string>{"Bc", "'=2+3", "cm"}));
+  EXPECT_EQ(lines[10], (std::vector<std::string>{"Dc", "'@SUM(A1)", "cm"}));
+}
+
+TEST(SpreadsheetCellTest, OnlyTextsThatStartLikeAFormulaAreMarked) {
+  const struct {
+    const char* cell;
+    const char* written;
+  } cases[] = {
+      {"=1+2", "'=1+2"},
+      {"=HYPERLINK(\"http://x\")", "'=HYPERLINK(\"http://x\")"},
+      {"+A1", "'+A1"},
+      {"-A1+1", "'-A1+1"},
+      {"@SUM(A1:A9)", "'@SUM(A1:A9)"},
+      {"\t=1+2", "'\t=1+2"},
+      {"\r=1+2", "'\r=1+2"},
+      {"-", "'-"},
+      {"--5", "'--5"},
+      {"-1e999", "'-1e999"},  // no finite number: a text
+      // Numbers, with either separator, are read as numbers by a sheet.
+      {"-5.2", "-5.2"},
+      {"-5,2", "-5,2"},
+      {"+3", "+3"},
+      {"-1.5e-07", "-1.5e-07"},
+      // Other texts are left as they are.
+      {"", ""},
+      {"W2", "W2"},
+      {"P 12 = pile", "P 12 = pile"},
+      {" =1", " =1"},
+      {"'=1", "'=1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    const bool marked = std::strlen(c.written) == std::strlen(c.cell) + 1;
+    EXPECT_EQ(std::string(c.written),
+              (marked ? std::string(1, kTextCellMark) : std::string()) + c.cell);
+    EXPECT_EQ(LooksLikeFormula(c.cell), marked);
   }
 }
 

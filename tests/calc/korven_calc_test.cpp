@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "support/sanitizer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -198,7 +200,8 @@ class KorvenCalcTest : public ::testing::Test {
   // output (closed when `out` is -1), its error output to dir_/stderr
   // and, when given, a limit on its address space.
   pid_t Launch(const std::vector<std::string>& args, int in, int out,
-               rlim_t addressSpace = RLIM_INFINITY) {
+               rlim_t addressSpace = RLIM_INFINITY,
+               rlim_t fileSize = RLIM_INFINITY) {
     const std::string err = (dir_ / "stderr").string();
     std::vector<char*> argv{const_cast<char*>(KORVEN_CALC)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -212,6 +215,10 @@ class KorvenCalcTest : public ::testing::Test {
       }
       const rlimit limit{addressSpace, addressSpace};
       if (addressSpace != RLIM_INFINITY && ::setrlimit(RLIMIT_AS, &limit) != 0) {
+        ::_exit(126);
+      }
+      const rlimit size{fileSize, fileSize};
+      if (fileSize != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &size) != 0) {
         ::_exit(126);
       }
       ::execv(KORVEN_CALC, argv.data());
@@ -1024,6 +1031,256 @@ TEST_F(KorvenCalcTest, PdfReportsOfACaseAndOfATable) {
   EXPECT_FALSE(fs::exists(missing.parent_path()));
 }
 
+// The names in `folder`, sorted.
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(KorvenCalcTest, AFileThatCannotBeWrittenWholeKeepsTheOldOne) {
+  // Past the limit on the size of a file (as on a full disk) every output,
+  // the PDF report as the others, says so and leaves the old file as it
+  // was, with no part of the new one beside it.
+  const fs::path work = dir_ / "work";
+  const fs::path table = dir_ / "t.csv";
+  WriteFile(table, std::string(kHeader) + kGoodRow + kGoodRow);
+  using Args = std::vector<std::string>;
+  const std::string tooLarge = std::strerror(EFBIG);
+  const struct {
+    Args args;
+    const char* file;
+    int status;
+    std::string why;  // after "cannot write FILE: "
+  } cases[] = {
+      {kWorkedExample + Args{"--report", "r.pdf"}, "r.pdf", 1, tooLarge},
+      {kWorkedExample + Args{"--report", "r.html"}, "r.html", 1, tooLarge},
+      {kWorkedExample + Args{"--diagram", "d.svg"}, "d.svg", 1, tooLarge},
+      // The drawing is made in a temporary folder first, which fails.
+      {kWorkedExample + Args{"--dxf", "p.dxf"}, "p.dxf", 1, ""},
+      {{"--batch", table.string(), "--report", "all.pdf"}, "all.pdf", 3,
+       tooLarge},
+  };
+  const int in = ::open("/dev/null", O_RDONLY);
+  const int out = ::open("/dev/null", O_WRONLY);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteFile(work / c.file, "old");
+    const Ended e = Wait(Launch(c.args, in, out, RLIM_INFINITY, 1500));
+    EXPECT_EQ(e.signal, 0);
+    EXPECT_EQ(e.status, c.status);
+    const std::string err = ReadFile(dir_ / "stderr");
+    EXPECT_NE(err.find("cannot write " + std::string(c.file) + ": " + c.why),
+              std::string::npos) << err;
+    EXPECT_EQ(ReadFile(work / c.file), "old");
+    EXPECT_EQ(Names(work), std::vector<std::string>{c.file});
+    fs::remove(work / c.file);
+  }
+  ::close(in);
+  ::close(out);
+}
+
+TEST_F(KorvenCalcTest, APdfReportReplacesOnlyAnOrdinaryFile) {
+  // A named pipe, or a link to a device, is refused and left as it is, as
+  // the other outputs refuse it.
+  const fs::path work = dir_ / "work";
+  ASSERT_EQ(::mkfifo((work / "pipe.pdf").c_str(), 0644), 0);
+  fs::create_symlink("/dev/null", work / "null.pdf");
+  const std::string table = std::string(kHeader) + kGoodRow;
+  using Args = std::vector<std::string>;
+  const struct {
+    Args args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {kWorkedExample + Args{"--report", "pipe.pdf"}, 1,
+       "cannot write pipe.pdf: pipe.pdf is a named pipe (FIFO), not an "
+       "ordinary file"},
+      {kWorkedExample + Args{"--report", "null.pdf"}, 1,
+       "cannot write null.pdf: null.pdf is a link to /dev/null, which is a "
+       "character device, not an ordinary file"},
+      {{"--batch", "-", "--report", "pipe.pdf"}, 3,
+       "cannot write pipe.pdf: pipe.pdf is a named pipe (FIFO)"},
+      {{"--batch", "-", "--report", "null.pdf"}, 3,
+       "cannot write null.pdf: null.pdf is a link to /dev/null"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    const Result r = Run(c.args, table);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    struct stat st {};
+    ASSERT_EQ(::lstat((work / "pipe.pdf").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(fs::read_symlink(work / "null.pdf"), "/dev/null");
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(Names(work), (std::vector<std::string>{"null.pdf", "pipe.pdf"}));
+  }
+}
+
+TEST_F(KorvenCalcTest, NoOutputWritesOverAFileTheRunReads) {
+  // A design file, a table of loads or a table of piles written over by
+  // an output of the same run would be lost: refused before anything is
+  // computed or written, naming both options, whatever the path says.
+  const fs::path work = dir_ / "work";
+  ASSERT_EQ(Run(kWorkedExample + std::vector<std::string>{
+                    "--save", "p.korven"}).status, 0);
+  const std::string design = ReadFile(work / "p.korven");
+  ASSERT_FALSE(design.empty());
+  const std::string loads = "name,P,M,H\nW2,1500,20000,40\n";
+  WriteFile(work / "l.csv", loads);
+  const std::string piles = std::string(kHeader) + kGoodRow;
+  WriteFile(work / "t.pdf", piles);
+  fs::create_hard_link(work / "p.korven", work / "hard.korven");
+  fs::create_symlink("p.korven", work / "soft.korven");
+  fs::create_directory(work / "sub");
+  const std::vector<std::string> before = Names(work);
+  using Args = std::vector<std::string>;
+  const fs::path out = dir_ / "stdout";
+  const struct {
+    Args args;
+    fs::path toOut;  // where standard output goes, appended to
+    const char* says;
+  } cases[] = {
+      {{"--input", "p.korven", "--dxf", "p.korven"}, out,
+       "--dxf would write over the file --input reads (p.korven)"},
+      {{"--input", "p.korven", "--report", "./p.korven"}, out,
+       "--report would write over the file --input reads (p.korven)"},
+      {{"--input", "p.korven", "--drawing-file", "sub/../p.korven"}, out,
+       "--drawing-file would write over the file --input reads (p.korven)"},
+      {{"--input", "p.korven", "--save", "hard.korven"}, out,
+       "--save would write over the file --input reads (p.korven)"},
+      {{"--input", "soft.korven", "--diagram", "p.korven"}, out,
+       "--diagram would write over the file --input reads (soft.korven)"},
+      {{"--input", "p.korven"}, work / "p.korven",
+       "standard output would write over the file --input reads (p.korven)"},
+      {kWorkedExample + Args{"--loads", "l.csv", "--report", "l.csv"}, out,
+       "--report would write over the file --loads reads (l.csv)"},
+      {kWorkedExample + Args{"--loads", "l.csv", "--json"}, work / "l.csv",
+       "--json would write over the file --loads reads (l.csv)"},
+      {{"--batch", "t.pdf", "--report", "t.pdf"}, out,
+       "--report would write over the file --batch reads (t.pdf)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    WriteFile(out, "");
+    const Result r = Run(c.args, "", c.toOut, O_APPEND);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.starts_with("korven-calc: " + std::string(c.says)))
+        << r.err;
+    EXPECT_EQ(ReadFile(out), "");
+    EXPECT_EQ(ReadFile(work / "p.korven"), design);
+    EXPECT_EQ(ReadFile(work / "l.csv"), loads);
+    EXPECT_EQ(ReadFile(work / "t.pdf"), piles);
+    EXPECT_EQ(Names(work), before);
+  }
+  // Read from one file and written to another, all is well.
+  const Result other = Run({"--input", "soft.korven", "--save", "q.korven"});
+  EXPECT_EQ(other.status, 0) << other.err;
+  EXPECT_EQ(ReadFile(work / "p.korven"), design);
+}
+
+TEST_F(KorvenCalcTest, EveryPileOfAPdfReportHasItsPage) {
+  if (std::system("pdftotext -v >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "pdftotext is not installed (Debian: poppler-utils)";
+  }
+  // Piles refused before they are designed (rows differing in more than
+  // their loads, two cases of one name, a row that cannot be read) have a
+  // page saying why, as a pile whose design fails has.
+  const std::string table =
+      "pile,name,pileDiameter,pileDepth,axialLoad,moment,horizontalLoad,"
+      "barCount,cover,epsUd\n"
+      "P1,G,60,1000,1000,5000,50,8,5,1\n"
+      "P2,G,60,1000,1000,5000,50,8,5,1\n"
+      "P2,W,70,1000,1500,20000,40,8,5,1\n"
+      "P3,G,60,1000,1000,5000,50,8,5,1\n"
+      "P3,G,60,1000,1500,20000,40,8,5,1\n"
+      "P4,G,60\n"
+      "P5,G,60,1000,1000,5000,50,8,5,1e9\n";
+  const fs::path pdf = dir_ / "piles.pdf";
+  const Result r = Run({"--batch", "-", "--group-by", "pile", "--report",
+                        pdf.string()},
+                       table);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(SplitCsv(r.out, ',').size(), 6u);
+  const std::string all = PdfText(pdf);
+  // pdftotext ends every page with a form feed: split into reports.
+  std::vector<std::string> reports;
+  std::size_t start = 0;
+  for (std::size_t at = all.find("page 1 of "); at != std::string::npos;
+       at = all.find("page 1 of ", at + 1)) {
+    const std::size_t page = all.rfind('\f', at);
+    const std::size_t from = page == std::string::npos ? 0 : page + 1;
+    if (from > start) reports.push_back(all.substr(start, from - start));
+    start = from;
+  }
+  reports.push_back(all.substr(start));
+  ASSERT_EQ(reports.size(), 5u) << all.substr(0, 600);
+  EXPECT_NE(reports[0].find("P1"), std::string::npos);
+  EXPECT_EQ(reports[0].find("did not complete"), std::string::npos);
+  const struct {
+    const char* mark;
+    const char* why;
+  } refused[] = {
+      {"P2", "pileDiameter \"70\""},
+      {"P3", "two load cases of the pile go by the name"},
+      {"line 7", "line 7"},
+      {"P5", "did not complete"},
+  };
+  for (std::size_t k = 0; k < std::size(refused); ++k) {
+    SCOPED_TRACE(refused[k].mark);
+    const std::string& text = reports[k + 1];
+    EXPECT_NE(text.find(refused[k].mark), std::string::npos) << text;
+    EXPECT_NE(text.find("did not complete"), std::string::npos) << text;
+    EXPECT_NE(text.find(refused[k].why), std::string::npos) << text;
+  }
+}
+
+TEST_F(KorvenCalcTest, CsvCellsASheetWouldRunAsFormulasStayText) {
+  // Texts copied from the table, case names and messages are marked as
+  // text where a spreadsheet would run them; numbers, negative ones too,
+  // are written as they are.
+  for (const char sep : {'.', ','}) {
+    SCOPED_TRACE(sep);
+    const char d = sep == ',' ? ';' : ',';
+    std::string table = "pile,name,note,pileDiameter,pileDepth,axialLoad,"
+                        "moment,horizontalLoad,barCount,cover,epsUd\n"
+                        "=1+2,@W,-x,60,1000,1000,-5000,50,8,5,1\n"
+                        "=1+2,+G,\"=HYPERLINK(\"\"http://x\"\")\",60,1000,1500,"
+                        "-20000,40,8,5,1\n";
+    for (char& c : table) {
+      if (c == ',') c = d;
+    }
+    const Result r = Run({"--batch", "-", "--group-by", "pile",
+                          "--decimal-separator", std::string(1, sep)},
+                         table);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto rows = SplitCsv(r.out, d);
+    ASSERT_EQ(rows.size(), 2u) << r.out;
+    const auto column = [&](const std::string& name) {
+      const auto at = std::find(rows[0].begin(), rows[0].end(), name);
+      EXPECT_NE(at, rows[0].end()) << name;
+      return rows[1].at(static_cast<std::size_t>(at - rows[0].begin()));
+    };
+    EXPECT_EQ(column("pile"), "'=1+2");
+    EXPECT_EQ(column("governingCase"), "'+G");
+    EXPECT_EQ(column("name"), "'+G");
+    EXPECT_EQ(column("note"), "'=HYPERLINK(\"http://x\")");
+    EXPECT_EQ(column("moment"), "-20000");
+    for (std::size_t i = 0; i < rows[1].size(); ++i) {
+      const std::string& cell = rows[1][i];
+      if (cell.empty() || cell[0] == '\'') continue;
+      EXPECT_EQ(std::string("=+@\t\r").find(cell[0]), std::string::npos)
+          << rows[0][i] << ": " << cell;
+      if (cell[0] == '-') ReadBack(cell, sep);
+    }
+  }
+}
+
 TEST_F(KorvenCalcTest, DrawingFileIsWrittenOnlyWhenAskedFor) {
   const fs::path file = dir_ / "KORVEN.TXT";
   const Result r = Run(kWorkedExample + std::vector<std::string>{
@@ -1243,17 +1500,19 @@ TEST_F(KorvenCalcTest, ATableCannotBeTheFileItsResultsGoTo) {
   const struct {
     std::vector<std::string> args;
     fs::path out;
-    const char* name;
+    const char* option;
+    std::string name;
   } cases[] = {
-      {{"--batch", file.string()}, file, "t.csv"},
-      {{"--batch", "-"}, in, "standard input"},
+      {{"--batch", file.string()}, file, "--batch", file.string()},
+      {{"--batch", "-"}, in, "--batch -", "standard input"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile(file, table);
     const Result r = Run(c.args, table, c.out, O_APPEND);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find(std::string(c.name) + ": input file is output file"),
+    EXPECT_NE(r.err.find("standard output would write over the file " +
+                         std::string(c.option) + " reads (" + c.name + ")"),
               std::string::npos) << r.err;
     EXPECT_EQ(ReadFile(c.out), table);
   }

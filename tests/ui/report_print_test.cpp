@@ -1,11 +1,14 @@
 #include "ui/report_print.h"
 
+#include <sys/stat.h>
+
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -21,6 +24,7 @@
 #include <QUrl>
 
 #include "analysis/number_text.h"
+#include "print/report_pages.h"
 #include "print/report_paint.h"
 #include "report/report.h"
 #include "support/recording_host.h"
@@ -90,12 +94,14 @@ class ReportPrintTest : public QObject {
  private slots:
   void pdfHoldsTheResultsAsShown_data();
   void pdfHoldsTheResultsAsShown();
+  void pdfToAFolderIsRefused_data();
   void pdfToAFolderIsRefused();
   void reportFolderIsThePrintDialogs_data();
   void reportFolderIsThePrintDialogs();
   void diagramImageKeepsItsSizeAtPrintResolution_data();
   void diagramImageKeepsItsSizeAtPrintResolution();
   void documentCarriesTheDiagram();
+  void pdfDrawsThePicturesAsLinesAndText();
   void everyRowIsWholeOnItsPage_data();
   void everyRowIsWholeOnItsPage();
   void loadCaseNamesBreakBetweenWords();
@@ -167,12 +173,41 @@ void ReportPrintTest::pdfHoldsTheResultsAsShown() {
       QRegularExpression::MultilineOption)));
 }
 
+void ReportPrintTest::pdfToAFolderIsRefused_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("says");
+  QTest::newRow("folder") << "folder" << "is a folder, not an ordinary file";
+  QTest::newRow("named pipe") << "pipe" << "is a named pipe (FIFO), not an ordinary file";
+  QTest::newRow("link to a device")
+      << "link" << "is a link to /dev/null, which is a character device";
+}
+
 void ReportPrintTest::pdfToAFolderIsRefused() {
+  // Only an ordinary file is replaced: what stands in its place is left
+  // as it is, and nothing is written beside it.
+  QFETCH(QString, kind);
+  QFETCH(QString, says);
   QTemporaryDir dir;
+  const QString target = dir.filePath(QStringLiteral("report.pdf"));
+  if (kind == QLatin1String("folder")) {
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("report.pdf")));
+  } else if (kind == QLatin1String("pipe")) {
+    QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0644), 0);
+  } else {
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), target));
+  }
   QString error;
   QVERIFY(!korven::SaveReportPdf(korven::ReportOf(WorkedExample('.')),
-                                 dir.path(), &error));
-  QVERIFY(!error.isEmpty());
+                                 target, &error));
+  QVERIFY2(error.contains(says), qPrintable(error));
+  struct stat st {};
+  QCOMPARE(::lstat(QFile::encodeName(target).constData(), &st), 0);
+  QCOMPARE(S_ISDIR(st.st_mode), kind == QLatin1String("folder"));
+  QCOMPARE(S_ISFIFO(st.st_mode), kind == QLatin1String("pipe"));
+  QCOMPARE(S_ISLNK(st.st_mode), kind == QLatin1String("link"));
+  QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden |
+                                      QDir::System | QDir::NoDotAndDotDot),
+           QStringList{QStringLiteral("report.pdf")});
 }
 
 void ReportPrintTest::reportFolderIsThePrintDialogs_data() {
@@ -238,12 +273,52 @@ void ReportPrintTest::diagramImageKeepsItsSizeAtPrintResolution() {
 
 void ReportPrintTest::documentCarriesTheDiagram() {
   const korven::Report report = korven::ReportOf(WorkedExample('.'));
-  const auto document = korven::ReportDocument(report, 600);
+  const auto document = korven::ReportDocument(report);
   QVERIFY(document->toHtml().contains(QLatin1String(korven::kDiagramImageName)));
-  const QVariant image = document->resource(
+  // The picture is the drawing itself, to be drawn as lines and text.
+  const QVariant svg = document->resource(
       QTextDocument::ImageResource,
       QUrl(QString::fromLatin1(korven::kDiagramImageName)));
-  QVERIFY(!image.value<QImage>().isNull());
+  QCOMPARE(svg.toByteArray(), QByteArray::fromStdString(korven::DiagramSvg(report)));
+}
+
+void ReportPrintTest::pdfDrawsThePicturesAsLinesAndText() {
+  // No picture is an image in the file: a page of a report costs what its
+  // text and lines cost, and the drawings stay sharp at any zoom.
+  korven::InputTexts texts;
+  korven::SetDefaultTexts(texts, '.');
+  const QStringList typed{"60", "1000", "1000", "5000", "50", "8", "5", "1"};
+  for (qsizetype i = 0; i < typed.size(); ++i) {
+    texts[static_cast<std::size_t>(i)] = typed[i].toStdString();
+  }
+  korven::LoadCases cases;
+  cases.more = {{"W2", "300", "-20000", "0"}, {"W3", "1500", "20000", "100"}};
+  korven::LastRun run;
+  run.outcome = korven::ComputeRun(texts, korven::ComputeOptions{'.'}, cases);
+  run.sep = '.';
+  QVERIFY(run.outcome.completed);
+  const korven::Report report = korven::ReportOf(run);
+
+  QTemporaryDir dir;
+  const QString one = dir.filePath(QStringLiteral("one.pdf"));
+  const QString ten = dir.filePath(QStringLiteral("ten.pdf"));
+  std::string error;
+  QVERIFY2(korven::WriteReportPdf({report}, one.toStdString(), &error),
+           error.c_str());
+  QVERIFY2(korven::WriteReportPdf(std::vector<korven::Report>(10, report),
+                                  ten.toStdString(), &error),
+           error.c_str());
+  QFile file(ten);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  QVERIFY(bytes.startsWith("%PDF-"));
+  QVERIFY(!bytes.contains("/Subtype /Image"));
+  QVERIFY(!bytes.contains("/Subtype/Image"));
+  // Ten reports: ten times the pages, the font once, each further report
+  // a few tens of kilobytes.
+  const qint64 first = QFileInfo(one).size();
+  const qint64 more = (bytes.size() - first) / 9;
+  QVERIFY2(more < 120 * 1024, qPrintable(QString::number(more)));
 }
 
 void ReportPrintTest::everyRowIsWholeOnItsPage_data() {
@@ -290,14 +365,14 @@ void ReportPrintTest::everyRowIsWholeOnItsPage() {
     }
     return found;
   };
-  const auto whole = korven::ReportDocument(report, 96);
+  const auto whole = korven::ReportDocument(report);
   const QList<int> rows = marks(*whole);
   QVERIFY(rows.size() > 40);
   for (qsizetype i = 0; i < rows.size(); ++i) QCOMPARE(rows[i], int(i));
 
   // A page of A4's text: no row runs over its foot, and every row is there
   // once, in its order, however the tables were cut.
-  const auto paged = korven::PagedReportDocument(report, 96, QSizeF(688, 983));
+  const auto paged = korven::PagedReportDocument(report, QSizeF(688, 983));
   QCOMPARE(korven::FirstSplitRow(*paged), -1);
   QCOMPARE(marks(*paged), rows);
   // The same text unpaged would run rows over the feet of some pages.
@@ -314,7 +389,7 @@ void ReportPrintTest::loadCaseNamesBreakBetweenWords() {
   QVERIFY2(run.outcome.completed, run.outcome.errorText.c_str());
   const korven::Report report = korven::ReportOf(run);
   const QSizeF page(688, 983);
-  const auto document = korven::PagedReportDocument(report, 96, page);
+  const auto document = korven::PagedReportDocument(report, page);
   QAbstractTextDocumentLayout* layout = document->documentLayout();
 
   QTextTable* cases = nullptr;
