@@ -308,9 +308,9 @@ std::string ReportHtml(const Report& report, DiagramEmbedding embedding,
       h.DataRow();
       h.Cell(c.what);
       h.Cell(c.clause);
-      h.Cell(c.values);
+      h.Cell(c.remark.empty() ? c.values : c.values + ". " + c.remark);
       h.Raw("<td>");
-      h.Verdict(c.pass ? CheckStatus::Pass : CheckStatus::Fail);
+      h.Verdict(c.status);
       h.Raw("</td></tr>\n");
     }
     h.Raw("</table>\n");
@@ -320,7 +320,10 @@ std::string ReportHtml(const Report& report, DiagramEmbedding embedding,
   h.Raw("<div class=\"pictures\">\n");
   LayoutStart(h);
   LayoutCell(h, 40);
-  h.Element("p", "The results as the window shows them:");
+  h.Element("p", report.loadCases
+                    ? "The results as the window shows them, but Asw/s: the "
+                      "largest of the load cases:"
+                    : "The results as the window shows them:");
   Rows(h, report.results);
   h.Raw("</td>");
   LayoutCell(h, 60);

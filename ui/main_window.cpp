@@ -667,7 +667,7 @@ void MainWindow::run() {
   const QString failing =
       outcome.completed
           ? QString::fromStdString(FailingChecksText(
-                CodeChecks(outcome, host.decimalSeparator()),
+                outcome.checks,
                 actions_.print->shortcut()
                     .toString(QKeySequence::PortableText)
                     .toStdString()))

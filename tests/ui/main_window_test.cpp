@@ -1676,9 +1676,10 @@ void MainWindowTest::codeChecksLineCountsTheFailures_data() {
   QTest::newRow("one fails: the cover")
       << (QStringList(passing) << "txtCnom=90")
       << "1 code check fails: see the report (Ctrl+I)";
-  // Table 9.6N's steel, the 10 mm bars and the cover of 35 mm.
+  // The axial capacity (866 kN < 1000 kN) and the cover of 50 - 8 - 10 =
+  // 32 mm: the line counts the program's checks as well as the code's.
   QTest::newRow("the worked example")
-      << QStringList() << "3 code checks fail: see the report (Ctrl+I)";
+      << QStringList() << "2 code checks fail: see the report (Ctrl+I)";
 }
 
 void MainWindowTest::codeChecksLineCountsTheFailures() {
