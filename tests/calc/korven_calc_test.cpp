@@ -1827,6 +1827,8 @@ TEST_F(KorvenCalcTest, JsonChecksGiveTheReportsVerdictForRandomPiles) {
         text(uniform(1.0, 10.0), 1),
         std::to_string(whole(0, 3) == 0 ? 12 : whole(16, 40)),
     };
+    // Now and then a cover of half the pile: a pile that is refused.
+    if (i % 50 == 7) row[6] = text(D / 2.0, 1);
     for (std::size_t k = 0; k < row.size(); ++k) table += (k ? "," : "") + row[k];
     table += '\n';
     piles.push_back(std::move(row));
