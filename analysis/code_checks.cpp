@@ -97,24 +97,25 @@ std::string UtilisationShown(double u, char sep) {
 // unbalance the searches of the design may leave.
 double UtilisationLimit() { return 1.0 + kDesignTolerance; }
 std::string UtilisationCondition(char sep) {
-  return "utilisation ≤ " + ShortestNumber(UtilisationLimit(), sep) +
-         " (1 + the design's tolerance " + ShortestNumber(kDesignTolerance, sep) +
-         ")";
+  return "utilisation ≤ " + ShortestNumber(UtilisationLimit(), sep);
+}
+std::string ToleranceRemark(char sep) {
+  return "the limit is 1 and the design's tolerance " +
+         ShortestNumber(kDesignTolerance, sep);
 }
 
 // Which of the two strut-crushing resistances governs, and why: a design
-// is held to both, so the smaller decides.
-std::string StrutsRemark(double program, double code, char sep) {
+// is held to both, so the smaller decides; `detailed`, with why the two
+// differ (said once, with the code's check).
+std::string StrutsRemark(double program, double code, char sep,
+                         bool detailed) {
   const std::string p = Two(program, sep) + " kN";
   const std::string c = Two(code, sep) + " kN";
   if (code <= program) {
-    return "VRd,max of (6.9), " + c + ", governs: it is less than the "
-           "program's " + p + " (0.8 · Ac · 0.6 · fcd), which counts 0.8 of "
-           "the whole circle and no reduction ν1 of the strength of cracked "
-           "concrete; (6.9) takes bw = D, z = 0.72 D and ν1 = 0.6 (1 − "
-           "fck / 250)";
+    if (!detailed) return "VRd,max of (6.9), " + c + ", governs";
+    return "VRd,max of (6.9), " + c + ", governs; the program's: " + p;
   }
-  return "the program's VRdmax, " + p + ", governs: it is less than the " + c +
+  return "the program's VRdmax, " + p + ", governs: less than the " + c +
          " of (6.9)";
 }
 
@@ -209,7 +210,8 @@ std::vector<CodeCheck> ProgramChecks(const RunOutcome& out, char sep) {
           " " + Two(sheared.VRdmax, sep) + " kN" + OfCase(out, e.shear),
       shear, sheared.VRdmax, !sheared.shearAboveCrushing);
   struts.remark = StrutsRemark(
-      sheared.VRdmax, StrutsByCode(out.inputs, out.record.section()), sep);
+      sheared.VRdmax, StrutsByCode(out.inputs, out.record.section()), sep,
+      false);
   checks.push_back(std::move(struts));
 
   // The run refuses a design above its tolerance, so a shown one is at most
@@ -223,16 +225,13 @@ std::vector<CodeCheck> ProgramChecks(const RunOutcome& out, char sep) {
   const double u = w.utilisation;
   const bool within = u <= UtilisationLimit();
   CodeCheck section = Program(
-      "Section carries the load with As (the steel computed)",
+      "Section with As carries the load",
       UtilisationCondition(sep),
       "utilisation with As = " + UtilisationShown(u, sep) +
           (within ? " ≤ " : " > ") + ShortestNumber(UtilisationLimit(), sep) +
           OfCase(out, worst),
       u, UtilisationLimit(), within);
-  if (u > 1.0 && within) {
-    section.remark = "above 1 by no more than the design's tolerance: the "
-                     "unbalance the searches of the design may leave";
-  }
+  section.remark = ToleranceRemark(sep);
   // A neglected moment is said by the run's warning; the section answers
   // for it within that warning's tolerance.
   if (u > 1.0 && w.section.ratio.basis == RatioBasis::MomentNeglected) {
@@ -330,15 +329,14 @@ std::vector<CodeCheck> CodeChecks(const RunOutcome& out, char sep) {
   const double minClear = std::max(static_cast<double>(phi), rules.leastClear);
   const bool wide = provided && clear >= minClear;
   checks.push_back(Compared(
-      "Clear spacing of the bars, at least", "EN 1992-1-1 8.2(2)",
+      "Bar spacing, least", "EN 1992-1-1 8.2(2)",
       provided ? AtLeast("s = " + Whole(clear, sep) + " mm",
                          Whole(minClear, sep) + " mm", wide)
                : noBars,
       minClear, clear, wide));
   const bool close = provided && clear <= kPileMaxClearSpacing;
   checks.push_back(Compared(
-      "Clear spacing of the bars along the periphery, at most",
-      "EN 1992-1-1 9.8.5(3)",
+      "Bar spacing, largest", "EN 1992-1-1 9.8.5(3)",
       provided ? AtMost("s = " + Whole(clear, sep) + " mm",
                         Whole(kPileMaxClearSpacing, sep) + " mm", close)
                : noBars,
@@ -356,7 +354,8 @@ std::vector<CodeCheck> CodeChecks(const RunOutcome& out, char sep) {
     const bool carries = worst <= UtilisationLimit();
     CodeCheck c = Compared(
         "Section with the suggested bars carries the load", "EN 1992-1-1 6.1",
-        "utilisation with the bars (" + barsShown + ") = " +
+        "utilisation with the bars (" + std::to_string(bars.count) + " Ø " +
+            std::to_string(bars.diameter) + " mm) = " +
             UtilisationShown(worst, sep) + (carries ? " ≤ " : " > ") +
             ShortestNumber(UtilisationLimit(), sep),
         worst, UtilisationLimit(), carries);
@@ -377,7 +376,7 @@ std::vector<CodeCheck> CodeChecks(const RunOutcome& out, char sep) {
       Hd, VRdmax, struts);
   crushing.remark = StrutsRemark(
       out.record.cases[out.record.envelope.shear].section.areas.VRdmax, VRdmax,
-      sep);
+      sep, true);
   checks.push_back(std::move(crushing));
 
   // The least links, (9.5N): rho_w,min = 0.08 sqrt(fck) / fyk over bw = D,
@@ -388,16 +387,16 @@ std::vector<CodeCheck> CodeChecks(const RunOutcome& out, char sep) {
   checks.push_back(Compared(
       "Minimum shear reinforcement", "EN 1992-1-1 9.2.2(5), (9.5N)",
       chosen.enough
-          ? AtLeast("links Ø " + std::to_string(chosen.diameter) + " mm at " +
-                        std::to_string(chosen.pitch) + " mm: Asw/s = " +
-                        Four(chosen.area, sep) + " cm²/cm",
+          ? AtLeast("links Ø " + std::to_string(chosen.diameter) + " at " +
+                        std::to_string(chosen.pitch) + " mm: " +
+                        Four(chosen.area, sep),
                     Four(AswMin, sep) + " cm²/cm", links)
           : "no links suggested; Asw,min = " + Four(AswMin, sep) + " cm²/cm",
       AswMin, chosen.enough ? chosen.area : kNaN, links));
 
   // Links that provide the largest Asw/s of the cases and the least links.
   checks.push_back(Compared("Suggested links (2 legs of a circular link)",
-                            "EN 1992-1-1 9.5.3(1), 9.5.3(3), 9.5.3(4), (9.5N)",
+                            "EN 1992-1-1 9.5.3(1), (3), (4), (9.5N)",
                             chosen.text, chosen.required,
                             chosen.enough ? chosen.area : kNaN, chosen.enough));
 

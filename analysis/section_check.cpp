@@ -226,20 +226,18 @@ LinkChoice SuggestLinks(int barDiameter, double D, double Asw, double AswMin,
            " / " + ShortestNumber(c.pitch / 10.0, sep) + " = " +
            FormatNumber(c.area, "#0.0000", sep) + " cm²/cm ≥ " + need + "; " +
            most;
-  if (c.pitch < floor) {
-    c.text += "; closer than " + std::to_string(kLinkPitchFloor) + " mm";
-  }
   // Below the cap, within the pile's diameter of its head, the largest
   // pitch is reduced by 0.6 (EN 1992-1-1 9.5.3(4)).
   const double headMost = 0.6 * c.maxPitch;
   int head = static_cast<int>(headMost / kLinkPitchStep) * kLinkPitchStep;
   if (head == 0) head = static_cast<int>(headMost);
   c.headPitch = std::min(head, c.pitch);
-  c.text += "; within " + FormatSignificant(D * 10.0, 7, sep) +
-            " mm of the head at " + std::to_string(c.headPitch) +
-            " mm (at most " + ShortestNumber(0.6, sep) + " · " +
-            FormatSignificant(c.maxPitch, 7, sep) +
-            " = " + FormatSignificant(headMost, 7, sep) + " mm)";
+  c.text += ", near the head " + std::to_string(c.headPitch) + " mm (≤ " +
+            ShortestNumber(0.6, sep) + " · " +
+            FormatSignificant(c.maxPitch, 7, sep) + ")";
+  if (c.pitch < floor) {
+    c.text += "; closer than " + std::to_string(kLinkPitchFloor) + " mm";
+  }
   return c;
 }
 

@@ -84,8 +84,8 @@ TEST(SuggestLinks, DiameterAndPitchByHand) {
   }
   EXPECT_EQ(SuggestLinks(16, 60.0, 0.02, 0.0416, ',').text,
             "links Ø 6 mm at 125 mm: 2 · 0,2827 / 12,5 = 0,0452 cm²/cm ≥ "
-            "0,0416 cm²/cm (Asw,min); pitch at most 320 mm; within 600 mm of "
-            "the head at 125 mm (at most 0,6 · 320 = 192 mm)");
+            "0,0416 cm²/cm (Asw,min); pitch at most 320 mm, near the head 125 "
+            "mm (≤ 0,6 · 320)");
   EXPECT_EQ(SuggestLinks(25, 60.0, 2.0, 0.0, '.').text,
             "no links Ø 8 to 16 mm at 25 mm or more give 2.0000 cm²/cm "
             "(Asw/s)");

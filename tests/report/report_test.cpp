@@ -454,15 +454,18 @@ TEST(Report, PrintedTextMarksItsRowsAndStartsAPageBeforeTheOnesAsked) {
   EXPECT_GT(rows, 40u);
   EXPECT_NE(printed.find("<a name=\"row-" + std::to_string(rows - 1) + "\">"),
             std::string::npos);
-  // A break before row 7 (the summary's program checks are rows 0-4, the
-  // code checks follow): the table is closed there and opened again on a
-  // new page with its heading row, the text otherwise the same.
+  // A break before the third row of the code checks (the summary's program
+  // checks come first, then the results beside the diagram, then the code
+  // checks): the table is closed there and opened again on a new page with
+  // its heading row, the text otherwise the same.
+  const int third = static_cast<int>(r.checks.size() + r.results.size()) + 2;
+  const std::string marked = "<a name=\"row-" + std::to_string(third) + "\">";
   const std::string broken =
-      ReportHtml(r, DiagramEmbedding::ImageReference, {7});
+      ReportHtml(r, DiagramEmbedding::ImageReference, {third});
   EXPECT_EQ(Count(broken, "<table"), Count(printed, "<table") + 1);
   EXPECT_EQ(Count(broken, "page-break-before: always"),
             Count(printed, "page-break-before: always") + 1);
-  const std::size_t at = broken.find("<a name=\"row-7\">");
+  const std::size_t at = broken.find(marked);
   const std::size_t reopened = broken.rfind("<table style=\"page-break-before: always\"", at);
   ASSERT_NE(reopened, std::string::npos);
   const std::size_t heading = broken.find("<thead>", reopened);
@@ -614,6 +617,7 @@ TEST(Report, WorkedExamplesBarsPassEveryCheckOfBars) {
   int barChecks = 0;
   for (const CodeCheck& c : out.checks) {
     const bool ofBars = c.what.find("bars") != std::string::npos ||
+                        c.what.find("Bar spacing") != std::string::npos ||
                         c.what.find("longitudinal steel of") != std::string::npos;
     if (!ofBars || c.what == "Clear cover of the bars") continue;
     ++barChecks;
@@ -622,7 +626,7 @@ TEST(Report, WorkedExamplesBarsPassEveryCheckOfBars) {
   EXPECT_EQ(barChecks, 7);  // steel, count, As, diameter, two spacings, section
   const CodeCheck* wide = nullptr;
   for (const CodeCheck& c : out.checks) {
-    if (c.what.starts_with("Clear spacing of the bars along")) wide = &c;
+    if (c.what == "Bar spacing, largest") wide = &c;
   }
   ASSERT_NE(wide, nullptr);
   EXPECT_NEAR(wide->demand, kPi * 500.0 / 8.0 - 16.0, 1e-9);
@@ -636,9 +640,10 @@ TEST(Report, UtilisationsAndStrutResistancesSayWhatTheyAre) {
   const Report r = BuildReport(out, Options('.'));
   const ReportCheck* withAs = FindCheck(r, "utilisation ≤ 1.01");
   ASSERT_NE(withAs, nullptr);
-  EXPECT_EQ(withAs->what, "Section carries the load with As (the steel computed)");
+  EXPECT_EQ(withAs->what, "Section with As carries the load");
   EXPECT_EQ(withAs->values.rfind("utilisation with As = ", 0), 0u) << withAs->values;
-  EXPECT_NE(withAs->condition.find("tolerance 0.01"), std::string::npos);
+  EXPECT_NE(withAs->remark.find("the limit is 1 and the design's tolerance 0.01"),
+            std::string::npos);
   const CodeCheck* withBars = nullptr;
   const CodeCheck* code = nullptr;
   for (const CodeCheck& c : r.codeChecks) {
@@ -647,7 +652,7 @@ TEST(Report, UtilisationsAndStrutResistancesSayWhatTheyAre) {
   }
   ASSERT_NE(withBars, nullptr);
   EXPECT_EQ(withBars->values.rfind(
-                "utilisation with the bars (8 Ø 16 mm = 16.08 cm²) = ", 0),
+                "utilisation with the bars (8 Ø 16 mm) = ", 0),
             0u)
       << withBars->values;
   // More steel, less utilised.
@@ -657,8 +662,8 @@ TEST(Report, UtilisationsAndStrutResistancesSayWhatTheyAre) {
   const ReportCheck* program = FindCheck(r, "|Hd| ≤ VRdmax");
   ASSERT_NE(program, nullptr);
   ASSERT_NE(code, nullptr);
-  EXPECT_NE(program->remark.find("program's 1163.29 kN"), std::string::npos)
-      << program->remark;
+  EXPECT_NE(code->remark.find("the program's: 1163.29 kN"), std::string::npos)
+      << code->remark;
   for (const std::string* remark : {&program->remark, &code->remark}) {
     EXPECT_EQ(remark->rfind("VRd,max of (6.9), 634.52 kN, governs", 0), 0u)
         << *remark;
