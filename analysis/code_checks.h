@@ -4,6 +4,7 @@
 // of EN 1992-1-1. The program's twelve results do not change; these say
 // where its design falls short of the code.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,14 +28,13 @@ inline constexpr double kPileMaxClearSpacing = 200.0;  // mm
 // program, dg = 20 mm.
 inline constexpr double kAggregateSize = 20.0;  // mm, assumed
 
-// One check of the code: what, by which clause, the numbers compared and
-// whether the design meets it.
-struct CodeCheck {
-  std::string what;    // "Minimum longitudinal steel of a bored pile"
-  std::string clause;  // "EN 1992-1-1 9.8.5(3), Table 9.6N"
-  std::string values;  // "As = 5.65 cm² < 14.14 cm²"
-  bool pass = true;
-};
+// The clause of the program's own rules.
+inline constexpr const char* kProgramRule = "the program's rule";
+
+// What the bars of a pile of the run's inputs, of section Ac cm2, are held
+// to: 9.8.5(3) (at least kPileMinBars of kPileMinBarSize mm, Table 9.6N's
+// steel, at most kPileMaxClearSpacing mm apart) and 8.2(2).
+PileBarRules BarRules(const DesignInputs& in, double Ac);
 
 // (9.5N): the least links of a section `D` cm wide, cm2 per cm:
 // rho_w,min = 0.08 sqrt(fck) / fyk (MPa) over bw = D.
@@ -45,14 +45,37 @@ double MinimumLinkArea(double fck, double fyk, double D);
 // (9.5N). The checks show them; a drawing of the cage takes them from here.
 LinkChoice SuggestedLinks(const RunOutcome& outcome, char sep);
 
-// The checks of a completed run, numbers written with `sep`. Among them the
-// utilisation of the section with the bars actually suggested, computed
-// here (a search along its boundary), the links suggested and the clear
-// cover of the bars, to the links, against the required cover c_nom.
+// The checks of EN 1992-1-1 of a completed run, numbers written with
+// `sep`. Among them the utilisation of the section with the bars actually
+// suggested, computed here (a search along its boundary), the links
+// suggested and the clear cover of the bars, to the links, against the
+// required cover c_nom.
 std::vector<CodeCheck> CodeChecks(const RunOutcome& outcome, char sep);
 
-// The line under the results after a completed run: how many of the code
-// checks fail, and how the host opens the report that shows them ("3 code
+// The program's own checks of a completed run: the steel ratio, its rule
+// for the crushing of the struts, the section with As, the range of
+// Broms' method and the axial capacity.
+std::vector<CodeCheck> ProgramChecks(const RunOutcome& outcome, char sep);
+
+// The axial capacity of load case `k` of a completed run: a compression
+// against the allowable capacity, a tension (uplift) against the shaft
+// alone, with the same factor of safety.
+CodeCheck AxialCapacityCheck(const RunOutcome& outcome, std::size_t k,
+                             char sep);
+
+// Every check of a completed run, the program's then the code's: the one
+// list the report's verdict, the failing line of the window and of the
+// page, korven-calc's listing, JSON and exit status are taken from. Empty
+// for a run that did not complete. The run stores it in its outcome
+// (RunOutcome::checks).
+std::vector<CodeCheck> RunChecks(const RunOutcome& outcome, char sep);
+
+// The failing checks of a list, by name ("Axial capacity"; a clause of the
+// code after the name in brackets): the verdict's words.
+std::vector<std::string> FailingCheckNames(const std::vector<CodeCheck>& checks);
+
+// The line under the results after a completed run: how many of its
+// checks (the program's and the code's) fail, and how the host opens the report that shows them ("3 code
 // checks fail: see the report (Ctrl+I)"; without the brackets where
 // `openReport` is empty). Empty when every check passes.
 std::string FailingChecksText(const std::vector<CodeCheck>& checks,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/axial_capacity.h"
+#include "analysis/code_checks.h"
 #include "analysis/drawing_file.h"
 #include "analysis/lateral_response.h"
 #include "analysis/number_text.h"
@@ -541,8 +542,8 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
   for (const ResultField& r : kResultFields) {
     if (!std::isfinite(res.*r.value)) return Overflow();
   }
-  SuggestBars(static_cast<int>(in.barCount), res.steelArea, sep,
-              rec.check.bars);
+  SuggestPileBars(static_cast<int>(in.barCount), res.steelArea,
+                  BarRules(in, governing.section.Ac), sep, rec.check.bars);
   return std::nullopt;
 }
 
@@ -651,6 +652,9 @@ void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
   outcome.record.check.bars.area = 0.0;
   outcome.record.check.bars.enough = false;
   outcome.record.check.bars.text.clear();
+  outcome.record.check.bars.passes = false;
+  outcome.record.check.bars.unmet.clear();
+  outcome.checks.clear();
   outcome.record.warnings = RunWarnings{};
   outcome.record.cases.clear();
   outcome.record.envelope = Envelope{};
@@ -687,6 +691,7 @@ void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
       display[i] = FormatPattern(outcome.results.*kResultFields[i].value,
                                  kResultTexts[i].pattern, sep);
     }
+    outcome.checks = RunChecks(outcome, sep);
   }
   messages.resize(used);
 }

@@ -16,6 +16,7 @@
 #include "analysis/input_fields.h"
 #include "analysis/lateral_response.h"
 #include "analysis/load_cases.h"
+#include "analysis/run_check.h"
 #include "analysis/section_check.h"
 #include "section/interaction_diagram.h"
 #include "section/section_model.h"
@@ -168,6 +169,9 @@ struct RunOutcome {
   RunRecord record;         // complete when the run completed
   long evaluations = 0;     // strain states evaluated by the searches
   char sep = '.';           // the decimal separator of the texts
+  // Every check of a completed run, computed once with it (RunChecks):
+  // empty for a run that did not complete.
+  std::vector<CodeCheck> checks;
   bool inputsRead = false;  // every input read as a number (the checks may
                             // still have refused one)
 };

@@ -64,6 +64,94 @@ void SuggestBars(int count, double As, char sep, BarChoice& b) {
             "larger pile";
 }
 
+void SuggestPileBars(int count, double As, const PileBarRules& rules,
+                     char sep, BarChoice& b) {
+  SuggestBars(count, As, sep, b);
+  b.passes = false;
+  b.unmet.clear();
+  if (count < 1 || !std::isfinite(As)) return;
+  const double need = std::max(As, rules.leastArea);
+  const auto areaOf = [count](int diameter) {
+    return count * kPi * (diameter * diameter) / 400.0;
+  };
+  const auto clearOf = [&](int diameter) {
+    return rules.circle / count - diameter;
+  };
+  const auto leastClearOf = [&](int diameter) {
+    return std::max(static_cast<double>(diameter), rules.leastClear);
+  };
+  // The first diameter that meets every rule; failing that, the first at
+  // least the least diameter that provides As, and what it misses.
+  int chosen = 0;
+  for (const int d : kBarDiameters) {
+    if (d < rules.leastDiameter || areaOf(d) < need) continue;
+    if (clearOf(d) < leastClearOf(d) || clearOf(d) > rules.largestClear) {
+      continue;
+    }
+    chosen = d;
+    break;
+  }
+  const int full = chosen;  // meets the area and the spacing
+  b.passes = full > 0 && count >= rules.leastCount;
+  // Failing that, the first that gives the area asked, or As at least.
+  for (const double asked : {need, As}) {
+    if (chosen > 0) break;
+    for (const int d : kBarDiameters) {
+      if (d >= rules.leastDiameter && areaOf(d) >= asked) {
+        chosen = d;
+        break;
+      }
+    }
+  }
+  std::string unmet;
+  const auto add = [&unmet](const std::string& rule) {
+    unmet += (unmet.empty() ? "" : "; ") + rule;
+  };
+  if (count < rules.leastCount) {
+    add("at least " + std::to_string(rules.leastCount) + " bars (Sb = " +
+        std::to_string(count) + ")");
+  }
+  const int largest = kBarDiameters[std::size(kBarDiameters) - 1];
+  const std::string Sb = std::to_string(count);
+  if (areaOf(largest) < need) {
+    add(Sb + " Ø " + std::to_string(largest) + " mm give less than " +
+        FormatPattern(need, "#0.00", sep) + " cm²");
+  } else if (full == 0) {
+    // The area is there; the spacing is not, at any diameter that gives it.
+    const int dArea = chosen;
+    if (clearOf(dArea) > rules.largestClear) {
+      add("a clear spacing of at most " +
+          FormatNumber(rules.largestClear, "####0", sep) + " mm (" + Sb +
+          " bars leave " + FormatNumber(clearOf(dArea), "####0", sep) +
+          " mm): more bars are needed");
+    } else {
+      add("a clear spacing of at least " +
+          FormatNumber(leastClearOf(dArea), "####0", sep) + " mm (" + Sb +
+          " Ø " + std::to_string(dArea) + " mm leave " +
+          FormatNumber(clearOf(dArea), "####0", sep) +
+          " mm): fewer, larger bars or a larger pile are needed");
+    }
+  }
+  b.unmet = unmet;
+  if (chosen == 0) {
+    if (!unmet.empty()) b.text += "; no bars of the series meet " + unmet;
+    return;
+  }
+  // The bars chosen, compared with the area they must give.
+  const bool pileMinimum = rules.leastArea > As;
+  b.diameter = chosen;
+  b.area = areaOf(chosen);
+  b.enough = b.area >= As;
+  b.text = Sb + " Ø " + std::to_string(chosen) + " mm = " +
+           FormatNumber(b.area, "#0.00", sep) + " cm² " +
+           (b.area >= need ? "≥ " : "< ") + FormatPattern(need, "#0.00", sep) +
+           " cm²" +
+           (pileMinimum ? " (the pile's minimum; As = " +
+                              FormatPattern(As, "#0.00", sep) + " cm²)"
+                        : std::string());
+  if (!unmet.empty()) b.text += "; no bars of the series meet " + unmet;
+}
+
 LinkChoice SuggestLinks(int barDiameter, double D, double Asw, double AswMin,
                         char sep) {
   LinkChoice c;
@@ -138,6 +226,15 @@ LinkChoice SuggestLinks(int barDiameter, double D, double Asw, double AswMin,
            " / " + ShortestNumber(c.pitch / 10.0, sep) + " = " +
            FormatNumber(c.area, "#0.0000", sep) + " cm²/cm ≥ " + need + "; " +
            most;
+  // Below the cap, within the pile's diameter of its head, the largest
+  // pitch is reduced by 0.6 (EN 1992-1-1 9.5.3(4)).
+  const double headMost = 0.6 * c.maxPitch;
+  int head = static_cast<int>(headMost / kLinkPitchStep) * kLinkPitchStep;
+  if (head == 0) head = static_cast<int>(headMost);
+  c.headPitch = std::min(head, c.pitch);
+  c.text += ", near the head " + std::to_string(c.headPitch) + " mm (≤ " +
+            ShortestNumber(0.6, sep) + " · " +
+            FormatSignificant(c.maxPitch, 7, sep) + ")";
   if (c.pitch < floor) {
     c.text += "; closer than " + std::to_string(kLinkPitchFloor) + " mm";
   }

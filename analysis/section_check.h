@@ -43,11 +43,36 @@ struct BarChoice {
                         // when none is enough), with the program's pi
   bool enough = false;  // area >= As
   std::string text;     // "8 Ø 10 mm = 6.28 cm² ≥ 5.65 cm²", or the note
+  // The bars meet every rule the pile's bars are held to (PileBarRules);
+  // where no diameter can, `unmet` says which rule no bars of the series
+  // meet with count bars.
+  bool passes = false;
+  std::string unmet;
 };
 // Numbers written with the decimal separator `sep`.
 BarChoice SuggestBars(int count, double As, char sep);
 // The same into `choice`, whose text keeps its capacity.
 void SuggestBars(int count, double As, char sep, BarChoice& choice);
+
+// What the longitudinal bars of a bored pile are held to besides As: a
+// least number and diameter, a least area (the pile's minimum steel) and
+// a clear spacing along the circle of the bar centres between a least and
+// a largest.
+struct PileBarRules {
+  int leastCount = 0;
+  int leastDiameter = 0;      // mm
+  double leastArea = 0.0;     // cm2
+  double circle = 0.0;        // mm, the circumference through the centres
+  double leastClear = 0.0;    // mm, besides the bar's own diameter
+  double largestClear = 0.0;  // mm
+};
+// Sb bars for a pile: the smallest diameter of the series, at least the
+// rules' least, whose count bars give at least As and the least area at a
+// clear spacing the rules allow. Where none does, the bars of the
+// smallest such diameter that give As (or the largest bars) with
+// `passes` false and `unmet` saying which rule no diameter meets.
+void SuggestPileBars(int count, double As, const PileBarRules& rules,
+                     char sep, BarChoice& choice);
 
 // The links suggested for the bars: circular links of the series 6 ... 16
 // mm, at least max(6 mm, φ/4) across (EN 1992-1-1 9.5.3(1)), at a pitch of
@@ -69,6 +94,9 @@ struct LinkChoice {
   int legs = kLinkLegs;
   int leastDiameter = 0;  // mm, the least of the series by 9.5.3(1)
   double maxPitch = 0.0;  // mm, min(20 φ, D, 400 mm)
+  // The pitch within D of the pile's head, below the cap (9.5.3(4)): at
+  // most 0.6 of the largest pitch, in whole steps, and at most `pitch`.
+  int headPitch = 0;
   double area = 0.0;      // cm2/cm the links provide: legs · π φw² / 4 / s
   double required = 0.0;  // cm2/cm: max(Asw/s, Asw,min)
   bool enough = false;    // a link of the series at a pitch allowed gives

@@ -57,6 +57,10 @@ constexpr int kExitCaseFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitOutput = 3;
 constexpr int kExitSystem = 4;
+// With --checks: the design completed, and everything asked was written,
+// but a check of the design fails. Only then, so that no caller that did
+// not ask sees a status it does not know.
+constexpr int kExitCheckFails = 5;
 
 constexpr const char* kProgram = "korven-calc";
 
@@ -223,11 +227,24 @@ Messages:
   control characters of any other text of a message on standard error or
   in the listing. JSON and CSV hold the texts as they are.
 
+Checks:
+  Every run checks its design: the program's own rules (the steel ratio,
+  its strut crushing, the section with As, the range of Broms' method, the
+  axial capacity) and EN 1992-1-1 (the pile's minimum steel and bars, the
+  bars' spacing, the section with the suggested bars, the struts by (6.9),
+  the links, the cover). --json gives them as "checks": an array of
+  {name, clause, demand, capacity, pass, status, values, remark}, a check
+  passing when its demand is at most its capacity (status "note": a
+  condition of a method to verify, which passes); null when the run
+  failed. --checks lists them after the results and the verdict below
+  them, and makes a failing check exit status 5.
+
 Exit status:
   0 every case computed; 1 at least one case could not be computed (or the
   drawing file, the report, the diagram or the design file could not be
   written); 2 usage error or unusable table; 3
-  the output could not be written; 4 out of memory.)";
+  the output could not be written; 4 out of memory; 5 (with --checks
+  only) the design completed and was written, but a check fails.)";
 
 // The reason of the first write to standard output that failed (0: none
 // yet). A text longer than the stream's buffer is partly written, and may
@@ -408,6 +425,8 @@ struct PileForm {
   bool loadCases = false;   // load cases were given: their designs and the
                             // envelope
   bool titleBlock = false;  // a title block text was given: JSON gives them
+  bool checks = false;      // --checks: the listing lists the checks, and a
+                            // failing one gives kExitCheckFails
 };
 
 int RunOnePile(const CaseTexts& texts, const PileCases& pile,
@@ -430,12 +449,17 @@ int RunOnePile(const CaseTexts& texts, const PileCases& pile,
     std::string more;
     if (form.loadCases) more += LoadCaseListing(r.outcome);
     more += DesignDataListing(r.outcome);
+    if (form.checks) more += ChecksListing(r.outcome);
     PutOut(ResultListing(r, more));
   }
   if (!r.outcome.fileError.empty()) Tell(r.outcome.fileError);
-  return r.failed() || !r.outcome.fileError.empty() || !filesWritten
-             ? kExitCaseFailed
-             : kExitComputed;
+  if (r.failed() || !r.outcome.fileError.empty() || !filesWritten) {
+    return kExitCaseFailed;
+  }
+  if (form.checks && !korven::FailingCheckNames(r.outcome.checks).empty()) {
+    return kExitCheckFails;
+  }
+  return kExitComputed;
 }
 
 // True when standard output was closed when the program started (it is
@@ -710,6 +734,12 @@ int Main(int argc, char** argv) {
 
   bool json = false;
   app.add_flag("--json", json, "Write JSON instead of text or CSV");
+  bool checks = false;
+  CLI::Option* checksOption = app.add_flag(
+      "--checks", checks,
+      "List every check of the design after the results, and exit with "
+      "status 5 when the design completes but a check fails (not with "
+      "--batch)");
 
   std::string separator = ".";
   app.add_option("--decimal-separator", separator,
@@ -853,6 +883,10 @@ int Main(int argc, char** argv) {
                           "combined with --batch");
       }
     }
+    if (checksOption->count() > 0) {
+      return UsageError("--checks lists the checks of a single case; a "
+                        "table's JSON (--json) gives every row's checks");
+    }
     // The reports of a table are one PDF file, a pile a report.
     const bool pdf = report->count() > 0;
     if (pdf && (reportPath == kStandardStream || !IsPdfName(reportPath))) {
@@ -942,6 +976,7 @@ int Main(int argc, char** argv) {
   // in turn, then the rows of --loads.
   PileForm form;
   form.loadCases = load->count() > 0 || loads->count() > 0 || eitherDirection;
+  form.checks = checks;
   for (std::size_t i = kTypedInputCount; i < kCaseFields.size(); ++i) {
     form.designData = form.designData || caseOptions[i]->count() > 0;
   }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/code_checks.h"
 #include "analysis/number_text.h"
 
 #include "calc/csv.h"
@@ -120,7 +121,52 @@ void AddLoadCases(nlohmann::ordered_json& j, const CaseResult& r) {
   j["envelope"] = std::move(envelope);
 }
 
+// A number of a check, null where it has none.
+nlohmann::ordered_json NumberOrNull(double value) {
+  return std::isfinite(value)
+             ? nlohmann::ordered_json(WithoutNegativeZero(value))
+             : nlohmann::ordered_json();
+}
+
 }  // namespace
+
+nlohmann::ordered_json ChecksJson(const std::vector<CodeCheck>& checks) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const CodeCheck& c : checks) {
+    nlohmann::ordered_json one;
+    one["name"] = c.what;
+    one["clause"] = c.clause;
+    one["demand"] = NumberOrNull(c.demand);
+    one["capacity"] = NumberOrNull(c.capacity);
+    one["pass"] = c.pass;
+    one["status"] = CheckStatusWord(c.status);
+    one["values"] = c.values;
+    one["remark"] = c.remark;
+    list.push_back(std::move(one));
+  }
+  return list;
+}
+
+std::string ChecksListing(const RunOutcome& outcome) {
+  if (!outcome.completed) return std::string();
+  const std::vector<CodeCheck>& checks = outcome.checks;
+  std::string out = "Checks:\n";
+  for (const CodeCheck& c : checks) {
+    out += "  ";
+    out += c.pass ? (c.status == CheckStatus::Note ? "note" : "pass") : "FAIL";
+    out += "  " + EscapedText(c.what) + " (" + c.clause;
+    if (!c.condition.empty()) out += ": " + c.condition;
+    out += "): " + EscapedText(c.values);
+    if (!c.remark.empty()) out += "; " + EscapedText(c.remark);
+    out += '\n';
+  }
+  const std::size_t failing = FailingCheckNames(checks).size();
+  out += failing == 0 ? std::string("The design passes every check.\n")
+                      : std::to_string(failing) +
+                            (failing == 1 ? " check fails.\n"
+                                          : " checks fail.\n");
+  return out;
+}
 
 std::string NumberText(double value, char sep) {
   return ShortestNumber(value, sep);
@@ -201,6 +247,10 @@ nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r,
   j["MRd"] = !r.failed() && MRd ? nlohmann::ordered_json(WithoutNegativeZero(*MRd))
                                 : nullptr;
   j[ColumnName(ColumnKind::Bars)] = textOrNull(provided.bars);
+  // Every check of the run, the program's and the code's; null when the
+  // run failed.
+  j["checks"] = r.failed() ? nlohmann::ordered_json()
+                           : ChecksJson(r.outcome.checks);
   j[ColumnName(ColumnKind::Messages)] = r.messages();
   j[ColumnName(ColumnKind::Error)] =
       r.failed() ? nlohmann::ordered_json(r.outcome.errorText) : nullptr;

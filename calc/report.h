@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -71,6 +72,18 @@ std::string DesignDataListing(const RunOutcome& outcome);
 // section with the As shown, Asw/s), then the governing case and the case
 // governing each result of the envelope, one a line.
 std::string LoadCaseListing(const RunOutcome& outcome);
+
+// The checks of a run as JSON: [{name, clause, demand, capacity, pass,
+// status, values, remark}], each check passing when its demand is at most
+// its capacity (demand and capacity null where there are no numbers to
+// compare); status "pass", "fail" or "note" (a condition of a method to
+// verify, which passes).
+nlohmann::ordered_json ChecksJson(const std::vector<CodeCheck>& checks);
+
+// The checks of a completed run, one a line ("  FAIL  Axial capacity (the
+// program's rule: Pa ≥ P): 866 kN < 1000 kN"), then the verdict; empty for
+// a run that did not complete.
+std::string ChecksListing(const RunOutcome& outcome);
 
 // Messages of a run joined into one CSV field.
 inline constexpr const char* kMessageJoin = " | ";

@@ -1,6 +1,8 @@
 // The one drawing of the N-M interaction diagram: M in kN·cm across (the
-// unit of the inputs), N in kN up (compression up), the boundary of the section as provided, the
-// design point with NSd and MSd marked, and MRd(NSd) on the boundary.
+// unit of the inputs), N in kN up (compression up), the boundary of the section with As and,
+// dashed, that of the section with the bars suggested, each named in a
+// key, the design point with NSd and MSd marked, and MRd(NSd) on the
+// boundary with As.
 
 #include <algorithm>
 #include <cmath>
@@ -190,6 +192,14 @@ std::string DiagramSvgElement(const Report& r) {
     nHi = std::max(nHi, p.N);
   };
   for (const NMPoint& p : boundary) include(p);
+  // The section with the bars suggested, beside the one with As.
+  std::vector<NMPoint> barsBoundary;
+  if (r.completed && boundary.size() >= 2) {
+    for (const NMPoint& p : d.barsBoundary) {
+      if (Finite(p)) barsBoundary.push_back(p);
+    }
+  }
+  for (const NMPoint& p : barsBoundary) include(p);
   if (designShown) include(design);
   if (mrdShown) include({design.N, *d.MRd});
   // The loads of the other load cases.
@@ -206,6 +216,7 @@ std::string DiagramSvgElement(const Report& r) {
   if (!drawable) {
     mLo = mHi = nLo = nHi = 0.0;
     boundary.clear();
+    barsBoundary.clear();
   }
   const Axis ax = AxisAcross(mLo, mHi, sep);
   const Axis ay = NiceAxis(nLo, nHi, kTicksWanted, kLargestForce);
@@ -268,6 +279,27 @@ std::string DiagramSvgElement(const Report& r) {
       s += Coord(c.X(boundary[i].M)) + "," + Coord(c.Y(boundary[i].N));
     }
     s += "\"/>\n";
+  }
+
+  if (barsBoundary.size() >= 2) {
+    s += "<polyline class=\"bars-boundary\" fill=\"none\" stroke=\"";
+    s += kBoundaryStroke;
+    s += "\" stroke-width=\"1.2\" stroke-dasharray=\"6,4\" points=\"";
+    for (std::size_t i = 0; i < barsBoundary.size(); ++i) {
+      if (i > 0) s += ' ';
+      s += Coord(c.X(barsBoundary[i].M)) + "," + Coord(c.Y(barsBoundary[i].N));
+    }
+    s += "\"/>\n";
+    // The key, in the corner above pure compression on the right: which
+    // line is which section.
+    const std::string stroke =
+        std::string(" fill=\"") + kBoundaryStroke + "\"";
+    const double x0 = kRight - 12.0;
+    Line(s, x0 - 24.0, kTop + 14.0, x0, kTop + 14.0, kBoundaryStroke, "1.8");
+    Label(s, x0 - 30.0, kTop + 18.0, "end", "with As", stroke);
+    Line(s, x0 - 24.0, kTop + 30.0, x0, kTop + 30.0, kBoundaryStroke, "1.2",
+         " stroke-dasharray=\"6,4\"");
+    Label(s, x0 - 30.0, kTop + 34.0, "end", d.barsCaption, stroke);
   }
 
   // The other load cases: open points, each named on the side towards the

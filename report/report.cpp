@@ -222,7 +222,10 @@ struct Builder {
   std::string N(double v) const { return FormatSignificant(v, 7, t.sep()); }
 
   void Checks();
-  ReportCheck AxialCheck(std::size_t k) const;
+  ReportCheck AxialCheck(std::size_t k) const {
+    const CodeCheck c = AxialCapacityCheck(out, k, t.sep());
+    return {c.what, c.condition, c.values, c.status, c.remark};
+  }
   // " (case W2)" where there are several load cases, else nothing.
   std::string OfCase(std::size_t k) const {
     if (out.record.cases.size() < 2) return std::string();
@@ -248,104 +251,36 @@ struct Builder {
   void Warnings();
 };
 
+// The program's own checks of the run's list, as the report's first table
+// shows them.
 void Builder::Checks() {
-  const SectionRecord& s = sec();
-  const ReinforcementResult& a = s.areas;
-  const std::vector<CaseDesign>& cases = out.record.cases;
-  const Envelope& e = out.record.envelope;
-  r.checks.push_back({"Longitudinal steel ratio",
-                      "ρ = As / Ac ≤ " + t.C(kMaxSteelRatio),
-                      "ρ = " + t(a.rhoShown, kFour),
-                      a.ratioAboveMax ? CheckStatus::Fail : CheckStatus::Pass,
-                      ""});
-  // Every case has the same VRdmax: the largest |Hd| decides.
-  const ReinforcementResult& sheared = cases[e.shear].section.areas;
-  const double shear = std::fabs(sheared.Hd);
-  r.checks.push_back(
-      {"Shear: crushing of the struts", "|Hd| ≤ VRdmax",
-       t(shear, kTwo) + " kN " + (sheared.shearAboveCrushing ? ">" : "≤") +
-           " " + t(sheared.VRdmax, kTwo) + " kN" + OfCase(e.shear),
-       sheared.shearAboveCrushing ? CheckStatus::Fail : CheckStatus::Pass,
-       ""});
-
-  // The run refuses a design above its tolerance, so a shown one is at most
-  // a search's own unbalance above 1, or a neglected moment it said. With
-  // several cases the most utilised one decides.
-  std::size_t worst = e.steel;
-  for (std::size_t k = 0; k < cases.size(); ++k) {
-    if (cases[k].utilisation > cases[worst].utilisation) worst = k;
+  for (const CodeCheck& c : r.allChecks) {
+    if (!c.program) continue;
+    r.checks.push_back({c.what, c.condition, c.values, c.status, c.remark});
   }
-  const CaseDesign& w = cases[worst];
-  const double u = w.utilisation;
-  const bool neglected = w.section.ratio.basis == RatioBasis::MomentNeglected;
-  ReportCheck section{"Section carries the load (As provided)",
-                      "utilisation ≤ 1",
-                      "utilisation = " + UtilisationText(u, t) + OfCase(worst),
-                      CheckStatus::Pass, ""};
-  if (!(u <= 1.0)) {
-    if (neglected) {
-      section.status = CheckStatus::Note;
-      section.remark =
-          "the design neglected the moment: case \"A\" with |μ| = " +
-          t(std::fabs(w.section.mu), kFour) + " < " + t.C(kNeglectedMoment) +
-          " is designed as pure compression";
-    } else if (u <= 1.0 + kDesignTolerance) {
-      section.remark = "within the design's tolerance (" +
-                       t.C(1.0 + kDesignTolerance) + ")";
-    } else {
-      section.status = CheckStatus::Fail;
-    }
-  }
-  r.checks.push_back(std::move(section));
-
-  const double betaL = out.record.lateral().betaL;
-  const bool shortPile = betaL <= kShortPileLimit;
-  r.checks.push_back({"Broms' lateral analysis applies",
-                      "βL ≤ " + t.C(kShortPileLimit),
-                      "βL = " + t(betaL, kTwo),
-                      shortPile ? CheckStatus::Pass : CheckStatus::Note,
-                      shortPile ? "" : "Broms' deflection needs verifying"});
-  // The largest compression against the allowable capacity, the largest
-  // tension against the shaft; one case is one of the two.
-  if (cases[e.compression].P >= 0.0) r.checks.push_back(AxialCheck(e.compression));
-  if (cases[e.tension].P < 0.0) r.checks.push_back(AxialCheck(e.tension));
-}
-
-// Compression against the allowable capacity; a tension (uplift) against
-// the shaft alone, with the same factor of safety.
-ReportCheck Builder::AxialCheck(std::size_t k) const {
-  const AxialCapacity& a = out.record.axial;
-  const double P = out.record.cases[k].P;
-  const bool typed = out.record.cases.size() == 1;
-  const std::string load = typed ? In("txtP") : t(P, kTwo);
-  if (P >= 0.0) {
-    const bool bearing = res().allowableCapacity >= P;
-    return {"Axial capacity", "Pa ≥ P",
-            Result(&DesignResults::allowableCapacity) + " kN " +
-                (bearing ? "≥" : "<") + " " + load + " kN" + OfCase(k),
-            bearing ? CheckStatus::Pass : CheckStatus::Fail, ""};
-  }
-  const double shaft = a.shaftCapacity / kAxialSafetyFactor;
-  const double tension = -P;
-  const bool holds = shaft >= tension;
-  return {"Axial capacity in tension (uplift)",
-          "Psh / " + t.C(kAxialSafetyFactor) + " ≥ |P|",
-          t(shaft, kWhole) + " kN " + (holds ? "≥" : "<") + " " +
-              t(tension, kTwo) + " kN" + OfCase(k),
-          holds ? CheckStatus::Pass : CheckStatus::Fail,
-          "in tension only the shaft works"};
 }
 
 void Builder::Results() {
-  for (const ResultField& f : kResultFields) {
-    r.results.push_back({f.symbol, "", "", "", Result(f.value), f.unit});
-  }
-  if (out.record.cases.size() < 2) return;
   const std::vector<CaseDesign>& cases = out.record.cases;
   const Envelope& e = out.record.envelope;
+  for (const ResultField& f : kResultFields) {
+    // The links are for the largest Asw/s of the cases, not the governing
+    // case's: the envelope's.
+    if (f.value == &DesignResults::stirrupArea && cases.size() > 1) {
+      r.results.push_back(
+          {f.symbol, "", "", "",
+           FormatPattern(cases[e.stirrups].section.areas.AswPerS, f.pattern,
+                         t.sep()),
+           f.unit});
+      continue;
+    }
+    r.results.push_back({f.symbol, "", "", "", Result(f.value), f.unit});
+  }
+  if (cases.size() < 2) return;
   r.resultNotes.push_back(
       "The results of the governing load case, " + cases[e.steel].name +
-      ", which asks for the most steel. The largest Asw/s: " +
+      ", which asks for the most steel, but Asw/s: the largest of the "
+      "cases, the links are for it. The largest Asw/s: " +
       cases[e.stirrups].name + " (" +
       t(cases[e.stirrups].section.areas.AswPerS, kFour) +
       " cm²/cm); the largest |Mm|: " + cases[e.moment].name + " (" +
@@ -1034,8 +969,12 @@ void Builder::Bars() {
   const BarChoice& b = r.bars;
   s.notes.push_back(b.text);
   s.notes.push_back(
-      "Sb bars of the smallest diameter of 10, 12, 14, 16, 18, 20, 22, 25, "
-      "28, 32, 36 and 40 mm whose total area is at least As.");
+      "Sb bars (the section is designed with Sb bars) of the smallest "
+      "diameter of 16, 18, 20, 22, 25, 28, 32, 36 and 40 mm whose total area "
+      "is at least As and the minimum steel of a bored pile (EN 1992-1-1 "
+      "Table 9.6N), at a clear spacing of at least the bar's diameter and "
+      "25 mm and at most 200 mm (EN 1992-1-1 8.2(2), 9.8.5(3)); where no "
+      "diameter meets them all, the text says which rule no bars can meet.");
   r.sections.push_back(std::move(s));
 }
 
@@ -1109,6 +1048,15 @@ ReportDiagram Diagram(const RunOutcome& out, const Text& t) {
     }
   }
   const double Sb = out.inputs.barCount;
+  const BarChoice& bars = check.bars;
+  if (bars.diameter > 0 && s.Ac > 0.0) {
+    SectionModel m;
+    SetUpSectionModel(out.inputs, m);
+    d.barsBoundary = InteractionBoundary(m, bars.area / s.Ac, 240);
+    d.barsCaption = "with the bars " + std::to_string(bars.count) + " Ø " +
+                    std::to_string(bars.diameter) + " mm = " +
+                    t(bars.area, kTwo) + " cm²";
+  }
   d.caption = "Section with As = " +
               FormatPattern(out.results.steelArea,
                             ResultPattern(&DesignResults::steelArea), t.sep()) +
@@ -1119,17 +1067,7 @@ ReportDiagram Diagram(const RunOutcome& out, const Text& t) {
 
 }  // namespace
 
-const char* CheckWord(CheckStatus status) {
-  switch (status) {
-    case CheckStatus::Pass:
-      return "pass";
-    case CheckStatus::Fail:
-      return "fail";
-    case CheckStatus::Note:
-      return "note";
-  }
-  return "";
-}
+const char* CheckWord(CheckStatus status) { return CheckStatusWord(status); }
 
 std::vector<std::pair<std::string, std::string>> TitleBlockEntries(
     const Report& report) {
@@ -1171,15 +1109,13 @@ Report BuildReport(const RunOutcome& outcome, const ReportOptions& options) {
   r.diagram = Diagram(outcome, t);
   r.bars = outcome.record.check.bars;
   Builder b{outcome, t, r};
+  r.allChecks = options.sep == outcome.sep ? outcome.checks
+                                            : RunChecks(outcome, options.sep);
   b.Checks();
-  r.codeChecks = CodeChecks(outcome, options.sep);
-  std::vector<std::string> failing;
-  for (const ReportCheck& c : r.checks) {
-    if (c.status == CheckStatus::Fail) failing.push_back(c.what);
+  for (const CodeCheck& c : r.allChecks) {
+    if (!c.program) r.codeChecks.push_back(c);
   }
-  for (const CodeCheck& c : r.codeChecks) {
-    if (!c.pass) failing.push_back(c.what + " (" + c.clause + ")");
-  }
+  const std::vector<std::string> failing = FailingCheckNames(r.allChecks);
   r.passes = failing.empty();
   if (r.passes) {
     r.verdict = "The design passes every check.";

@@ -27,12 +27,7 @@ struct ReportOptions {
   TitleBlock titleBlock;  // heads every page; an empty date: the run's
 };
 
-// A verdict of the summary.
-enum class CheckStatus {
-  Pass,
-  Fail,
-  Note,  // a condition of a method, not of the design: to be verified
-};
+// A verdict of the summary (CheckStatus, with the checks of the run):
 // "pass", "fail", "note".
 const char* CheckWord(CheckStatus status);
 
@@ -77,6 +72,10 @@ struct DiagramCase {
 // The N-M diagram of the section as provided (with the As shown).
 struct ReportDiagram {
   std::vector<NMPoint> boundary;  // N kN, M kN.cm, closed polygon
+  // The section with the bars suggested (their area, more than As), its
+  // caption; empty where no bars of the series provide As.
+  std::vector<NMPoint> barsBoundary;
+  std::string barsCaption;
   NMPoint design;                 // NSd, MSd of the governing case
   std::optional<double> MRd;      // kN.cm at NSd on the side of MSd
   double utilisation = 0.0;       // of the section under (NSd, MSd)
@@ -102,7 +101,10 @@ struct Report {
   bool passes = true;
   // The checks of EN 1992-1-1 beside the program's rules.
   std::vector<CodeCheck> codeChecks;
-  // (1) the checks, then the twelve results as the window shows them (the
+  // Every check of the run, the program's and the code's: the one list the
+  // verdict is taken from (RunOutcome::checks, in the report's separator).
+  std::vector<CodeCheck> allChecks;
+  // (1) the program's checks, then the twelve results as the window shows them (the
   // governing load case's), and with several load cases their table
   std::vector<ReportCheck> checks;
   std::vector<ReportRow> results;

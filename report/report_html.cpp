@@ -298,29 +298,15 @@ std::string ReportHtml(const Report& report, DiagramEmbedding embedding,
   h.Raw("</p>\n");
   heading("Summary");
   Checks(h, report.checks);
-  if (!report.codeChecks.empty()) {
-    h.Element("p", "The checks of EN 1992-1-1 beside the program's rules:");
-    h.TableStart();
-    h.Raw("<thead><tr><th width=\"27%\">Check</th><th width=\"21%\">Clause"
-          "</th><th width=\"44%\">Values</th><th width=\"8%\">Verdict</th>"
-          "</tr></thead>\n");
-    for (const CodeCheck& c : report.codeChecks) {
-      h.DataRow();
-      h.Cell(c.what);
-      h.Cell(c.clause);
-      h.Cell(c.values);
-      h.Raw("<td>");
-      h.Verdict(c.pass ? CheckStatus::Pass : CheckStatus::Fail);
-      h.Raw("</td></tr>\n");
-    }
-    h.Raw("</table>\n");
-  }
   // The results beside the interaction diagram; the section as provided
   // and its strains under them.
   h.Raw("<div class=\"pictures\">\n");
   LayoutStart(h);
   LayoutCell(h, 40);
-  h.Element("p", "The results as the window shows them:");
+  h.Element("p", report.loadCases
+                    ? "The results as the window shows them, but Asw/s: the "
+                      "largest of the load cases:"
+                    : "The results as the window shows them:");
   Rows(h, report.results);
   h.Raw("</td>");
   LayoutCell(h, 60);
@@ -341,7 +327,8 @@ std::string ReportHtml(const Report& report, DiagramEmbedding embedding,
       "N–M interaction diagram of the section as provided: M across in "
       "kN·cm, N up in kN (compression positive). The shaded region is what "
       "the section resists; the red point is the design load (MSd, NSd), "
-      "the blue square MRd at NSd.";
+      "the blue square MRd at NSd; dashed, the boundary of the section with "
+      "the bars suggested.";
   if (!report.diagram.others.empty()) {
     legend += " The red point is the governing load case, " +
               report.diagram.governingName +
@@ -350,6 +337,24 @@ std::string ReportHtml(const Report& report, DiagramEmbedding embedding,
   h.Element("p", legend);
   for (const std::string& note : report.resultNotes) h.Element("p", note);
   h.Raw("</td></tr></table>\n</div>\n");
+  // The checks of the code after the pictures, so that page 1 keeps them
+  // whole.
+  if (!report.codeChecks.empty()) {
+    h.TableStart();
+    h.Raw("<thead><tr><th width=\"26%\">Check of EN 1992-1-1</th><th width=\"20%\">Clause"
+          "</th><th width=\"46%\">Values</th><th width=\"8%\">Verdict</th>"
+          "</tr></thead>\n");
+    for (const CodeCheck& c : report.codeChecks) {
+      h.DataRow();
+      h.Cell(c.what);
+      h.Cell(c.clause);
+      h.Cell(c.remark.empty() ? c.values : c.values + "; " + c.remark);
+      h.Raw("<td>");
+      h.Verdict(c.status);
+      h.Raw("</td></tr>\n");
+    }
+    h.Raw("</table>\n");
+  }
   if (report.loadCases) {
     heading(report.loadCases->heading);
     Table(h, *report.loadCases);

@@ -794,7 +794,7 @@ void MainWindow::run() {
         QString::fromStdString(GoverningCaseText(outcome.record));
     const QString failing =
         QString::fromStdString(FailingChecksText(
-                CodeChecks(outcome, host.decimalSeparator()),
+                outcome.checks,
                 actions_.print->shortcut()
                     .toString(QKeySequence::PortableText)
                     .toStdString()));

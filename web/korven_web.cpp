@@ -284,10 +284,15 @@ EMSCRIPTEN_KEEPALIVE const char* korven_run(const char* requestText) {
   answer["bars"] = outcome.record.check.bars.text;
   answer["utilisation"] = ShortestNumber(outcome.record.check.utilisation, '.');
   answer["governing"] = GoverningCaseText(outcome.record);
-  const std::vector<CodeCheck> checks = CodeChecks(outcome, sep);
-  answer["codeChecks"] = CodeChecksJson(checks);
+  // The table of the code's checks; the failing line counts every check of
+  // the run, the program's as well.
+  std::vector<CodeCheck> code;
+  for (const CodeCheck& c : outcome.checks) {
+    if (!c.program) code.push_back(c);
+  }
+  answer["codeChecks"] = CodeChecksJson(code);
   answer["failingChecks"] =
-      FailingChecksText(checks, TextOf(request, "openReport"));
+      FailingChecksText(outcome.checks, TextOf(request, "openReport"));
   answer["drawingFile"] = DrawingFileContent(RunDrawingLines(outcome));
   answer["resultsText"] = ResultsText(outcome, sep);
   const auto report = request.find("report");

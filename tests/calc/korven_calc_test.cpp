@@ -26,6 +26,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -384,8 +385,12 @@ TEST_F(KorvenCalcTest, OneCaseAsJsonMatchesTheLibraryDigitForDigit) {
     EXPECT_EQ(j["xi"].get<double>(), lib.outcome.record.section().ratio.xi);
     EXPECT_GT(j["utilisation"].get<double>(), 0.5);
     EXPECT_LT(j["utilisation"].get<double>(), 1.0);
-    EXPECT_EQ(j["bars"], c.sep == ',' ? "8 Ø 10 mm = 6,28 cm² ≥ 5,65 cm²"
-                                      : "8 Ø 10 mm = 6.28 cm² ≥ 5.65 cm²");
+    // The pile's minimum of Table 9.6N, 14.14 cm², asks for 16 mm bars.
+    EXPECT_EQ(j["bars"], c.sep == ','
+                             ? "8 Ø 16 mm = 16,08 cm² ≥ 14,14 cm² (the pile's "
+                               "minimum; As = 5,65 cm²)"
+                             : "8 Ø 16 mm = 16.08 cm² ≥ 14.14 cm² (the pile's "
+                               "minimum; As = 5.65 cm²)");
     EXPECT_EQ(j["messages"], Json::array({kVerifyDelta}));
     EXPECT_TRUE(j["error"].is_null());
     EXPECT_TRUE(j["fileError"].is_null());
@@ -803,7 +808,7 @@ TEST_F(KorvenCalcTest, ReportOrDiagramOnStandardOutput) {
   EXPECT_EQ(report.err, "");
   EXPECT_TRUE(report.out.starts_with("<!DOCTYPE html>")) << report.out.substr(0, 80);
   EXPECT_TRUE(report.out.ends_with("</html>\n")) << "the listing follows the report";
-  for (const char* text : {"9500", "8 Ø 10 mm = 6.28 cm²", "<svg"}) {
+  for (const char* text : {"9500", "8 Ø 16 mm = 16.08 cm²", "<svg"}) {
     EXPECT_NE(report.out.find(text), std::string::npos) << text;
   }
   EXPECT_EQ(report.out.find("Ash   ="), std::string::npos);
@@ -892,7 +897,7 @@ TEST_F(KorvenCalcTest, ReportAndDiagramOfASingleCase) {
                            "--report", html.string(), "--diagram", svg.string()});
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string report = ReadFile(html);
-  for (const char* text : {"5.65", "9500", "0.1198", "8 Ø 10 mm = 6.28 cm²", "<svg"}) {
+  for (const char* text : {"5.65", "9500", "0.1198", "8 Ø 16 mm = 16.08 cm²", "<svg"}) {
     EXPECT_NE(report.find(text), std::string::npos) << text;
   }
   EXPECT_TRUE(ReadFile(svg).starts_with("<?xml")) << ReadFile(svg).substr(0, 80);
@@ -2041,6 +2046,162 @@ TEST_F(KorvenCalcTest, HelpAndVersion) {
                            "4 out of memory"}) {
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
   }
+}
+
+// korven-calc's JSON gives every check of a pile, and its verdict is the
+// report's: a table of random piles (some that cannot be computed among
+// them) through --batch --json against the library's report of the same
+// texts, check by check.
+TEST_F(KorvenCalcTest, JsonChecksGiveTheReportsVerdictForRandomPiles) {
+  constexpr int kPiles = 2000;
+  std::mt19937 random(20261214);
+  const auto uniform = [&random](double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(random);
+  };
+  const auto whole = [&random](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  const auto text = [](double v, int decimals) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
+    return std::string(buffer);
+  };
+  const char* kColumns[] = {"pileDiameter", "pileDepth", "axialLoad", "moment",
+                            "horizontalLoad", "barCount", "cover", "epsUd",
+                            "fck"};
+  std::string table;
+  for (const char* c : kColumns) table += std::string(table.empty() ? "" : ",") + c;
+  table += '\n';
+  std::vector<std::vector<std::string>> piles;
+  for (int i = 0; i < kPiles; ++i) {
+    const double D = whole(30, 150);
+    std::vector<std::string> row = {
+        text(D, 0),
+        text(uniform(300.0, 3000.0), 0),
+        text(uniform(-600.0, 9000.0), 1),
+        text(uniform(-40000.0, 60000.0), 0),
+        text(uniform(0.0, 400.0), 1),
+        std::to_string(whole(3, 24)),
+        text(uniform(4.0, 12.0), 1),
+        text(uniform(1.0, 10.0), 1),
+        std::to_string(whole(0, 3) == 0 ? 12 : whole(16, 40)),
+    };
+    // Now and then a cover of half the pile: a pile that is refused.
+    if (i % 50 == 7) row[6] = text(D / 2.0, 1);
+    for (std::size_t k = 0; k < row.size(); ++k) table += (k ? "," : "") + row[k];
+    table += '\n';
+    piles.push_back(std::move(row));
+  }
+  const Result batch = Run({"--batch", "-", "--json"}, table);
+  ASSERT_TRUE(batch.status == 0 || batch.status == 1) << batch.err;
+  std::istringstream lines(batch.out);
+  std::string line;
+  int row = 0;
+  int completed = 0;
+  int passing = 0;
+  int failing = 0;
+  while (std::getline(lines, line)) {
+    ASSERT_LT(row, kPiles);
+    SCOPED_TRACE(::testing::Message() << "row " << row << ": " << line.substr(0, 200));
+    const Json j = Json::parse(line);
+    korven::InputTexts texts{};
+    korven::SetDefaultTexts(texts);
+    for (std::size_t k = 0; k < std::size(kColumns); ++k) {
+      for (std::size_t f = 0; f < korven::kInputFields.size(); ++f) {
+        if (std::string_view(kColumns[k]) == korven::kInputFields[f].name) {
+          texts[f] = piles[row][k];
+        }
+      }
+    }
+    const korven::RunOutcome out = korven::ComputeRun(texts, {});
+    const korven::Report r = korven::BuildReport(out, {"", "1", "", '.', {}});
+    ASSERT_EQ(j["checks"].is_null(), !out.completed);
+    if (out.completed) {
+      ++completed;
+      // The verdict of the JSON: every check passes, or these fail.
+      std::vector<std::string> names;
+      for (const Json& c : j["checks"]) {
+        ASSERT_TRUE(c.contains("name") && c.contains("clause") &&
+                    c.contains("demand") && c.contains("capacity") &&
+                    c.contains("pass"));
+        if (c["demand"].is_number() && c["capacity"].is_number() &&
+            c["status"] != "note") {
+          // The pass of a check is its demand within its capacity.
+          EXPECT_EQ(c["pass"].get<bool>(),
+                    c["demand"].get<double>() <= c["capacity"].get<double>() + 1e-9)
+              << c.dump();
+        }
+        if (!c["pass"].get<bool>()) {
+          const std::string clause = c["clause"];
+          names.push_back(clause == korven::kProgramRule
+                              ? c["name"].get<std::string>()
+                              : c["name"].get<std::string>() + " (" + clause + ")");
+        }
+      }
+      EXPECT_EQ(names.empty(), r.passes);
+      std::string verdict = "The design passes every check.";
+      if (!names.empty()) {
+        verdict = "Checks that fail: ";
+        for (std::size_t k = 0; k < names.size(); ++k) {
+          verdict += (k ? "; " : "") + names[k];
+        }
+        verdict += ".";
+      }
+      EXPECT_EQ(verdict, r.verdict);
+      (names.empty() ? passing : failing) += 1;
+    }
+    ++row;
+  }
+  EXPECT_EQ(row, kPiles);
+  // The table holds piles of every kind.
+  EXPECT_GT(completed, kPiles / 2);
+  EXPECT_LT(completed, kPiles);
+  EXPECT_GT(passing, 20);
+  EXPECT_GT(failing, 20);
+}
+
+// --checks lists every check under the results and gives a status of its
+// own where the design completes but a check fails; without it the status
+// and the listing are those of a script that never asked.
+TEST_F(KorvenCalcTest, ChecksOptionListsTheChecksAndGivesStatusFive) {
+  // The worked example: the axial capacity (866 kN < 1000 kN) and the
+  // cover of 5 cm fail.
+  const Result plain = Run(kWorkedExample);
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.out.find("Checks:"), std::string::npos);
+  std::vector<std::string> args = kWorkedExample;
+  args.push_back("--checks");
+  const Result listed = Run(args);
+  EXPECT_EQ(listed.status, 5) << listed.err;
+  EXPECT_EQ(listed.out.rfind(plain.out.substr(0, plain.out.find("Verify")), 0), 0u)
+      << "the results first, as without --checks";
+  EXPECT_NE(listed.out.find("  FAIL  Axial capacity (the program's rule: Pa ≥ P): "
+                            "866 kN < 1000 kN\n"),
+            std::string::npos)
+      << listed.out;
+  EXPECT_NE(listed.out.find("  pass  Minimum longitudinal steel of a bored pile"),
+            std::string::npos);
+  EXPECT_NE(listed.out.find("\n2 checks fail.\n"), std::string::npos) << listed.out;
+
+  // A pile that passes every check: status 0 with --checks too.
+  std::vector<std::string> passing = {
+      "--pileDiameter", "60", "--pileDepth", "1500", "--axialLoad", "900",
+      "--moment", "5000", "--horizontalLoad", "50", "--barCount", "8",
+      "--cover", "10", "--epsUd", "1", "--fck", "30", "--checks"};
+  const Result good = Run(passing);
+  EXPECT_EQ(good.status, 0) << good.out;
+  EXPECT_NE(good.out.find("The design passes every check.\n"), std::string::npos)
+      << good.out;
+
+  // The JSON has the checks whether or not --checks is given.
+  args = kWorkedExample;
+  args.push_back("--json");
+  const Json j = Json::parse(Run(args).out);
+  ASSERT_TRUE(j["checks"].is_array());
+  int fails = 0;
+  for (const Json& c : j["checks"]) fails += c["pass"].get<bool>() ? 0 : 1;
+  EXPECT_EQ(fails, 2);
+  EXPECT_EQ(Run({"--batch", "-", "--checks"}, std::string(kHeader) + kGoodRow).status, 2);
 }
 
 }  // namespace

@@ -112,7 +112,10 @@ TEST(Report, WorkedExampleShowsTheResultsTheCaseAndTheChecks) {
   EXPECT_EQ(FindRow(r, "case")->value, "C");
   EXPECT_EQ(FindRow(r, "ν")->value, "0.6189");
   EXPECT_EQ(FindRow(r, "μ")->value, "0.0980");
-  EXPECT_EQ(r.bars.text, "8 Ø 10 mm = 6.28 cm² ≥ 5.65 cm²");
+  // Table 9.6N asks for 14.14 cm² of a pile 60 cm across: 8 Ø 16 mm.
+  EXPECT_EQ(r.bars.text,
+            "8 Ø 16 mm = 16.08 cm² ≥ 14.14 cm² (the pile's minimum; As = "
+            "5.65 cm²)");
 
   EXPECT_EQ(FindCheck(r, "ρ")->status, CheckStatus::Pass);
   EXPECT_EQ(FindCheck(r, "VRdmax")->status, CheckStatus::Pass);
@@ -137,7 +140,7 @@ TEST(Report, WorkedExampleShowsTheResultsTheCaseAndTheChecks) {
 
   const std::string html = ReportHtml(r);
   for (const char* shown :
-       {"18.85", "0.1198", "9500", "8 Ø 10 mm = 6.28 cm² ≥ 5.65 cm²",
+       {"18.85", "0.1198", "9500", "8 Ø 16 mm = 16.08 cm² ≥ 14.14 cm²",
         "Pile P1 &lt;grid A&amp;3&gt;", "KORVEN 1.0.0, 2026-12-13 14:20",
         ">pass<", ">fail<", ">note<", "<svg"}) {
     EXPECT_NE(html.find(shown), std::string::npos) << shown;
@@ -187,7 +190,9 @@ TEST(Report, CommaSeparatorThroughout) {
     EXPECT_EQ(r.results[i].value, host[kResultFields[i].field]);
   }
   EXPECT_EQ(r.results[0].value, "18,85");
-  EXPECT_EQ(r.bars.text, "8 Ø 10 mm = 6,28 cm² ≥ 5,65 cm²");
+  EXPECT_EQ(r.bars.text,
+            "8 Ø 16 mm = 16,08 cm² ≥ 14,14 cm² (the pile's minimum; As = "
+            "5,65 cm²)");
   EXPECT_EQ(FindRow(r, "ν")->value, "0,6189");
   EXPECT_EQ(FindRow(r, "γf")->value, "1,5");
   EXPECT_EQ(FindRow(r, "csh")->formula, "97,6 · Nsh / αsh");
@@ -449,15 +454,18 @@ TEST(Report, PrintedTextMarksItsRowsAndStartsAPageBeforeTheOnesAsked) {
   EXPECT_GT(rows, 40u);
   EXPECT_NE(printed.find("<a name=\"row-" + std::to_string(rows - 1) + "\">"),
             std::string::npos);
-  // A break before row 7 (the summary's program checks are rows 0-4, the
-  // code checks follow): the table is closed there and opened again on a
-  // new page with its heading row, the text otherwise the same.
+  // A break before the third row of the code checks (the summary's program
+  // checks come first, then the results beside the diagram, then the code
+  // checks): the table is closed there and opened again on a new page with
+  // its heading row, the text otherwise the same.
+  const int third = static_cast<int>(r.checks.size() + r.results.size()) + 2;
+  const std::string marked = "<a name=\"row-" + std::to_string(third) + "\">";
   const std::string broken =
-      ReportHtml(r, DiagramEmbedding::ImageReference, {7});
+      ReportHtml(r, DiagramEmbedding::ImageReference, {third});
   EXPECT_EQ(Count(broken, "<table"), Count(printed, "<table") + 1);
   EXPECT_EQ(Count(broken, "page-break-before: always"),
             Count(printed, "page-break-before: always") + 1);
-  const std::size_t at = broken.find("<a name=\"row-7\">");
+  const std::size_t at = broken.find(marked);
   const std::size_t reopened = broken.rfind("<table style=\"page-break-before: always\"", at);
   ASSERT_NE(reopened, std::string::npos);
   const std::size_t heading = broken.find("<thead>", reopened);
@@ -554,12 +562,14 @@ TEST(Report, SectionSketchAndStrainDiagram) {
 
 // The checks of EN 1992-1-1 beside the program's rules, on the worked
 // example: D 60 gives Ac = 0.2827 m2, so Table 9.6N asks for 0.5 % of it,
-// 14.14 cm2 where the program's minimum gives 5.65; the suggested 10 mm bars
-// are below 16 mm; (6.9) with bw = D, z = 0.72 D, nu1 = 0.6 (1 - 12/250)
-// gives VRd,max = 600 · 432 · 0.5712 · 8.571 / 2 = 634.5 kN.
+// 14.14 cm2 where the program's minimum gives 5.65; the bars suggested are
+// 8 Ø 16 mm = 8 · π · 1.6² / 4 = 16.08 cm2, which the check compares; (6.9)
+// with bw = D, z = 0.72 D, nu1 = 0.6 (1 - 12/250) gives VRd,max = 600 · 432
+// · 0.5712 · 8.571 / 2 = 634.5 kN.
 TEST(Report, CodeChecksAndTheVerdict) {
   RecordingHost host;
-  const Report r = BuildReport(WorkedExample(host), Options('.'));
+  const RunOutcome out = WorkedExample(host);
+  const Report r = BuildReport(out, Options('.'));
   const auto find = [&r](std::string_view what) -> const CodeCheck* {
     for (const CodeCheck& c : r.codeChecks) {
       if (c.what.find(what) != std::string::npos) return &c;
@@ -567,20 +577,135 @@ TEST(Report, CodeChecksAndTheVerdict) {
     return nullptr;
   };
   ASSERT_NE(find("Minimum longitudinal steel"), nullptr);
-  EXPECT_FALSE(find("Minimum longitudinal steel")->pass);
-  EXPECT_NE(find("Minimum longitudinal steel")->values.find("< 14.14 cm²"),
-            std::string::npos);
-  EXPECT_FALSE(find("Diameter")->pass);
+  EXPECT_TRUE(find("Minimum longitudinal steel")->pass);
+  EXPECT_NE(find("Minimum longitudinal steel")->values.find(
+                "8 Ø 16 mm = 16.08 cm² ≥ 14.14 cm²"),
+            std::string::npos)
+      << find("Minimum longitudinal steel")->values;
+  EXPECT_NEAR(find("Minimum longitudinal steel")->capacity, BarsArea(8, 16), 1e-12);
+  EXPECT_TRUE(find("Diameter")->pass);
   EXPECT_TRUE(find("Number of longitudinal bars")->pass);
   EXPECT_TRUE(find("crushing")->pass);
   EXPECT_NE(find("crushing")->values.find("VRd,max = 634.52 kN"), std::string::npos);
   EXPECT_TRUE(find("suggested bars carries")->pass);
   EXPECT_FALSE(r.passes);
-  EXPECT_NE(r.verdict.find("Minimum longitudinal steel of a bored pile"),
-            std::string::npos);
-  EXPECT_NE(r.verdict.find("Axial capacity"), std::string::npos);
+  // The verdict lists every failing check, the program's and the code's:
+  // the axial capacity (866 kN < 1000 kN) and the cover of d' 5 cm.
+  EXPECT_EQ(r.verdict,
+            "Checks that fail: Axial capacity; Clear cover of the bars (EN "
+            "1992-1-1 4.4.1.2, 4.4.1.3(4)).");
+  // The window's and the page's line count the same checks.
+  EXPECT_EQ(FailingChecksText(out.checks, "Ctrl+I"),
+            "2 code checks fail: see the report (Ctrl+I)");
   EXPECT_EQ(BoredPileMinimumSteel(0.6e4), 25.0);
   EXPECT_NEAR(BoredPileMinimumSteel(1.5e4), 37.5, 1e-12);
+}
+
+// The bars suggested for the worked example pass every check made of bars:
+// 8 Ø 16 mm, clear spacing π (600 − 2 · 50) / 8 − 16 = 180 mm between 25
+// and 200 mm.
+TEST(Report, WorkedExamplesBarsPassEveryCheckOfBars) {
+  RecordingHost host;
+  const RunOutcome out = WorkedExample(host);
+  const BarChoice& bars = out.record.check.bars;
+  EXPECT_EQ(bars.count, 8);
+  EXPECT_EQ(bars.diameter, 16);
+  EXPECT_TRUE(bars.passes) << bars.text;
+  EXPECT_EQ(bars.text,
+            "8 Ø 16 mm = 16.08 cm² ≥ 14.14 cm² (the pile's minimum; As = "
+            "5.65 cm²)");
+  int barChecks = 0;
+  for (const CodeCheck& c : out.checks) {
+    const bool ofBars = c.what.find("bars") != std::string::npos ||
+                        c.what.find("Bar spacing") != std::string::npos ||
+                        c.what.find("longitudinal steel of") != std::string::npos;
+    if (!ofBars || c.what == "Clear cover of the bars") continue;
+    ++barChecks;
+    EXPECT_TRUE(c.pass) << c.what << ": " << c.values;
+  }
+  EXPECT_EQ(barChecks, 7);  // steel, count, As, diameter, two spacings, section
+  const CodeCheck* wide = nullptr;
+  for (const CodeCheck& c : out.checks) {
+    if (c.what == "Bar spacing, largest") wide = &c;
+  }
+  ASSERT_NE(wide, nullptr);
+  EXPECT_NEAR(wide->demand, kPi * 500.0 / 8.0 - 16.0, 1e-9);
+}
+
+// Two utilisations, each saying what it is of, and the design's tolerance
+// stated in the check that allows it; two VRd,max, with which governs.
+TEST(Report, UtilisationsAndStrutResistancesSayWhatTheyAre) {
+  RecordingHost host;
+  const RunOutcome out = WorkedExample(host);
+  const Report r = BuildReport(out, Options('.'));
+  const ReportCheck* withAs = FindCheck(r, "utilisation ≤ 1.01");
+  ASSERT_NE(withAs, nullptr);
+  EXPECT_EQ(withAs->what, "Section with As carries the load");
+  EXPECT_EQ(withAs->values.rfind("utilisation with As = ", 0), 0u) << withAs->values;
+  EXPECT_NE(withAs->remark.find("the limit is 1 and the design's tolerance 0.01"),
+            std::string::npos);
+  const CodeCheck* withBars = nullptr;
+  const CodeCheck* code = nullptr;
+  for (const CodeCheck& c : r.codeChecks) {
+    if (c.what.find("suggested bars carries") != std::string::npos) withBars = &c;
+    if (c.clause.find("(6.9)") != std::string::npos) code = &c;
+  }
+  ASSERT_NE(withBars, nullptr);
+  EXPECT_EQ(withBars->values.rfind(
+                "utilisation with the bars (8 Ø 16 mm) = ", 0),
+            0u)
+      << withBars->values;
+  // More steel, less utilised.
+  EXPECT_LT(withBars->demand, out.record.check.utilisation);
+  // The program's 0.8 · Ac · 0.6 · fcd = 0.8 · 2827.433 · 0.6 · 0.8571 =
+  // 1163.2 kN against (6.9)'s 634.52: the smaller governs, said on both.
+  const ReportCheck* program = FindCheck(r, "|Hd| ≤ VRdmax");
+  ASSERT_NE(program, nullptr);
+  ASSERT_NE(code, nullptr);
+  EXPECT_NE(code->remark.find("the program's: 1163.29 kN"), std::string::npos)
+      << code->remark;
+  for (const std::string* remark : {&program->remark, &code->remark}) {
+    EXPECT_EQ(remark->rfind("VRd,max of (6.9), 634.52 kN, governs", 0), 0u)
+        << *remark;
+  }
+  // The diagram draws both sections, each named.
+  const std::string svg = DiagramSvg(r);
+  EXPECT_NE(svg.find("class=\"bars-boundary\""), std::string::npos);
+  EXPECT_NE(svg.find(">with As<"), std::string::npos);
+  EXPECT_NE(svg.find(">with the bars 8 Ø 16 mm = 16.08 cm²<"), std::string::npos);
+}
+
+// With several load cases page 1 shows the largest Asw/s of the cases, the
+// one the links are for, not the governing case's.
+TEST(Report, PageOneShowsTheLargestStirrupsOfTheCases) {
+  struct Host : RecordingHost {
+    LoadCases loadCases() const override {
+      LoadCases c;
+      c.firstName = "G";
+      // Much more moment, a small shear; then a large shear.
+      c.more = {{"M", "1000", "40000", "5"}, {"H", "1000", "2000", "250"}};
+      return c;
+    }
+  } host;
+  host.Type("60", "1000", "1000", "5000", "50", "8", "5", "1");
+  const RunOutcome out = DesignRun(host);
+  ASSERT_TRUE(out.completed) << out.errorText;
+  const std::vector<CaseDesign>& cases = out.record.cases;
+  double largest = 0.0;
+  for (const CaseDesign& c : cases) {
+    largest = std::max(largest, c.section.areas.AswPerS);
+  }
+  ASSERT_NE(out.record.governing().name, "H");
+  ASSERT_LT(out.results.stirrupArea, largest);
+  const Report r = BuildReport(out, Options('.'));
+  const ReportRow* row = nullptr;
+  for (const ReportRow& x : r.results) {
+    if (x.symbol == "Asw/s") row = &x;
+  }
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->value, FormatNumber(largest, "#0.0000", '.'));
+  EXPECT_NE(ReportHtml(r).find("but Asw/s: the largest of the load cases"),
+            std::string::npos);
 }
 
 // ---- the title block ------------------------------------------------------

@@ -1743,17 +1743,24 @@ void MainWindowTest::codeChecksLineCountsTheFailures_data() {
   QTest::addColumn<QStringList>("typed");  // "field=text" over the worked
                                            // example
   QTest::addColumn<QString>("line");       // empty: no line
-  // C30/37, P 3000, M 20000, d' 11: 8 Ø 20 mm, links Ø 16 mm, a clear
-  // cover of 110 - 10 - 16 = 84 mm; every check passes.
-  const QStringList passing = {"txtfck=30", "txtP=3000", "txtM=20000",
+  // C30/37, P 800 (the pile carries 866 kN), M 20000, d' 11: 8 Ø 20 mm,
+  // links Ø 8 mm, a clear cover of 110 - 10 - 8 = 92 mm; every check
+  // passes.
+  const QStringList passing = {"txtfck=30", "txtP=800", "txtM=20000",
                                "txtdl=11"};
   QTest::newRow("every check passes") << passing << QString();
   QTest::newRow("one fails: the cover")
-      << (QStringList(passing) << "txtCnom=90")
+      << (QStringList(passing) << "txtCnom=95")
       << "1 code check fails: see the report (Ctrl+I)";
-  // Table 9.6N's steel, the 10 mm bars and the cover of 35 mm.
+  // The axial capacity (866 kN < 1000 kN) and the cover of 50 - 8 - 10 =
+  // 32 mm: the line counts the program's checks as well as the code's.
   QTest::newRow("the worked example")
-      << QStringList() << "3 code checks fail: see the report (Ctrl+I)";
+      << QStringList() << "2 code checks fail: see the report (Ctrl+I)";
+  // Only the program's check fails: P 1000 kN against the 866 kN the pile
+  // carries, the line shows all the same.
+  QTest::newRow("only the axial capacity")
+      << (QStringList(passing) << "txtP=1000")
+      << "1 code check fails: see the report (Ctrl+I)";
 }
 
 void MainWindowTest::codeChecksLineCountsTheFailures() {

@@ -246,10 +246,12 @@ test('the worked example typed in and run shows the window\'s results, message a
   assert.deepEqual(await clickRun(page), [DELTA_WARNING]);
   assert.deepEqual(await values(page, resultIds(tables)), EXAMPLE_RESULTS);
   assert.equal(await page.$eval('#failingChecks', (e) => (e.hidden ? '(hidden)' : e.textContent)),
-    '3 code checks fail: see the report (below)');
+    '2 code checks fail: see the report (below)');
   assert.equal(await page.$eval('#governing', (e) => e.hidden), true, 'one case: no governing line');
   const checks = await page.$$eval('#codeChecks tbody tr', (rows) => rows.map((r) => r.cells[3].textContent));
-  assert.equal(checks.filter((v) => v === 'fail').length, 3);
+  // The line counts every check (the axial capacity, 866 kN < 1000 kN, and
+  // the cover); the table lists the code's, of which the cover fails.
+  assert.equal(checks.filter((v) => v === 'fail').length, 1);
   assert.equal(await page.$eval('#designPanel', (e) => e.hidden), false);
   assert.match(await page.$eval('#bars', (e) => e.textContent), /^Bars suggested: 8 Ø/);
   // The drawing-file and the report downloads are offered now.
