@@ -740,7 +740,7 @@ void MainWindowTest::ctrlCInFieldRuns() {
   QVERIFY(messages_.empty());
   QCOMPARE(areaLines(),
            (QStringList{QStringLiteral(
-                            "Verify Delta by another methods (Beta*Dp>2)"),
+                            "Verify the deflection Delta by another method (Beta*Dp > 2)"),
                         kFileWritten}));
   QVERIFY(QFile::exists(QStringLiteral("KORVEN.TXT")));
 }
@@ -1915,7 +1915,7 @@ void MainWindowTest::runMessagesInTheAreaOrInBoxes() {
   triggerAction("mnuStart");
 
   const QStringList said = {
-      QStringLiteral("Verify Delta by another methods (Beta*Dp>2)"),
+      QStringLiteral("Verify the deflection Delta by another method (Beta*Dp > 2)"),
       kFileWritten};
   auto* area =
       window_->findChild<QPlainTextEdit*>(QStringLiteral("txtRunMessages"));
