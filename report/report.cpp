@@ -1020,6 +1020,21 @@ void Builder::Shear() {
       " kN: " +
       CheckWord(a.shearAboveCrushing ? CheckStatus::Fail : CheckStatus::Pass) +
       ".");
+  // The code's strut resistance, (6.9) with bw = D and z = 0.72 D, is the
+  // smaller of the two: say so beside the program's, so that no reader
+  // takes the larger for the resistance of the section.
+  for (const CodeCheck& c : out.checks) {
+    if (c.program || c.clause.find("(6.9)") == std::string::npos ||
+        !std::isfinite(c.capacity)) {
+      continue;
+    }
+    const bool governs = c.capacity <= a.VRdmax;
+    x.notes.push_back("VRd,max by EN 1992-1-1 (6.9) with bw = D and z = 0.72 D is " +
+                      t(c.capacity, kTwo) + " kN" +
+                      (governs ? ", less than the program's VRdmax: it governs (page 1)."
+                               : "; the program's VRdmax governs."));
+    break;
+  }
   r.sections.push_back(std::move(x));
 }
 

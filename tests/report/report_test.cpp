@@ -668,6 +668,16 @@ TEST(Report, UtilisationsAndStrutResistancesSayWhatTheyAre) {
     EXPECT_EQ(remark->rfind("VRd,max of (6.9), 634.52 kN, governs", 0), 0u)
         << *remark;
   }
+  // The steps of the shear say it too, where the program's VRdmax is shown.
+  bool said = false;
+  for (const ReportSection& section : r.sections) {
+    for (const std::string& note : section.notes) {
+      said = said || note == "VRd,max by EN 1992-1-1 (6.9) with bw = D and z = 0.72 D "
+                             "is 634.52 kN, less than the program's VRdmax: it "
+                             "governs (page 1).";
+    }
+  }
+  EXPECT_TRUE(said);
   // The diagram draws both sections, each named.
   const std::string svg = DiagramSvg(r);
   EXPECT_NE(svg.find("class=\"bars-boundary\""), std::string::npos);
