@@ -393,11 +393,26 @@ void AppendRow(const Row& row, const CaseResult& r, const Layout& layout,
   }
 }
 
+// How a row (or pile) of a table ended.
+enum class RowEnd {
+  Designed,    // designed, and every check passes
+  CheckFails,  // designed, but a check of the design fails
+  Failed,      // could not be designed
+};
+
+RowEnd EndOf(const CaseResult& r) {
+  if (r.failed()) return RowEnd::Failed;
+  for (const CodeCheck& c : r.outcome.checks) {
+    if (!c.pass) return RowEnd::CheckFails;
+  }
+  return RowEnd::Designed;
+}
+
 // Designs the pile whose first row is `pile` with `host` and appends its
 // line of output: the row of its governing case, or of the case its error
-// is about. True when the pile could not be designed; `refusal` is then
-// set to the error of a pile refused before its run.
-bool AppendPileResult(CalcHost& host, const Row& pile, const Layout& layout,
+// is about. How it ended; `refusal` is set to the error of a pile refused
+// before its run.
+RowEnd AppendPileResult(CalcHost& host, const Row& pile, const Layout& layout,
                       const BatchOptions& options, std::string& out,
                       std::string& refusal) {
   std::vector<const Row*> rows{&pile};
@@ -410,7 +425,7 @@ bool AppendPileResult(CalcHost& host, const Row& pile, const Layout& layout,
     refused.outcome.errorText = std::move(error);
     AppendRow(*rows[at], refused, layout, options, out);
     refusal = refused.outcome.errorText;
-    return true;
+    return RowEnd::Failed;
   }
   PileCases cases;
   cases.cases.firstName = names[0];
@@ -430,13 +445,13 @@ bool AppendPileResult(CalcHost& host, const Row& pile, const Layout& layout,
     at = r.outcome.record.envelope.steel % rows.size();
   }
   AppendRow(*rows[at], r, layout, options, out);
-  return r.failed();
+  return EndOf(r);
 }
 
-// Computes one row with `host` and appends its line of output. True when
-// the row could not be computed; `refusal` is then set to the error of a
-// row (or pile) refused before its run, and left as it is otherwise.
-bool AppendResult(CalcHost& host, const Row& row, const Layout& layout,
+// Computes one row with `host` and appends its line of output. How it
+// ended; `refusal` is set to the error of a row (or pile) refused before
+// its run, and left as it is otherwise.
+RowEnd AppendResult(CalcHost& host, const Row& row, const Layout& layout,
                   const BatchOptions& options, std::string& out,
                   std::string& refusal) {
   if (layout.piles) {
@@ -456,7 +471,7 @@ bool AppendResult(CalcHost& host, const Row& row, const Layout& layout,
     refusal = row.unreadable;
   }
   AppendRow(row, *result, layout, options, out);
-  return result->failed();
+  return EndOf(*result);
 }
 
 std::string WriteError() { return ResultsWriteError(errno); }
@@ -506,9 +521,10 @@ void RunRows(PileReader& rows, CsvReader& reader, const Layout& layout,
     ++summary.rows;
     const long runs = host.runs();
     refusal.clear();
-    if (AppendResult(host, row, layout, options, output.text, refusal)) {
-      ++summary.failed;
-    }
+    const RowEnd end =
+        AppendResult(host, row, layout, options, output.text, refusal);
+    if (end == RowEnd::Failed) ++summary.failed;
+    if (end == RowEnd::CheckFails) ++summary.checksFailed;
     // A row or pile refused before its run (unreadable, its rows differing
     // in more than their loads, past the bounds) gets its page too, saying
     // why.
@@ -554,6 +570,7 @@ class ParallelRun {
     std::size_t textSize = 0;  // bytes of input text held
     std::string out;           // the output, written and cleared in turn
     long failed = 0;
+    long checksFailed = 0;  // designed, but failing a check
     bool flush = false;  // flush `out` once written
     bool done = false;   // computed, waiting to be written
   };
@@ -621,6 +638,8 @@ class ParallelRun {
     if (writeError != nullptr) *writeError = writeError_;
     return failed_;
   }
+  // After Finish: the rows designed whose design fails a check.
+  long checksFailed() const { return checksFailed_; }
 
   // After Finish: what a worker could not get past (out of memory), thrown
   // on this thread.
@@ -643,6 +662,7 @@ class ParallelRun {
       lock.unlock();
       std::exception_ptr failure;
       chunk.failed = 0;
+      chunk.checksFailed = 0;
       try {
         if (!host) {
           host.emplace(options_.sep, std::nullopt, InputNaming::Column,
@@ -650,10 +670,10 @@ class ParallelRun {
         }
         std::string refusal;  // no pages here: not needed
         for (std::size_t i = 0; i < chunk.count && !skip; ++i) {
-          if (AppendResult(*host, chunk.rows[i], layout_, options_, chunk.out,
-                           refusal)) {
-            ++chunk.failed;
-          }
+          const RowEnd end = AppendResult(*host, chunk.rows[i], layout_,
+                                          options_, chunk.out, refusal);
+          if (end == RowEnd::Failed) ++chunk.failed;
+          if (end == RowEnd::CheckFails) ++chunk.checksFailed;
         }
       } catch (...) {
         failure = std::current_exception();
@@ -701,6 +721,7 @@ class ParallelRun {
       lock.lock();
       if (writeError_.empty()) writeError_ = std::move(error);
       failed_ += chunk.failed;
+      checksFailed_ += chunk.checksFailed;
       textInFlight_ -= text;
       chunk.done = false;
       ++written_;
@@ -727,6 +748,7 @@ class ParallelRun {
   bool writing_ = false;
   bool stop_ = false;
   long failed_ = 0;
+  long checksFailed_ = 0;
   std::string writeError_;
   std::exception_ptr failure_;
 };
@@ -768,6 +790,7 @@ void RunRowsInParallel(PileReader& rows, CsvReader& reader, const Layout& layout
   if (chunk != nullptr) run.Hand(true);
   std::string writeError;
   summary.failed = run.Finish(&writeError);
+  summary.checksFailed = run.checksFailed();
   run.RethrowFailure();
   if (!writeError.empty()) {
     summary.writeError = writeError;

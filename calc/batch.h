@@ -69,6 +69,9 @@ struct BatchSummary {
   // load cases of piles.
   long rows = 0;
   long failed = 0;  // of those, the ones that could not be computed
+  // Of those designed, the ones a check of whose design fails (the one
+  // list of checks the report's verdict is made of).
+  long checksFailed = 0;
   // Set when the table as a whole cannot be processed (no header, a
   // missing or repeated column, a record past the reader's bounds, a read
   // error); rows after it are not read.

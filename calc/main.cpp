@@ -237,7 +237,9 @@ Checks:
   passing when its demand is at most its capacity (status "note": a
   condition of a method to verify, which passes); null when the run
   failed. --checks lists them after the results and the verdict below
-  them, and makes a failing check exit status 5.
+  them, and makes a failing check exit status 5; with --batch it lists
+  nothing more, and gives status 5 when every row (or pile) was designed
+  and at least one of them fails a check.
 
 Exit status:
   0 every case computed; 1 at least one case could not be computed (or the
@@ -486,7 +488,10 @@ bool SameOrdinaryFile(const struct stat& a, const struct stat& b) {
          a.st_ino == b.st_ino;
 }
 
-int RunTable(const std::string& path, const BatchOptions& options) {
+// With `checks`, a table whose rows were all designed but one of which
+// fails a check ends with kExitCheckFails.
+int RunTable(const std::string& path, const BatchOptions& options,
+             bool checks) {
   const bool json = options.json;
   if (standardOutputClosed) {
     // Nothing computed could be written: said before the table is opened.
@@ -521,6 +526,16 @@ int RunTable(const std::string& path, const BatchOptions& options) {
          " could not be computed; see " +
          (json ? "their \"error\" member" : "their error column"));
     return kExitCaseFailed;
+  }
+  if (checks && summary.checksFailed > 0) {
+    const char* what = options.piles() ? " pile" : " case";
+    Tell(name + ": " + std::to_string(summary.checksFailed) + " of " +
+         std::to_string(summary.rows) + what +
+         (summary.rows == 1 ? "" : "s") + " fail" +
+         (summary.checksFailed == 1 ? "s" : "") + " a check; " +
+         (json ? "see their \"checks\" member"
+               : "--json gives every check of each"));
+    return kExitCheckFails;
   }
   return kExitComputed;
 }
@@ -735,11 +750,11 @@ int Main(int argc, char** argv) {
   bool json = false;
   app.add_flag("--json", json, "Write JSON instead of text or CSV");
   bool checks = false;
-  CLI::Option* checksOption = app.add_flag(
+  app.add_flag(
       "--checks", checks,
       "List every check of the design after the results, and exit with "
-      "status 5 when the design completes but a check fails (not with "
-      "--batch)");
+      "status 5 when the design completes but a check fails (with --batch: "
+      "when every row was designed and one fails a check)");
 
   std::string separator = ".";
   app.add_option("--decimal-separator", separator,
@@ -883,10 +898,6 @@ int Main(int argc, char** argv) {
                           "combined with --batch");
       }
     }
-    if (checksOption->count() > 0) {
-      return UsageError("--checks lists the checks of a single case; a "
-                        "table's JSON (--json) gives every row's checks");
-    }
     // The reports of a table are one PDF file, a pile a report.
     const bool pdf = report->count() > 0;
     if (pdf && (reportPath == kStandardStream || !IsPdfName(reportPath))) {
@@ -937,7 +948,7 @@ int Main(int argc, char** argv) {
     if (const std::string shared = SharedFile(files); !shared.empty()) {
       return UsageError(shared);
     }
-    if (!pdf) return RunTable(batchPath, options);
+    if (!pdf) return RunTable(batchPath, options, checks);
     // Every pile's report from a new page, headed by the title block given,
     // the pile mark, when none is given, the pile's name in the table.
     PdfReports reports(reportPath);
@@ -952,10 +963,12 @@ int Main(int argc, char** argv) {
       if (ro.titleBlock.pileMark.empty()) ro.titleBlock.pileMark = name;
       reports.Add(korven::BuildReport(outcome, ro));
     };
-    const int status = RunTable(batchPath, options);
+    const int status = RunTable(batchPath, options, checks);
     if (!reports.Finish()) {
       Tell("cannot write " + QuotedName(reportPath) + ": " + reports.error());
-      return std::max(status, kExitOutput);
+      // A report not written outranks a failing check.
+      return status == kExitCheckFails ? kExitOutput
+                                       : std::max(status, kExitOutput);
     }
     return status;
   }

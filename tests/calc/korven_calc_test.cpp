@@ -2201,7 +2201,40 @@ TEST_F(KorvenCalcTest, ChecksOptionListsTheChecksAndGivesStatusFive) {
   int fails = 0;
   for (const Json& c : j["checks"]) fails += c["pass"].get<bool>() ? 0 : 1;
   EXPECT_EQ(fails, 2);
-  EXPECT_EQ(Run({"--batch", "-", "--checks"}, std::string(kHeader) + kGoodRow).status, 2);
+
+  // A table: with --checks, status 5 when every row was designed and one
+  // fails a check, 1 when a row could not be designed at all; the output
+  // the same bytes as without it, row by row or several rows at once.
+  const std::string header =
+      "pileDiameter,pileDepth,axialLoad,moment,horizontalLoad,barCount,cover,"
+      "epsUd,fck\n";
+  const std::string passes = "60,1500,900,5000,50,8,10,1,30\n";
+  const std::string failing = "60,1000,1000,5000,50,8,5,1,\n";  // the worked example
+  const std::string unread = "60,1000,1000,5000,50,x,5,1,\n";
+  const struct {
+    const char* name;
+    std::string rows;
+    int status;  // with --checks; without, 0 or 1 as before
+  } tables[] = {
+      {"every row passes", passes + passes, 0},
+      {"one row fails a check", passes + failing + passes, 5},
+      {"a row not designed", failing + unread, 1},
+  };
+  for (const auto& t : tables) {
+    for (const char* jobs : {"1", "2"}) {
+      SCOPED_TRACE(std::string(t.name) + ", --jobs " + jobs);
+      const Result without = Run({"--batch", "-", "--jobs", jobs}, header + t.rows);
+      const Result with =
+          Run({"--batch", "-", "--jobs", jobs, "--checks"}, header + t.rows);
+      EXPECT_EQ(with.status, t.status) << with.err;
+      EXPECT_EQ(without.status, t.status == 1 ? 1 : 0) << without.err;
+      EXPECT_EQ(with.out, without.out);
+      if (t.status == 5) {
+        EXPECT_NE(with.err.find("1 of 3 cases fails a check"), std::string::npos)
+            << with.err;
+      }
+    }
+  }
 }
 
 }  // namespace
