@@ -180,7 +180,8 @@ Json CodeChecksJson(const std::vector<CodeCheck>& checks) {
     j.push_back({{"what", c.what},
                  {"clause", c.clause},
                  {"values", c.values},
-                 {"pass", c.pass}});
+                 {"pass", c.pass},
+                 {"status", CheckStatusWord(c.status)}});
   }
   return j;
 }
@@ -284,13 +285,9 @@ EMSCRIPTEN_KEEPALIVE const char* korven_run(const char* requestText) {
   answer["bars"] = outcome.record.check.bars.text;
   answer["utilisation"] = ShortestNumber(outcome.record.check.utilisation, '.');
   answer["governing"] = GoverningCaseText(outcome.record);
-  // The table of the code's checks; the failing line counts every check of
-  // the run, the program's as well.
-  std::vector<CodeCheck> code;
-  for (const CodeCheck& c : outcome.checks) {
-    if (!c.program) code.push_back(c);
-  }
-  answer["codeChecks"] = CodeChecksJson(code);
+  // The table of every check of the run, the program's rules first, as the
+  // failing line counts them.
+  answer["codeChecks"] = CodeChecksJson(outcome.checks);
   answer["failingChecks"] =
       FailingChecksText(outcome.checks, TextOf(request, "openReport"));
   answer["drawingFile"] = DrawingFileContent(RunDrawingLines(outcome));

@@ -316,8 +316,8 @@
       const tr = body.insertRow();
       for (const text of [c.what, c.clause, c.values]) tr.insertCell().textContent = text;
       const verdict = tr.insertCell();
-      verdict.textContent = c.pass ? 'pass' : 'fail';
-      verdict.className = c.pass ? 'pass' : 'fail';
+      verdict.textContent = c.status;
+      verdict.className = c.status;
     }
     // The diagram's SVG is the module's own drawing: parsed as SVG, not as
     // HTML, and put in as a node.

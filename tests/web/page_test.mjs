@@ -248,10 +248,14 @@ test('the worked example typed in and run shows the window\'s results, message a
   assert.equal(await page.$eval('#failingChecks', (e) => (e.hidden ? '(hidden)' : e.textContent)),
     '2 code checks fail: see the report (below)');
   assert.equal(await page.$eval('#governing', (e) => e.hidden), true, 'one case: no governing line');
-  const checks = await page.$$eval('#codeChecks tbody tr', (rows) => rows.map((r) => r.cells[3].textContent));
-  // The line counts every check (the axial capacity, 866 kN < 1000 kN, and
-  // the cover); the table lists the code's, of which the cover fails.
-  assert.equal(checks.filter((v) => v === 'fail').length, 1);
+  const checks = await page.$$eval('#codeChecks tbody tr',
+    (rows) => rows.map((r) => [r.cells[0].textContent, r.cells[3].textContent]));
+  // The table lists every check the line counts: the program's rules and
+  // the code's, of which the axial capacity (866 kN < 1000 kN) and the
+  // cover fail, and Broms' range is a note.
+  assert.deepEqual(checks.filter(([, v]) => v === 'fail').map(([what]) => what),
+    ['Axial capacity', 'Clear cover of the bars']);
+  assert.equal(checks.filter(([, v]) => v === 'note').length, 1);
   assert.equal(await page.$eval('#designPanel', (e) => e.hidden), false);
   assert.match(await page.$eval('#bars', (e) => e.textContent), /^Bars suggested: 8 Ø/);
   // The drawing-file and the report downloads are offered now.
