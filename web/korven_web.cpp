@@ -181,7 +181,8 @@ Json CodeChecksJson(const std::vector<CodeCheck>& checks) {
                  {"clause", c.clause},
                  {"values", c.values},
                  {"pass", c.pass},
-                 {"status", CheckStatusWord(c.status)}});
+                 {"status", CheckStatusWord(c.status)},
+                 {"remark", c.remark}});
   }
   return j;
 }

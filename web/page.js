@@ -314,7 +314,10 @@
     body.replaceChildren();
     for (const c of answer.codeChecks) {
       const tr = body.insertRow();
-      for (const text of [c.what, c.clause, c.values]) tr.insertCell().textContent = text;
+      // The remark says what the numbers need said beside them: which of
+      // the two strut resistances governs, the tolerance of a utilisation.
+      const values = c.remark ? c.values + '; ' + c.remark : c.values;
+      for (const text of [c.what, c.clause, values]) tr.insertCell().textContent = text;
       const verdict = tr.insertCell();
       verdict.textContent = c.status;
       verdict.className = c.status;

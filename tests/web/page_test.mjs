@@ -256,6 +256,12 @@ test('the worked example typed in and run shows the window\'s results, message a
   assert.deepEqual(checks.filter(([, v]) => v === 'fail').map(([what]) => what),
     ['Axial capacity', 'Clear cover of the bars']);
   assert.equal(checks.filter(([, v]) => v === 'note').length, 1);
+  // Of the two strut resistances, both rows say which governs.
+  const struts = await page.$$eval('#codeChecks tbody tr',
+    (rows) => rows.filter((r) => r.cells[0].textContent.startsWith('Shear: crushing'))
+      .map((r) => r.cells[2].textContent));
+  assert.equal(struts.length, 2);
+  for (const s of struts) assert.match(s, /VRd,max of \(6\.9\), 634\.52 kN, governs/);
   assert.equal(await page.$eval('#designPanel', (e) => e.hidden), false);
   assert.match(await page.$eval('#bars', (e) => e.textContent), /^Bars suggested: 8 Ø/);
   // The drawing-file and the report downloads are offered now.
