@@ -616,7 +616,9 @@ void SetUpSectionModel(const DesignInputs& in, SectionModel& m) {
 }
 
 void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
-                RunOutcome& outcome, const LoadCases& cases) {
+                RunOutcome& outcome, const LoadCases& cases,
+                const SoilTexts& soil) {
+  (void)soil;  // not read yet
   const char sep = options.sep;
   // Every member starts afresh; the strings keep their capacity, so a table
   // of cases that reuses one outcome allocates little per row.
@@ -697,9 +699,9 @@ void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
 }
 
 RunOutcome ComputeRun(const InputTexts& texts, const ComputeOptions& options,
-                      const LoadCases& cases) {
+                      const LoadCases& cases, const SoilTexts& soil) {
   RunOutcome outcome;
-  ComputeRun(texts, options, outcome, cases);
+  ComputeRun(texts, options, outcome, cases, soil);
   return outcome;
 }
 
@@ -737,7 +739,7 @@ RunOutcome DesignRun(RunHost& host) {
   ReadFieldTexts(host, texts);
   RunOutcome outcome =
       ComputeRun(texts, ComputeOptions{host.decimalSeparator(), host.inputNaming()},
-                 host.loadCases());
+                 host.loadCases(), host.soilTexts());
   if (!outcome.completed) {
     host.showMessage(outcome.errorText, MessageIcon::None);
     return outcome;

@@ -16,6 +16,7 @@
 #include "analysis/input_fields.h"
 #include "analysis/lateral_response.h"
 #include "analysis/load_cases.h"
+#include "analysis/soil_profile.h"
 #include "analysis/run_check.h"
 #include "analysis/section_check.h"
 #include "section/interaction_diagram.h"
@@ -55,6 +56,9 @@ class RunHost {
   virtual InputNaming inputNaming() const { return InputNaming::Label; }
   // The load cases beyond the P, M and H fields; none by default.
   virtual LoadCases loadCases() const { return {}; }
+  // The soil profile as typed; none by default (the program's profile,
+  // made of the design data Nsh and Np).
+  virtual SoilTexts soilTexts() const { return {}; }
   // Converts a field text to the system's 8-bit encoding for the file.
   virtual std::string toFileEncoding(const std::string& utf8) const {
     return utf8;
@@ -121,6 +125,7 @@ struct SectionCheck {
 // most steel).
 struct RunRecord {
   AxialCapacity axial;
+  SoilProfile soil;  // the profile the run used
   SectionCheck check;
   RunWarnings warnings;
   std::vector<CaseDesign> cases;  // the first is the P, M, H fields'
@@ -194,12 +199,15 @@ struct ComputeOptions {
 // file: the inputs read and checked, the analyses, the section design and
 // the check of the section as provided.
 // The P, M and H texts are the first load case; `cases` gives the others.
+// `soil` is the soil profile as typed (empty: the program's, made of Nsh
+// and Np).
 RunOutcome ComputeRun(const InputTexts& texts, const ComputeOptions& options,
-                      const LoadCases& cases = {});
+                      const LoadCases& cases = {}, const SoilTexts& soil = {});
 // The same into an outcome whose strings keep their capacity from run to
 // run (a table of cases reuses one).
 void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
-                RunOutcome& outcome, const LoadCases& cases = {});
+                RunOutcome& outcome, const LoadCases& cases = {},
+                const SoilTexts& soil = {});
 
 // The lines of a completed run's drawing-data file: the texts of D, L, Dc,
 // Bc, a and b as typed, each converted by `encode` (none: as they are).

@@ -33,3 +33,17 @@ struct SoilProfile {
 inline constexpr double kDefaultEffectiveWeight = 8.0;
 
 }  // namespace korven
+
+namespace korven {
+
+// The soil as typed, read with the decimal separator `sep`: the profile,
+// or, with `refusal` set, why it cannot be used, naming the layer and the
+// value ("layer 3 (stiff clay): top 2.5 m is not below the top of layer 2,
+// 4 m").
+struct SoilReading {
+  SoilProfile profile;
+  std::string refusal;
+};
+SoilReading ReadSoilProfile(const SoilTexts& soil, char sep);
+
+}  // namespace korven
