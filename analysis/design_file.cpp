@@ -29,10 +29,8 @@ constexpr const char* kLoadCasesMembers[] = {"firstName", "more"};
 constexpr const char* kCaseMembers[] = {"name", "P", "M", "H"};
 constexpr const char* kOptionsMembers[] = {"eitherDirection"};
 
-// An empty number field (nothing, or spaces): saved and opened as it is.
-bool Blank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
-}
+// An empty number field (IsBlankText): saved and opened as it is.
+bool Blank(std::string_view text) { return IsBlankText(text); }
 
 // A typed number text stored with a point: the separator in force gets '.'
 // in its place. Nothing when the text is neither blank nor a number, which

@@ -110,18 +110,6 @@ const CaseResult& CalcHost::Run(const CaseTexts& texts, const PileCases& pile) {
   RunOutcome& outcome = result_.outcome;
   if (!outcome.completed) {
     const int k = NamedCaseOfError(outcome);
-    const InputField* field = FindInputField(outcome.errorField);
-    if (k == 0 && pile.firstNamed && field != nullptr) {
-      // Said of the case as the run says it of the others: "Load case
-      // "W1", P(kN): ...", not of an option the user did not give.
-      const std::string caption = InputCaption(*field, options_.naming) + ": ";
-      if (outcome.errorText.starts_with(caption)) {
-        const std::string& name =
-            pile.cases.firstName.empty() ? std::string("1") : pile.cases.firstName;
-        outcome.errorText.replace(0, caption.size() - 2,
-                                  "Load case \"" + name + "\", " + field->label);
-      }
-    }
     if (!pile.lines.empty()) {
       const std::size_t at =
           k > 0 && static_cast<std::size_t>(k) < pile.lines.size()

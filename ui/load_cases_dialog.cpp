@@ -13,9 +13,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 
+#include "analysis/input_tables.h"
 #include "analysis/number_text.h"
 
 namespace korven {
@@ -26,6 +28,14 @@ QString FromUtf8(const std::string& s) { return QString::fromStdString(s); }
 
 bool IsLoadColumn(int column) {
   return column >= LoadCasesDialog::kP && column <= LoadCasesDialog::kH;
+}
+
+// Whether a load cell holds a number, as the run reads it (in range or
+// not).
+bool IsNumberCell(int column, const QString& text, char sep) {
+  const CellProblem problem =
+      ReadCell(kLoadCaseColumns[column], text.toStdString(), sep).problem;
+  return problem != CellProblem::Blank && problem != CellProblem::NotANumber;
 }
 
 }  // namespace
@@ -49,10 +59,15 @@ LoadCasesDialog::LoadCasesDialog(const LoadCaseTexts& first,
 
   table_ = new QTableWidget(0, kColumns, this);
   table_->setObjectName(QStringLiteral("tblLoadCases"));
-  table_->setHorizontalHeaderLabels({QStringLiteral("Name"),
-                                     QStringLiteral("P(kN)"),
-                                     QStringLiteral("M(kN.cm)"),
-                                     QStringLiteral("H(kN)")});
+  // The columns as the load-case table describes them: the header its
+  // labels, each header's tool tip its meaning.
+  static_assert(std::size(kLoadCaseColumns) == kColumns);
+  for (int c = 0; c < kColumns; ++c) {
+    const TableColumn& column = kLoadCaseColumns[c];
+    auto* header = new QTableWidgetItem(QString::fromUtf8(column.label));
+    header->setToolTip(QString::fromUtf8(column.description));
+    table_->setHorizontalHeaderItem(c, header);
+  }
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   table_->installEventFilter(this);
 
@@ -128,7 +143,8 @@ void LoadCasesDialog::setRow(int row, const LoadCaseTexts& texts) {
 LoadCaseTexts LoadCasesDialog::rowTexts(int row) const {
   const auto text = [&](int column) {
     const QTableWidgetItem* item = table_->item(row, column);
-    return item ? item->text().trimmed().toStdString() : std::string();
+    return item ? std::string(TrimBlank(item->text().toStdString()))
+                : std::string();
   };
   return {text(kName), text(kP), text(kM), text(kH)};
 }
@@ -185,7 +201,7 @@ void LoadCasesDialog::selectCase(int row) {
   int column = kP;
   for (int c = kH; c >= kP; --c) {
     const QTableWidgetItem* item = table_->item(row, c);
-    if (!item || !ParseNumber(item->text().toStdString(), sep_)) column = c;
+    if (!item || !IsNumberCell(c, item->text(), sep_)) column = c;
   }
   table_->clearSelection();
   table_->setCurrentCell(row, column);
@@ -208,7 +224,9 @@ void LoadCasesDialog::paste(const QString& text) {
   int width = 0;
   for (const QString& line : lines) {
     QStringList cells = line.split(QLatin1Char('\t'));
-    for (QString& cell : cells) cell = cell.trimmed();
+    for (QString& cell : cells) {
+      cell = QString::fromStdString(std::string(TrimBlank(cell.toStdString())));
+    }
     width = std::max(width, static_cast<int>(cells.size()));
     rows.append(cells);
   }
@@ -224,8 +242,7 @@ void LoadCasesDialog::paste(const QString& text) {
   for (int j = 0; j < rows.front().size(); ++j) {
     if (!IsLoadColumn(left + j)) continue;
     loads = true;
-    number = number ||
-             ParseNumber(rows.front()[j].toStdString(), sep_).has_value();
+    number = number || IsNumberCell(left + j, rows.front()[j], sep_);
   }
   if (loads && !number) rows.removeFirst();
   if (rows.isEmpty()) return;
