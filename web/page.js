@@ -31,6 +31,12 @@
   }
 
   let T = null;  // the tables
+
+  // The one rule for what counts as blank, the program's: nothing, or only
+  // spaces, tabs, carriage returns and line feeds.
+  const BLANK_ENDS = /^[ \t\r\n]+|[ \t\r\n]+$/g;
+  const trimBlank = (text) => text.replace(BLANK_ENDS, '');
+  const isBlank = (text) => trimBlank(text) === '';
   const state = {
     sep: '.',
     titleBlock: {},
@@ -343,7 +349,7 @@
   }
   // A name for what is downloaded: the pile mark, else the design file's.
   function baseName() {
-    const mark = (state.titleBlock.pileMark || '').trim();
+    const mark = trimBlank(state.titleBlock.pileMark || '');
     const name = mark || state.fileName.replace(/\.korven$/i, '') || 'korven';
     return name.replace(/[^\w.\- ]+/g, '_');
   }
@@ -554,17 +560,34 @@
   // ---- load cases -------------------------------------------------------------
 
   // One row a case: the first is the P, M and H fields; the last is always
-  // empty, for a new case.
-  const CASE_KEYS = ['name', 'P', 'M', 'H'];
-  const emptyCase = () => ({ name: '', P: '', M: '', H: '' });
+  // empty, for a new case. The columns are the program's load-case
+  // columns (korven_tables), by their names.
+  let CASE_COLUMNS = [];
+  let CASE_KEYS = [];
+  const emptyCase = () => Object.fromEntries(CASE_KEYS.map((key) => [key, '']));
+  // The header of a table's editor from its columns: each label, with the
+  // column's meaning as its tip; a last, empty header over the buttons.
+  function tableHeader(table, columns) {
+    const tr = table.tHead.rows[0];
+    tr.replaceChildren();
+    for (const column of columns) {
+      const th = document.createElement('th');
+      th.textContent = column.label;
+      th.title = column.description;
+      tr.append(th);
+    }
+    tr.append(document.createElement('th'));
+  }
   function caseRow(body, c, first) {
     const tr = body.insertRow();
     const cells = CASE_KEYS.map((key) => [key, c[key]]);
     for (const [key, text] of cells) {
       const input = textInput('', text);
       input.dataset.key = key;
-      input.setAttribute('aria-label', key === 'name' ? 'Name' : key);
-      if (key === 'name') {
+      const column = CASE_COLUMNS[CASE_KEYS.indexOf(key)];
+      const named = column.kind === 'text';
+      input.setAttribute('aria-label', named ? column.label : key);
+      if (named) {
         input.className = 'name';
         if (first) input.placeholder = '1';
       }
@@ -600,9 +623,9 @@
   // added as needed; the last row stays empty for a new case.
   function pasteCases(body, text, top, left) {
     const lines = text.split('\n').map((line) => line.replace(/\r$/, ''));
-    while (lines.length > 0 && lines[lines.length - 1].trim() === '') lines.pop();
+    while (lines.length > 0 && isBlank(lines[lines.length - 1])) lines.pop();
     if (lines.length === 0) return;
-    const rows = lines.map((line) => line.split('\t').map((cell) => cell.trim()));
+    const rows = lines.map((line) => line.split('\t').map(trimBlank));
     const width = Math.max(...rows.map((cells) => cells.length));
     if (left === 0 && width === 3) left = 1;
     const loadCells = rows[0].filter((cell, j) => left + j >= 1 && left + j < CASE_KEYS.length);
@@ -648,7 +671,7 @@
     const rows = Array.from($('loadCasesTable').tBodies[0].rows);
     const first = rowCase(rows[0]);
     const more = rows.slice(1).map(rowCase)
-      .filter((c) => c.name.trim() || c.P.trim() || c.M.trim() || c.H.trim());
+      .filter((c) => CASE_KEYS.some((key) => !isBlank(c[key])));
     $('txtP').value = first.P;
     $('txtM').value = first.M;
     $('txtFh').value = first.H;
@@ -730,6 +753,9 @@
   KorvenModule().then((m) => {
     module = m;
     T = tables();
+    CASE_COLUMNS = T.inputTables.loadCases.columns;
+    CASE_KEYS = CASE_COLUMNS.map((column) => column.name);
+    tableHeader($('loadCasesTable'), CASE_COLUMNS);
     buildForm();
     wire();
     state.sep = languageSeparator();
