@@ -35,7 +35,7 @@ double CaseResult::utilisation() const {
 
 bool GivesDesignData(const CaseTexts& texts) {
   for (std::size_t i = kTypedInputCount; i < texts.size(); ++i) {
-    if (!texts[i].empty()) return true;
+    if (!IsBlankText(texts[i])) return true;
   }
   return false;
 }
@@ -53,11 +53,11 @@ CalcHost::CalcHost(char sep, std::optional<std::filesystem::path> drawingFile,
 
 void CalcHost::Compute(const CaseTexts& texts, const LoadCases& cases) {
   ++runs_;
-  // Texts that leave no design datum out are the run's as they are (a
+  // Texts that leave no design datum out (none blank) are the run's as they are (a
   // table's row holds the program's values of those it has no column of).
   bool complete = true;
   for (std::size_t i = kTypedInputCount; i < texts.size(); ++i) {
-    complete = complete && !texts[i].empty();
+    complete = complete && !IsBlankText(texts[i]);
   }
   if (complete) {
     ComputeRun(texts, options_, result_.outcome, cases);
@@ -70,7 +70,8 @@ void CalcHost::Compute(const CaseTexts& texts, const LoadCases& cases) {
   if (given || !designDefaults_) {
     for (std::size_t i = 0; i < kDesignDataCount; ++i) {
       const std::string& text = texts[kTypedInputCount + i];
-      texts_[kTypedInputCount + i].assign(text.empty() ? defaults_[i] : text);
+      texts_[kTypedInputCount + i].assign(IsBlankText(text) ? defaults_[i]
+                                                            : text);
     }
     designDefaults_ = !given;
   }
