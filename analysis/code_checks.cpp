@@ -140,10 +140,7 @@ double LargestShear(const RunOutcome& out) {
 std::string TypedText(const RunOutcome& out, std::string_view field) {
   for (std::size_t i = 0; i < kInputFields.size(); ++i) {
     if (field != kInputFields[i].field) continue;
-    const std::string& s = out.inputTexts[i];
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return std::string();
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+    return std::string(TrimBlank(out.inputTexts[i]));
   }
   return std::string();
 }

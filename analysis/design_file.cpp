@@ -26,13 +26,14 @@ constexpr const char* kTopMembers[] = {"format",     "version",   "titleBlock",
                                        "inputs",     "designData", "loadCases",
                                        "options"};
 constexpr const char* kLoadCasesMembers[] = {"firstName", "more"};
-constexpr const char* kCaseMembers[] = {"name", "P", "M", "H"};
+// A case beyond the first: its cells by the load-case columns' names.
+constexpr const char* kCaseMembers[] = {
+    kLoadCaseColumns[kCaseName].name, kLoadCaseColumns[kCaseP].name,
+    kLoadCaseColumns[kCaseM].name, kLoadCaseColumns[kCaseH].name};
 constexpr const char* kOptionsMembers[] = {"eitherDirection"};
 
-// An empty number field (nothing, or spaces): saved and opened as it is.
-bool Blank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
-}
+// An empty number field (IsBlankText): saved and opened as it is.
+bool Blank(std::string_view text) { return IsBlankText(text); }
 
 // A typed number text stored with a point: the separator in force gets '.'
 // in its place. Nothing when the text is neither blank nor a number, which
@@ -327,10 +328,15 @@ bool ReadFile(const Json& top, Reader& r, DesignFile& file) {
     const std::string path = "loadCases.more[" + std::to_string(k) + "]";
     if (!r.Object(more[k], path, kCaseMembers)) return false;
     LoadCaseTexts& c = file.loadCases.more[k];
-    if (!r.Text(more[k]["name"], path + ".name", c.name) ||
-        !r.Text(more[k]["P"], path + ".P", c.P, TextKind::Number) ||
-        !r.Text(more[k]["M"], path + ".M", c.M, TextKind::Number) ||
-        !r.Text(more[k]["H"], path + ".H", c.H, TextKind::Number)) {
+    std::string* cells[] = {&c.name, &c.P, &c.M, &c.H};
+    bool read = true;
+    for (std::size_t j = 0; j < std::size(cells) && read; ++j) {
+      const TableColumn& column = kLoadCaseColumns[j];
+      read = r.Text(more[k][column.name], path + '.' + column.name, *cells[j],
+                    column.kind == CellKind::Text ? TextKind::Text
+                                                  : TextKind::Number);
+    }
+    if (!read) {
       return false;
     }
   }
@@ -417,8 +423,10 @@ std::string WriteDesignFile(const DesignFile& file) {
   cases["firstName"] = file.loadCases.firstName;
   OrderedJson& more = cases["more"] = OrderedJson::array();
   for (const LoadCaseTexts& c : file.loadCases.more) {
-    more.push_back(
-        OrderedJson{{"name", c.name}, {"P", c.P}, {"M", c.M}, {"H", c.H}});
+    more.push_back(OrderedJson{{kCaseMembers[kCaseName], c.name},
+                               {kCaseMembers[kCaseP], c.P},
+                               {kCaseMembers[kCaseM], c.M},
+                               {kCaseMembers[kCaseH], c.H}});
   }
   top["options"] =
       OrderedJson{{"eitherDirection", file.loadCases.eitherDirection}};

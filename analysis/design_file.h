@@ -51,7 +51,7 @@ inline constexpr int kDesignFileVersion = 1;
 // What the reader takes: the whole file, the load cases (the first one
 // included, as korven-calc allows), and the bytes of any one text.
 inline constexpr std::size_t kDesignFileMaxBytes = 1 << 20;
-inline constexpr std::size_t kDesignFileMaxCases = 1000;
+inline constexpr std::size_t kDesignFileMaxCases = kLoadCaseTable.maxRows;
 inline constexpr std::size_t kDesignFileMaxText = 4096;
 
 // What a text of a design file may hold: the one rule of the reader and of

@@ -62,31 +62,35 @@ constexpr auto kResultTexts = [] {
   return texts;
 }();
 
-Stop NotANumber(const InputField& f, InputNaming naming,
-                const std::string& text) {
-  const std::string caption = InputCaption(f, naming);
-  if (text.find_first_not_of(" \t") == std::string::npos) {
-    return Refused(RunError::NotANumber,
-                   caption + ": the field is empty; type a number", &f);
+// The refusal of a number text that a field or a cell (named by
+// `caption`) holds, as ReadNumberText found it; `f` is the field the
+// window puts the cursor in, or nullptr.
+Stop NumberRefusal(const NumberReading& r, const std::string& caption,
+                   const std::string& text, double minimum, double maximum,
+                   const char* unit, const char* rangeNote, char sep,
+                   const InputField* f) {
+  switch (r.problem) {
+    case CellProblem::Blank:
+      return Refused(RunError::NotANumber,
+                     caption + ": the field is empty; type a number", f);
+    case CellProblem::OutOfRange:
+      return Refused(RunError::OutOfRange,
+                     caption + ": \"" + text +
+                         "\" is outside the allowed range: it must lie " +
+                         RangeRule(minimum, maximum, unit, rangeNote, sep),
+                     f);
+    case CellProblem::TooLarge:
+      return Refused(RunError::TooLarge,
+                     caption + ": \"" + text +
+                         "\" is too large; it must lie between -2147483648 "
+                         "and 2147483647 " + unit,
+                     f);
+    case CellProblem::NotANumber:
+    case CellProblem::None:
+      break;
   }
   return Refused(RunError::NotANumber,
-                 caption + ": \"" + text + "\" is not a number", &f);
-}
-
-// Whether a number lies in its field's range.
-bool InRange(const InputField& f, double v) {
-  return v >= f.minimum && v <= f.maximum;
-}
-
-// A typed number outside its field's range: the field, the text as typed
-// and the range.
-Stop OutsideRange(const InputField& f, const std::string& caption,
-                  const std::string& text, char sep) {
-  return Refused(RunError::OutOfRange,
-                 caption + ": \"" + text +
-                     "\" is outside the allowed range: it must lie " +
-                     DatumRule(f, sep),
-                 &f);
+                 caption + ": \"" + text + "\" is not a number", f);
 }
 
 // A moment is held as a whole number of kN.cm, halves to the even
@@ -106,9 +110,12 @@ std::string Fmt(double v, const char* pattern, char sep) {
 // Reads every input into its record member, in the order of the table.
 // `known`: design data read already (the same texts as the last run's into
 // this outcome), NaN where not.
+// `firstCase`: the name of the first load case where it was given as a
+// named row of the load cases (its P, M and H refused as that case's
+// cells), else nullptr.
 Failure ReadInputs(const FieldTexts& t, char sep, InputNaming naming,
                    const std::array<double, kDesignDataCount>& known,
-                   DesignInputs& in) {
+                   const std::string* firstCase, DesignInputs& in) {
   for (std::size_t i = 0; i < kInputFields.size(); ++i) {
     const InputField& f = kInputFields[i];
     if (f.kind == InputKind::Text) {
@@ -119,29 +126,42 @@ Failure ReadInputs(const FieldTexts& t, char sep, InputNaming naming,
       in.*f.number = known[i - kTypedInputCount];
       continue;
     }
-    auto v = ParseNumber(t[i], sep);
-    // A design-data field shows its value with the host's separator, or its
-    // default text as written, with a comma: either reads in every locale.
-    if (!v && f.kind == InputKind::DesignData) v = ParseNumber(t[i], ',');
-    if (!v) return NotANumber(f, naming, t[i]);
-    // A typed number is held to its range before anything is computed with
-    // it (the design data are, with the rules between them, below).
-    if (f.kind == InputKind::Number && !InRange(f, *v)) {
-      return OutsideRange(f, InputCaption(f, naming), t[i], sep);
-    }
-    if (f.whole == nullptr) {
-      in.*f.number = *v;
+    // A blank design datum is the program's value, as a design file saves
+    // it.
+    if (f.kind == InputKind::DesignData && IsBlankText(t[i])) {
+      in.*f.number = DefaultValue(f);
       continue;
     }
-    const auto whole = WholeNumber(*v);
-    if (!whole) {
-      return Refused(RunError::TooLarge,
-                     InputCaption(f, naming) + ": \"" + t[i] +
-                         "\" is too large; it must lie between -2147483648 "
-                         "and 2147483647 " + f.unit,
-                     &f);
+    // A typed number is held to its range before anything is computed with
+    // it (the design data are, with the rules between them, below).
+    const bool typed = f.kind == InputKind::Number;
+    const double lowest = typed ? f.minimum : -HUGE_VAL;
+    const double highest = typed ? f.maximum : HUGE_VAL;
+    const bool whole = f.whole != nullptr;
+    NumberReading r = ReadNumberText(t[i], sep, lowest, highest, whole);
+    // A design-data field shows its value with the host's separator, or its
+    // default text as written, with a comma: either reads in every locale.
+    if (r.problem == CellProblem::NotANumber && !typed) {
+      r = ReadNumberText(t[i], ',', lowest, highest, whole);
     }
-    in.*f.whole = *whole;
+    if (r.problem != CellProblem::None) {
+      // The first load case given as a named row is said of that case, as
+      // the others are.
+      const bool load = &f == &kInputFields[Input("txtP")] ||
+                        &f == &kInputFields[Input("txtM")] ||
+                        &f == &kInputFields[Input("txtFh")];
+      const std::string caption =
+          load && firstCase != nullptr
+              ? LoadCaseCaption(*firstCase) + ", " + f.label
+              : InputCaption(f, naming);
+      return NumberRefusal(r, caption, t[i], f.minimum, f.maximum, f.unit,
+                           f.rangeNote, sep, &f);
+    }
+    if (whole) {
+      in.*f.whole = r.whole;
+    } else {
+      in.*f.number = r.value;
+    }
   }
   return std::nullopt;
 }
@@ -321,46 +341,30 @@ std::string MomentNeglectedMessage(const CaseDesign& c, const SectionRecord& sho
 }
 
 // The loads of the cases beyond the P, M and H fields, read as those
-// fields are; a text that is not a number names its case.
+// fields are (ReadCell with the same columns); a text that is not a number
+// names its case.
 Failure ReadLoadCases(const LoadCases& cases, char sep,
                       std::vector<CaseDesign>& designs, int& errorCase) {
   for (std::size_t k = 0; k < cases.more.size(); ++k) {
     const LoadCaseTexts& t = cases.more[k];
     CaseDesign& c = designs.emplace_back();
     c.name = t.name.empty() ? std::to_string(k + 2) : t.name;
-    const std::string prefix = "Load case \"" + c.name + "\", ";
-    const auto read = [&](const std::string& text, const InputField& f,
-                          double& value) -> Failure {
-      const auto v = ParseNumber(text, sep);
-      if (!v || !InRange(f, *v)) {
-        Stop stop = v ? OutsideRange(f, f.label, text, sep)
-                      : NotANumber(f, InputNaming::Label, text);
-        stop.text = prefix + stop.text;
-        stop.field.clear();
-        return stop;
-      }
-      value = *v;
-      return std::nullopt;
-    };
-    double M = 0.0;
-    Failure f = read(t.P, kInputFields[Input("txtP")], c.P);
-    if (!f) f = read(t.M, kInputFields[Input("txtM")], M);
-    if (!f) f = read(t.H, kInputFields[Input("txtFh")], c.H);
-    if (!f) {
-      const auto whole = WholeNumber(M);
-      if (!whole) {
-        f = Refused(RunError::TooLarge,
-                    prefix + "M(kN.cm): \"" + t.M +
-                        "\" is too large; it must lie between -2147483648 "
-                        "and 2147483647 kN.cm");
-      } else {
-        c.M = *whole;
+    const std::string row = LoadCaseCaption(c.name);
+    const std::string* texts[] = {&t.P, &t.M, &t.H};
+    NumberReading loads[3];
+    for (std::size_t j = 0; j < 3; ++j) {
+      const TableColumn& column = kLoadCaseColumns[kCaseP + j];
+      loads[j] = ReadCell(column, *texts[j], sep);
+      if (loads[j].problem != CellProblem::None) {
+        errorCase = static_cast<int>(k) + 1;
+        return NumberRefusal(loads[j], CellCaption(row, column), *texts[j],
+                             column.minimum, column.maximum, column.unit,
+                             column.rangeNote, sep, nullptr);
       }
     }
-    if (f) {
-      errorCase = static_cast<int>(k) + 1;
-      return f;
-    }
+    c.P = loads[0].value;
+    c.M = loads[1].whole;
+    c.H = loads[2].value;
   }
   return std::nullopt;
 }
@@ -400,7 +404,10 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
   DesignResults& res = outcome.results;
   RunRecord& rec = outcome.record;
   RunWarnings& warn = rec.warnings;
-  if (auto f = ReadInputs(texts, sep, naming, known, in)) {
+  const std::string firstName =
+      loadCases.firstName.empty() ? std::string(1, '1') : loadCases.firstName;
+  if (auto f = ReadInputs(texts, sep, naming, known,
+                          loadCases.firstNamed ? &firstName : nullptr, in)) {
     // The P, M and H fields are the first load case.
     if (f->field == "txtP" || f->field == "txtM" || f->field == "txtFh") {
       outcome.errorCase = 0;
@@ -414,11 +421,7 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
   // reversed where the moment may act either way.
   std::vector<CaseDesign>& cases = rec.cases;
   CaseDesign& first = cases.emplace_back();
-  if (loadCases.firstName.empty()) {
-    first.name.assign(1, '1');
-  } else {
-    first.name = loadCases.firstName;
-  }
+  first.name = firstName;
   first.P = in.axialLoad;
   first.M = in.moment;
   first.H = in.horizontalLoad;
@@ -477,7 +480,7 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
   const auto inCase = [&](std::size_t k, Failure f) -> Failure {
     outcome.evaluations = model.evaluations;
     if (f && several) {
-      f->text = "Load case \"" + cases[k].name + "\": " + f->text;
+      f->text = LoadCaseCaption(cases[k].name) + ": " + f->text;
       // A reversed case stands after all the named ones: its error is
       // about the named case it reverses.
       const std::size_t named = loadCases.eitherDirection ? cases.size() / 2

@@ -68,40 +68,17 @@ bool IsDefaultValue(const InputField& f, double value) {
   return DefaultValue(f) == value;
 }
 
-namespace {
-
-// An end of a range: a whole number in full ("2000000", not "2e+06"), any
-// other as its shortest text.
-std::string RangeEnd(double v, char sep) {
-  if (v == std::floor(v) && std::fabs(v) < 1e15) {
-    return std::to_string(static_cast<long long>(v));
-  }
-  return ShortestNumber(v, sep);
-}
-
-}  // namespace
-
 std::string DatumRange(const InputField& f, char sep, std::string_view join) {
-  std::string text = RangeEnd(f.minimum, sep);
-  text += join;
-  text += RangeEnd(f.maximum, sep);
-  if (f.unit[0] != '\0') text += std::string(" ") + f.unit;
-  return text;
+  return RangeText(f.minimum, f.maximum, f.unit, sep, join);
 }
 
 std::string DatumRule(const InputField& f, char sep) {
-  std::string rule = "between " + DatumRange(f, sep, " and ");
-  if (f.rangeNote != nullptr) rule += std::string(" (") + f.rangeNote + ')';
-  return rule;
+  return RangeRule(f.minimum, f.maximum, f.unit, f.rangeNote, sep);
 }
 
 DatumReading ReadDesignDatum(const InputField& f, std::string_view text,
                              char sep) {
-  const auto blank = [](char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-  };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  text = TrimBlank(text);
   const std::string caption(f.label);
   const std::string quoted = caption + ": \"" + std::string(text) + '"';
   if (text.empty()) return {{}, caption + ": the field is empty; type a number"};

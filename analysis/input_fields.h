@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "analysis/design_records.h"
+#include "analysis/input_tables.h"
 
 namespace korven {
 
@@ -58,12 +59,8 @@ inline constexpr std::array<InputField, 23> kInputFields{{
     // The typed numbers, each within a range generous for any real bored
     // pile, so that a slip of the keyboard (a diameter in millimetres, a
     // load with three zeros too many) is refused before it is computed.
-    // The largest pile of the ranges below: 500 cm across (Ac = 196 350
-    // cm2) with the strongest materials the design data allow (fck 50 MPa,
-    // alpha_cc 1, gamma_c 1: fcd = 5 kN/cm2; fyk 600 MPa, gamma_s 1: fyd =
-    // 60 kN/cm2) and 8 % of steel, the most a section holds at its laps.
-    // Its squash load is Ac fcd + 0.08 Ac fyd = 981 750 + 942 480 = 1.92
-    // million kN, and gamma_f is at least 1: no pile carries a larger P.
+    // (The largest pile of these ranges, and the loads it carries, are
+    // with the load-case columns, input_tables.h.)
     //
     // From a micropile to the largest bored piles and barrettes.
     {"txtH", "pileDiameter", "Bp(cm)", 0, "cm", "D, pile diameter",
@@ -74,26 +71,23 @@ inline constexpr std::array<InputField, 23> kInputFields{{
     {"txtDp", "pileDepth", "Dp(cm)", 0, "cm", "L, pile depth below the cap",
      "Pile depth", nullptr, InputKind::Number, 1, 3, &DesignInputs::pileDepth,
      nullptr, nullptr, 100.0, 20000.0},
-    // Above the 1.92 million kN the largest pile carries in compression,
-    // and in tension, where only its steel (942 480 kN) does.
-    {"txtP", "axialLoad", "P(kN)", 0, "kN",
-     "P, characteristic axial load, compression positive",
+    // The first load case: its loads are the columns of the load-case
+    // table, which give their labels, units, meanings and ranges.
+    {"txtP", "axialLoad", kLoadCaseColumns[kCaseP].label, 0,
+     kLoadCaseColumns[kCaseP].unit, kLoadCaseColumns[kCaseP].description,
      "Characteristic axial load", nullptr, InputKind::Number, 3, 2,
-     &DesignInputs::axialLoad, nullptr, nullptr, -2.0e6, 2.0e6},
-    // Above what the largest pile resists: its squash load with a lever arm
-    // of half its diameter, 1.92 million kN x 250 cm = 481 million kN.cm
-    // (well inside the 32 bits a moment is held in).
-    {"txtM", "moment", "M(kN.cm)", 0, "kN.cm",
-     "M, characteristic moment, rounded to a whole number",
+     &DesignInputs::axialLoad, nullptr, nullptr,
+     kLoadCaseColumns[kCaseP].minimum, kLoadCaseColumns[kCaseP].maximum},
+    {"txtM", "moment", kLoadCaseColumns[kCaseM].label, 0,
+     kLoadCaseColumns[kCaseM].unit, kLoadCaseColumns[kCaseM].description,
      "Characteristic moment load", nullptr, InputKind::Number, 3, 3, nullptr,
-     &DesignInputs::moment, nullptr, -5.0e8, 5.0e8},
-    // Above the shear the largest pile carries: its concrete struts crush
-    // at VRd,max = 0.5 nu1 fcd bw z <= 0.5 x 0.571 x 5 x 500 x 450 = 321 000
-    // kN (nu1 = 0.6 (1 - fck/250) at fck 12 MPa, z = 0.9 D).
-    {"txtFh", "horizontalLoad", "H(kN)", 0, "kN",
-     "H, characteristic horizontal load", "Characteristic horizontal load",
-     nullptr, InputKind::Number, 3, 4, &DesignInputs::horizontalLoad, nullptr,
-     nullptr, -5.0e5, 5.0e5},
+     &DesignInputs::moment, nullptr, kLoadCaseColumns[kCaseM].minimum,
+     kLoadCaseColumns[kCaseM].maximum},
+    {"txtFh", "horizontalLoad", kLoadCaseColumns[kCaseH].label, 0,
+     kLoadCaseColumns[kCaseH].unit, kLoadCaseColumns[kCaseH].description,
+     "Characteristic horizontal load", nullptr, InputKind::Number, 3, 4,
+     &DesignInputs::horizontalLoad, nullptr, nullptr,
+     kLoadCaseColumns[kCaseH].minimum, kLoadCaseColumns[kCaseH].maximum},
     // The layouts of bars the section knows; a count must also be whole.
     {"txtSb", "barCount", "Sb", 0, "", "Sb, number of longitudinal bars (1 to 39)",
      "Number of longitudinal reinforcing bars", nullptr, InputKind::Number, 6,

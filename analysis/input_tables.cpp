@@ -1,5 +1,10 @@
 #include "analysis/input_tables.h"
 
+#include <cmath>
+#include <optional>
+
+#include "analysis/number_text.h"
+
 namespace korven {
 
 std::size_t InputTable::columnIndex(std::string_view column) const {
@@ -22,5 +27,80 @@ std::string_view TrimBlank(std::string_view text) {
 }
 
 bool IsBlankText(std::string_view text) { return TrimBlank(text).empty(); }
+
+NumberReading ReadNumberText(std::string_view text, char sep, double minimum,
+                             double maximum, bool whole) {
+  NumberReading r;
+  const std::optional<double> v = ParseNumber(text, sep);
+  if (!v) {
+    r.problem = IsBlankText(text) ? CellProblem::Blank : CellProblem::NotANumber;
+    return r;
+  }
+  r.value = *v;
+  if (!(*v >= minimum && *v <= maximum)) {
+    r.problem = CellProblem::OutOfRange;
+    return r;
+  }
+  if (whole) {
+    // Held as a whole number, halves to the even neighbour, in 32 bits.
+    const double rounded = RoundHalfEven(*v);
+    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) {
+      r.problem = CellProblem::TooLarge;
+      return r;
+    }
+    r.value = rounded;
+    r.whole = static_cast<std::int32_t>(rounded);
+  }
+  return r;
+}
+
+NumberReading ReadCell(const TableColumn& column, std::string_view text,
+                       char sep) {
+  return ReadNumberText(text, sep, column.minimum, column.maximum,
+                        column.kind == CellKind::Whole);
+}
+
+namespace {
+
+// An end of a range: a whole number in full ("2000000", not "2e+06"), any
+// other as its shortest text.
+std::string RangeEnd(double v, char sep) {
+  if (v == std::floor(v) && std::fabs(v) < 1e15) {
+    return std::to_string(static_cast<long long>(v));
+  }
+  return ShortestNumber(v, sep);
+}
+
+}  // namespace
+
+std::string RangeText(double minimum, double maximum, const char* unit,
+                      char sep, std::string_view join) {
+  std::string text = RangeEnd(minimum, sep);
+  text += join;
+  text += RangeEnd(maximum, sep);
+  if (unit != nullptr && unit[0] != '\0') text += std::string(" ") + unit;
+  return text;
+}
+
+std::string RangeRule(double minimum, double maximum, const char* unit,
+                      const char* rangeNote, char sep) {
+  std::string rule = "between " + RangeText(minimum, maximum, unit, sep, " and ");
+  if (rangeNote != nullptr) rule += std::string(" (") + rangeNote + ')';
+  return rule;
+}
+
+std::string CellCaption(std::string_view row, const TableColumn& column) {
+  std::string caption(row);
+  caption += ", ";
+  caption += column.label;
+  return caption;
+}
+
+std::string LoadCaseCaption(std::string_view name) {
+  std::string caption = "Load case \"";
+  caption += name;
+  caption += '"';
+  return caption;
+}
 
 }  // namespace korven

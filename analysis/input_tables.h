@@ -6,6 +6,7 @@
 // texts are rows of cells in the order of its columns.
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ struct InputTable {
   const char* title;  // "Load cases", "Soil profile"
   std::span<const TableColumn> columns;
   std::size_t maxRows;
+  // What its rows are, in words: "load cases"; nullptr: "rows".
+  const char* rowWords = nullptr;
   // The index of a column by its name, or columns.size().
   std::size_t columnIndex(std::string_view column) const;
 };
@@ -54,6 +57,85 @@ struct TableTexts {
 bool IsBlankText(std::string_view text);
 // The text without the blank characters at its ends.
 std::string_view TrimBlank(std::string_view text);
+
+// ---- reading a cell -------------------------------------------------------
+
+// What is wrong with a number as typed, if anything.
+enum class CellProblem {
+  None,
+  Blank,       // nothing but blank characters
+  NotANumber,  // not a number ParseNumber reads
+  OutOfRange,  // a number outside [minimum, maximum]
+  TooLarge,    // a whole number beyond the 32 bits it is held in
+};
+
+// The one reading of a number text, a field's or a cell's: ParseNumber with
+// the separator `sep`, then the range [minimum, maximum] (both ends
+// included), then, for a whole number, rounding half to even into 32 bits.
+struct NumberReading {
+  CellProblem problem = CellProblem::None;
+  double value = 0.0;      // the number read (rounded, for a whole one)
+  std::int32_t whole = 0;  // the same as a whole number, for a whole one
+};
+NumberReading ReadNumberText(std::string_view text, char sep, double minimum,
+                             double maximum, bool whole);
+// A number cell of `column` (CellKind::Number or Whole).
+NumberReading ReadCell(const TableColumn& column, std::string_view text,
+                       char sep);
+
+// The range of a number column with the decimal separator `sep` and its
+// unit, the ends joined by `join`: "-2000000 to 2000000 kN".
+std::string RangeText(double minimum, double maximum, const char* unit,
+                      char sep, std::string_view join);
+// What a number must keep to, as a refusal says it: "between 1 and 100 bpf
+// (an SPT test is stopped at refusal, 100 blows)".
+std::string RangeRule(double minimum, double maximum, const char* unit,
+                      const char* rangeNote, char sep);
+
+// How a refusal names a cell of a table's row: the row, then the column
+// by its label: "Load case \"W2\", P(kN)". `row` names the row as a
+// table's rows are named ("Load case \"W2\"").
+std::string CellCaption(std::string_view row, const TableColumn& column);
+// How the load cases name one of them in a refusal: "Load case \"W2\"".
+std::string LoadCaseCaption(std::string_view name);
+
+// ---- the load cases -------------------------------------------------------
+
+// One load case per row: its name and the loads the structure puts on the
+// pile's head. The first case is also typed in the window's P, M and H
+// fields, which take their labels, units, meanings and ranges from these
+// columns.
+inline constexpr TableColumn kLoadCaseColumns[] = {
+    {"name", "Name", "", "the load case's name", CellKind::Text, true},
+    // The largest pile the ranges of the inputs allow: 500 cm across (Ac =
+    // 196 350 cm2) with the strongest materials the design data allow (fck
+    // 50 MPa, alpha_cc 1, gamma_c 1: fcd = 5 kN/cm2; fyk 600 MPa, gamma_s
+    // 1: fyd = 60 kN/cm2) and 8 % of steel, the most a section holds at its
+    // laps. Its squash load is Ac fcd + 0.08 Ac fyd = 981 750 + 942 480 =
+    // 1.92 million kN, and gamma_f is at least 1: no pile carries a larger
+    // P in compression, nor in tension, where only its steel (942 480 kN)
+    // does.
+    {"P", "P(kN)", "kN", "P, characteristic axial load, compression positive",
+     CellKind::Number, false, -2.0e6, 2.0e6},
+    // Above what the largest pile resists: its squash load with a lever arm
+    // of half its diameter, 1.92 million kN x 250 cm = 481 million kN.cm
+    // (well inside the 32 bits a moment is held in).
+    {"M", "M(kN.cm)", "kN.cm",
+     "M, characteristic moment, rounded to a whole number", CellKind::Whole,
+     false, -5.0e8, 5.0e8},
+    // Above the shear the largest pile carries: its concrete struts crush
+    // at VRd,max = 0.5 nu1 fcd bw z <= 0.5 x 0.571 x 5 x 500 x 450 = 321 000
+    // kN (nu1 = 0.6 (1 - fck/250) at fck 12 MPa, z = 0.9 D).
+    {"H", "H(kN)", "kN", "H, characteristic horizontal load", CellKind::Number,
+     false, -5.0e5, 5.0e5},
+};
+
+inline constexpr InputTable kLoadCaseTable{"loadCases", "Load cases",
+                                           kLoadCaseColumns, 1000,
+                                           "load cases"};
+
+// Column indices of the load-case table.
+enum LoadCaseColumn : std::size_t { kCaseName, kCaseP, kCaseM, kCaseH };
 
 // ---- the soil profile ----------------------------------------------------
 

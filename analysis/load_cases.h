@@ -28,6 +28,10 @@ struct LoadCaseTexts {
 struct LoadCases {
   // The name of the first case; empty: "1".
   std::string firstName;
+  // The first case was given as a named row of the load cases (not as the
+  // P, M and H fields or options): a text of it that cannot be read is
+  // said of that case, "Load case "W1", P(kN): ...", as of the others.
+  bool firstNamed = false;
   std::vector<LoadCaseTexts> more;
   // The moment may act in either direction: every case is also designed
   // with (-M, -H). An odd layout of bars is not symmetric, so the reversed

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/design_records.h"
+#include "analysis/input_tables.h"
 #include "analysis/number_text.h"
 #include "analysis/spreadsheet_cell.h"
 
@@ -15,13 +16,9 @@ namespace {
 // One cell: no tab or line break may split it, no blanks around it, and
 // never taken for a formula by the sheet it is pasted into.
 void AppendCell(std::string& out, std::string_view text) {
-  const auto blank = [](char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-  };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  text = TrimBlank(text);
   if (LooksLikeFormula(text)) out += kTextCellMark;
-  for (const char c : text) out += blank(c) ? ' ' : c;
+  for (const char c : text) out += IsBlankText({&c, 1}) ? ' ' : c;
 }
 
 void AppendLine(std::string& out, std::string_view name,

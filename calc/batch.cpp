@@ -29,11 +29,6 @@ namespace {
 constexpr std::size_t kOutputChunk = 1 << 16;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 std::optional<std::size_t> InputIndex(std::string_view name) {
   for (std::size_t i = 0; i < kCaseFields.size(); ++i) {
@@ -75,7 +70,7 @@ bool LooksSeparatedBy(const std::vector<std::string>& header, char other) {
   std::string_view rest = header[0];
   for (;;) {
     const std::size_t cut = rest.find(other);
-    if (InputIndex(Trimmed(rest.substr(0, cut)))) return true;
+    if (InputIndex(TrimBlank(rest.substr(0, cut)))) return true;
     if (cut == std::string_view::npos) return false;
     rest.remove_prefix(cut + 1);
   }
@@ -123,7 +118,7 @@ std::string ReadHeader(std::vector<std::string> header,
   std::array<bool, kCaseFields.size()> seen{};
   std::unordered_set<std::string_view> names;
   for (const std::string& h : header) {
-    const std::string_view name = Trimmed(h);
+    const std::string_view name = TrimBlank(h);
     if (!names.insert(name).second) {
       return "the header names the column \"" + std::string(name) + "\" twice";
     }
@@ -817,71 +812,20 @@ int AvailableCores() {
 }
 
 std::string ReadLoadCases(int in, char sep, std::vector<LoadCaseTexts>& cases) {
-  const char delimiter = CsvDelimiter(sep);
-  CsvReader reader(in, delimiter);
-  std::vector<std::string> fields;
-  if (!reader.Next(fields)) {
-    return reader.error().empty()
-               ? "the table is empty; its first row must name the columns"
-               : reader.error();
-  }
-  if (!reader.problem().empty()) {
-    return "the header is not valid CSV: " + reader.problem();
-  }
-  if (!fields.empty() && fields[0].starts_with(kByteOrderMark)) {
-    fields[0].erase(0, kByteOrderMark.size());
-  }
-  // Where each column of a case stands in a record.
-  constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
-  const std::string_view kColumns[] = {kCaseNameColumn, "P", "M", "H"};
-  std::array<std::size_t, 4> at;
-  at.fill(kAbsent);
-  std::unordered_set<std::string_view> names;
-  for (std::size_t c = 0; c < fields.size(); ++c) {
-    const std::string_view name = Trimmed(fields[c]);
-    if (!names.insert(name).second) {
-      return "the header names the column \"" + std::string(name) + "\" twice";
-    }
-    for (std::size_t k = 0; k < std::size(kColumns); ++k) {
-      if (name == kColumns[k]) at[k] = c;
-    }
-  }
-  for (std::size_t k = 1; k < std::size(kColumns); ++k) {
-    if (at[k] != kAbsent) continue;
-    const char other = delimiter == ',' ? ';' : ',';
-    if (fields.size() == 1 && fields[0].find(other) != std::string::npos) {
-      return std::string("the header looks like a '") + other +
-             "'-separated table: " +
-             (other == ';' ? "use --decimal-separator ,"
-                           : "leave out --decimal-separator ,");
-    }
-    return "the header has no column " + std::string(kColumns[k]) +
-           "; the first row must name the columns P, M, H and, optionally, "
-           "name";
-  }
-  const std::size_t columns = fields.size();
-  std::size_t read = 0;
-  while (reader.Next(fields)) {
-    const std::string line = "line " + std::to_string(reader.line()) + ": ";
-    if (!reader.problem().empty()) return line + reader.problem();
-    if (fields.size() == 1 && fields[0].empty() && columns > 1) continue;
-    if (fields.size() != columns) {
-      return line + std::to_string(fields.size()) +
-             (fields.size() == 1 ? " field" : " fields") +
-             " where the header has " + std::to_string(columns);
-    }
-    if (++read > kMaxPileCases) {
-      return line + "more than " + std::to_string(kMaxPileCases) +
-             " load cases";
-    }
+  TableTexts table;
+  std::vector<long> lines;
+  std::string why =
+      ReadTableCsv(kLoadCaseTable, in, CsvDelimiter(sep), table, &lines);
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    std::vector<std::string>& row = table.rows[r];
     LoadCaseTexts& c = cases.emplace_back();
-    if (at[0] != kAbsent) c.name = fields[at[0]];
-    if (c.name.empty()) c.name = std::to_string(reader.line());
-    c.P = fields[at[1]];
-    c.M = fields[at[2]];
-    c.H = fields[at[3]];
+    c.name = std::move(row[kCaseName]);
+    if (c.name.empty()) c.name = std::to_string(lines[r]);
+    c.P = std::move(row[kCaseP]);
+    c.M = std::move(row[kCaseM]);
+    c.H = std::move(row[kCaseH]);
   }
-  return reader.error();
+  return why;
 }
 
 BatchSummary RunBatch(int in, std::FILE* out, const BatchOptions& options) {

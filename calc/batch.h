@@ -29,7 +29,7 @@ int AvailableCores();
 
 // The most load cases of one pile in a table, and the most bytes of text
 // its rows may hold together (as much as one record may).
-inline constexpr std::size_t kMaxPileCases = 1000;
+inline constexpr std::size_t kMaxPileCases = kLoadCaseTable.maxRows;
 inline constexpr std::size_t kMaxPileText = std::size_t{1} << 20;
 
 // The column of a table that names the load case of its row, in a table

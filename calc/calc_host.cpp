@@ -35,7 +35,7 @@ double CaseResult::utilisation() const {
 
 bool GivesDesignData(const CaseTexts& texts) {
   for (std::size_t i = kTypedInputCount; i < texts.size(); ++i) {
-    if (!texts[i].empty()) return true;
+    if (!IsBlankText(texts[i])) return true;
   }
   return false;
 }
@@ -53,11 +53,11 @@ CalcHost::CalcHost(char sep, std::optional<std::filesystem::path> drawingFile,
 
 void CalcHost::Compute(const CaseTexts& texts, const LoadCases& cases) {
   ++runs_;
-  // Texts that leave no design datum out are the run's as they are (a
+  // Texts that leave no design datum out (none blank) are the run's as they are (a
   // table's row holds the program's values of those it has no column of).
   bool complete = true;
   for (std::size_t i = kTypedInputCount; i < texts.size(); ++i) {
-    complete = complete && !texts[i].empty();
+    complete = complete && !IsBlankText(texts[i]);
   }
   if (complete) {
     ComputeRun(texts, options_, result_.outcome, cases);
@@ -70,7 +70,8 @@ void CalcHost::Compute(const CaseTexts& texts, const LoadCases& cases) {
   if (given || !designDefaults_) {
     for (std::size_t i = 0; i < kDesignDataCount; ++i) {
       const std::string& text = texts[kTypedInputCount + i];
-      texts_[kTypedInputCount + i].assign(text.empty() ? defaults_[i] : text);
+      texts_[kTypedInputCount + i].assign(IsBlankText(text) ? defaults_[i]
+                                                            : text);
     }
     designDefaults_ = !given;
   }
@@ -110,18 +111,6 @@ const CaseResult& CalcHost::Run(const CaseTexts& texts, const PileCases& pile) {
   RunOutcome& outcome = result_.outcome;
   if (!outcome.completed) {
     const int k = NamedCaseOfError(outcome);
-    const InputField* field = FindInputField(outcome.errorField);
-    if (k == 0 && pile.firstNamed && field != nullptr) {
-      // Said of the case as the run says it of the others: "Load case
-      // "W1", P(kN): ...", not of an option the user did not give.
-      const std::string caption = InputCaption(*field, options_.naming) + ": ";
-      if (outcome.errorText.starts_with(caption)) {
-        const std::string& name =
-            pile.cases.firstName.empty() ? std::string("1") : pile.cases.firstName;
-        outcome.errorText.replace(0, caption.size() - 2,
-                                  "Load case \"" + name + "\", " + field->label);
-      }
-    }
     if (!pile.lines.empty()) {
       const std::size_t at =
           k > 0 && static_cast<std::size_t>(k) < pile.lines.size()

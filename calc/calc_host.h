@@ -44,15 +44,13 @@ bool GivesDesignData(const CaseTexts& texts);
 
 // The load cases of one pile, and where each came from, for its messages.
 struct PileCases {
-  // The P, M and H texts of the case texts are the first case.
+  // The P, M and H texts of the case texts are the first case (with
+  // cases.firstNamed where they were given as a named load case, --load
+  // or --loads, not as --axialLoad, --moment and --horizontalLoad).
   LoadCases cases;
   // The line of the table each named case was read from: the first, then
   // those of cases.more; empty when they come from the command line.
   std::vector<long> lines;
-  // The P, M and H texts were given as a named load case (--load,
-  // --loads), not as --axialLoad, --moment and --horizontalLoad: a text
-  // of them that cannot be read is said of that case.
-  bool firstNamed = false;
 };
 
 // The rule for the names of a pile's load cases is the run's own

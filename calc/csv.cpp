@@ -1,8 +1,11 @@
 #include "calc/csv.h"
 
+#include <unordered_set>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <unordered_set>
 
 #ifdef _WIN32
 #include <io.h>
@@ -236,6 +239,80 @@ void QuoteCsvField(std::string& out, std::size_t start, char delimiter) {
   if (NeedsQuotes(std::string_view(out).substr(start), delimiter)) {
     QuoteInPlace(out, start);
   }
+}
+
+std::string ReadTableCsv(const InputTable& table, int in, char delimiter,
+                         TableTexts& out, std::vector<long>* lines) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  CsvReader reader(in, delimiter);
+  std::vector<std::string> fields;
+  if (!reader.Next(fields)) {
+    return reader.error().empty()
+               ? "the table is empty; its first row must name the columns"
+               : reader.error();
+  }
+  if (!reader.problem().empty()) {
+    return "the header is not valid CSV: " + reader.problem();
+  }
+  if (!fields.empty() && fields[0].starts_with(kByteOrderMark)) {
+    fields[0].erase(0, kByteOrderMark.size());
+  }
+  // Where each column of the table stands in a record.
+  constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> at(table.columns.size(), kAbsent);
+  std::unordered_set<std::string_view> names;
+  for (std::size_t c = 0; c < fields.size(); ++c) {
+    const std::string_view name = TrimBlank(fields[c]);
+    if (!names.insert(name).second) {
+      return "the header names the column \"" + std::string(name) + "\" twice";
+    }
+    const std::size_t k = table.columnIndex(name);
+    if (k < at.size()) at[k] = c;
+  }
+  for (std::size_t k = 0; k < at.size(); ++k) {
+    if (at[k] != kAbsent || table.columns[k].optional) continue;
+    const char other = delimiter == ',' ? ';' : ',';
+    if (fields.size() == 1 && fields[0].find(other) != std::string::npos) {
+      return std::string("the header looks like a '") + other +
+             "'-separated table: " +
+             (other == ';' ? "use --decimal-separator ,"
+                           : "leave out --decimal-separator ,");
+    }
+    std::string required;
+    std::string optional;
+    for (const TableColumn& column : table.columns) {
+      std::string& list = column.optional ? optional : required;
+      if (!list.empty()) list += ", ";
+      list += column.name;
+    }
+    std::string why = "the header has no column " +
+                      std::string(table.columns[k].name) +
+                      "; the first row must name the columns " + required;
+    if (!optional.empty()) why += " and, optionally, " + optional;
+    return why;
+  }
+  const std::size_t columns = fields.size();
+  std::size_t read = 0;
+  while (reader.Next(fields)) {
+    const std::string line = "line " + std::to_string(reader.line()) + ": ";
+    if (!reader.problem().empty()) return line + reader.problem();
+    if (fields.size() == 1 && fields[0].empty() && columns > 1) continue;
+    if (fields.size() != columns) {
+      return line + std::to_string(fields.size()) +
+             (fields.size() == 1 ? " field" : " fields") +
+             " where the header has " + std::to_string(columns);
+    }
+    if (++read > table.maxRows) {
+      return line + "more than " + std::to_string(table.maxRows) + ' ' +
+             (table.rowWords != nullptr ? table.rowWords : "rows");
+    }
+    std::vector<std::string>& row = out.rows.emplace_back(at.size());
+    for (std::size_t k = 0; k < at.size(); ++k) {
+      if (at[k] != kAbsent) row[k] = std::move(fields[at[k]]);
+    }
+    if (lines != nullptr) lines->push_back(reader.line());
+  }
+  return reader.error();
 }
 
 }  // namespace korven::calc

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/input_tables.h"
+
 namespace korven::calc {
 
 // The largest record a table may hold: its bytes as read (quotes and
@@ -77,5 +79,18 @@ void AppendCsvField(std::string& out, std::string_view text, char delimiter);
 // The same for the text already appended to `out` from `start` on (written
 // in place, so a field made of parts needs no text of its own).
 void QuoteCsvField(std::string& out, std::size_t start, char delimiter);
+
+// Reads the rows of `table` from a CSV table with `delimiter` whose first
+// row names the columns by their names (in any order, blank characters
+// around a name let go, a byte-order mark before the first let go): every
+// required column must be there, an optional one may be absent (its cells
+// blank), a column the table does not know is let go. Blank lines are let
+// go; each row must have as many fields as the header. Into `out`, each
+// row with a cell per column of the table; `lines`, when given, gets the
+// line each row began on. Empty on success, else why the table cannot be
+// read ("the header has no column P; ...", "line 7: 3 fields where the
+// header has 4").
+std::string ReadTableCsv(const InputTable& table, int in, char delimiter,
+                         TableTexts& out, std::vector<long>* lines = nullptr);
 
 }  // namespace korven::calc

@@ -1087,7 +1087,7 @@ int Main(int argc, char** argv) {
     texts[kAxialLoad] = named.front().P;
     texts[kMoment] = named.front().M;
     texts[kHorizontalLoad] = named.front().H;
-    pile.firstNamed = true;
+    pile.cases.firstNamed = true;
     ++more;
   }
   pile.cases.more.assign(std::make_move_iterator(more),

@@ -99,12 +99,7 @@ const char* ResultPattern(double DesignResults::*value) {
   return kTwo;
 }
 
-std::string Trimmed(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return std::string();
-  const auto e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
-}
+std::string Trimmed(const std::string& s) { return std::string(TrimBlank(s)); }
 
 // The text of an input as the run read it. The fixed texts of read-only
 // fields are written with a comma in every locale; the report writes them

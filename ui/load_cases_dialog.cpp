@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -13,27 +12,21 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <set>
+#include <iterator>
 #include <string>
 
-#include "analysis/number_text.h"
+#include "analysis/input_tables.h"
+#include "ui/input_table_editor.h"
 
 namespace korven {
 
-namespace {
-
-QString FromUtf8(const std::string& s) { return QString::fromStdString(s); }
-
-bool IsLoadColumn(int column) {
-  return column >= LoadCasesDialog::kP && column <= LoadCasesDialog::kH;
-}
-
-}  // namespace
+static_assert(std::size(kLoadCaseColumns) == LoadCasesDialog::kColumns,
+              "the dialog's columns are the load-case columns");
 
 LoadCasesDialog::LoadCasesDialog(const LoadCaseTexts& first,
                                  const LoadCases& cases, char sep,
                                  QWidget* parent)
-    : QDialog(parent), sep_(sep) {
+    : QDialog(parent) {
   setObjectName(QStringLiteral("frmLoadCases"));
   setWindowTitle(QStringLiteral("KORVEN - Load cases"));
 
@@ -47,27 +40,18 @@ LoadCasesDialog::LoadCasesDialog(const LoadCaseTexts& first,
   note->setObjectName(QStringLiteral("lblLoadCasesNote"));
   note->setWordWrap(true);
 
-  table_ = new QTableWidget(0, kColumns, this);
+  // The rows of the load-case table; the first, the window's fields, is
+  // always there.
+  table_ = new InputTableEditor(kLoadCaseTable, sep, 1, this);
   table_->setObjectName(QStringLiteral("tblLoadCases"));
-  table_->setHorizontalHeaderLabels({QStringLiteral("Name"),
-                                     QStringLiteral("P(kN)"),
-                                     QStringLiteral("M(kN.cm)"),
-                                     QStringLiteral("H(kN)")});
-  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   table_->installEventFilter(this);
 
-  filling_ = true;
   LoadCaseTexts shownFirst = first;
   if (shownFirst.name.empty()) shownFirst.name.assign(1, '1');
   setRow(0, shownFirst);
   for (std::size_t k = 0; k < cases.more.size(); ++k) {
     setRow(static_cast<int>(k) + 1, cases.more[k]);
   }
-  filling_ = false;
-  ensureRows(table_->rowCount());
-  connect(table_, &QTableWidget::itemChanged, this, [this] {
-    if (!filling_) ensureRows(table_->rowCount());
-  });
 
   eitherDirection_ =
       new QCheckBox(tr("The moment may act in &either direction"), this);
@@ -118,55 +102,16 @@ LoadCasesDialog::LoadCasesDialog(const LoadCaseTexts& first,
 }
 
 void LoadCasesDialog::setRow(int row, const LoadCaseTexts& texts) {
-  ensureRows(row + 1);
-  table_->item(row, kName)->setText(FromUtf8(texts.name));
-  table_->item(row, kP)->setText(FromUtf8(texts.P));
-  table_->item(row, kM)->setText(FromUtf8(texts.M));
-  table_->item(row, kH)->setText(FromUtf8(texts.H));
+  table_->setRowTexts(row, {texts.name, texts.P, texts.M, texts.H});
 }
 
 LoadCaseTexts LoadCasesDialog::rowTexts(int row) const {
-  const auto text = [&](int column) {
-    const QTableWidgetItem* item = table_->item(row, column);
-    return item ? item->text().trimmed().toStdString() : std::string();
-  };
-  return {text(kName), text(kP), text(kM), text(kH)};
+  std::vector<std::string> cells = table_->rowTexts(row);
+  return {std::move(cells[kCaseName]), std::move(cells[kCaseP]),
+          std::move(cells[kCaseM]), std::move(cells[kCaseH])};
 }
 
-bool LoadCasesDialog::rowEmpty(int row) const {
-  const LoadCaseTexts t = rowTexts(row);
-  return t.name.empty() && t.P.empty() && t.M.empty() && t.H.empty();
-}
-
-void LoadCasesDialog::ensureRows(int rows) {
-  const bool wasFilling = filling_;
-  filling_ = true;  // new items are no edits
-  const auto append = [this] {
-    const int row = table_->rowCount();
-    table_->insertRow(row);
-    for (int column = 0; column < kColumns; ++column) {
-      auto* item = new QTableWidgetItem;
-      if (IsLoadColumn(column)) {
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      }
-      table_->setItem(row, column, item);
-    }
-  };
-  while (table_->rowCount() < rows) append();
-  if (!wasFilling) {
-    // One empty row at the end, for a new case; the first row is always
-    // there.
-    if (table_->rowCount() < 2 || !rowEmpty(table_->rowCount() - 1)) {
-      append();
-    }
-    while (table_->rowCount() > 2 && rowEmpty(table_->rowCount() - 1) &&
-           rowEmpty(table_->rowCount() - 2) &&
-           table_->currentRow() < table_->rowCount() - 1) {
-      table_->removeRow(table_->rowCount() - 1);
-    }
-  }
-  filling_ = wasFilling;
-}
+QTableWidget* LoadCasesDialog::table() const { return table_; }
 
 LoadCaseTexts LoadCasesDialog::firstCase() const { return rowTexts(0); }
 
@@ -174,106 +119,23 @@ LoadCases LoadCasesDialog::cases() const {
   LoadCases cases;
   cases.firstName = rowTexts(0).name;
   for (int row = 1; row < table_->rowCount(); ++row) {
-    if (!rowEmpty(row)) cases.more.push_back(rowTexts(row));
+    if (!table_->rowEmpty(row)) cases.more.push_back(rowTexts(row));
   }
   cases.eitherDirection = eitherDirection_->isChecked();
   return cases;
 }
 
-void LoadCasesDialog::selectCase(int row) {
-  if (row < 0 || row >= table_->rowCount()) return;
-  int column = kP;
-  for (int c = kH; c >= kP; --c) {
-    const QTableWidgetItem* item = table_->item(row, c);
-    if (!item || !ParseNumber(item->text().toStdString(), sep_)) column = c;
-  }
-  table_->clearSelection();
-  table_->setCurrentCell(row, column);
-  table_->setRangeSelected(
-      QTableWidgetSelectionRange(row, kName, row, kColumns - 1), true);
-  table_->scrollToItem(table_->item(row, column));
-  table_->setFocus(Qt::OtherFocusReason);
-}
+void LoadCasesDialog::selectCase(int row) { table_->selectRow(row); }
 
-void LoadCasesDialog::paste(const QString& text) {
-  QStringList lines = text.split(QLatin1Char('\n'));
-  for (QString& line : lines) {
-    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-  }
-  while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) {
-    lines.removeLast();
-  }
-  if (lines.isEmpty()) return;
-  QList<QStringList> rows;
-  int width = 0;
-  for (const QString& line : lines) {
-    QStringList cells = line.split(QLatin1Char('\t'));
-    for (QString& cell : cells) cell = cell.trimmed();
-    width = std::max(width, static_cast<int>(cells.size()));
-    rows.append(cells);
-  }
-
-  int top = std::max(table_->currentRow(), 0);
-  int left = std::max(table_->currentColumn(), 0);
-  if (left == kName && width == 3) left = kP;  // P, M, H without names
-
-  // A header names the columns: none of the cells where loads go reads as
-  // a number.
-  bool loads = false;
-  bool number = false;
-  for (int j = 0; j < rows.front().size(); ++j) {
-    if (!IsLoadColumn(left + j)) continue;
-    loads = true;
-    number = number ||
-             ParseNumber(rows.front()[j].toStdString(), sep_).has_value();
-  }
-  if (loads && !number) rows.removeFirst();
-  if (rows.isEmpty()) return;
-
-  filling_ = true;
-  ensureRows(top + static_cast<int>(rows.size()));
-  for (int i = 0; i < rows.size(); ++i) {
-    for (int j = 0; j < rows[i].size() && left + j < kColumns; ++j) {
-      table_->item(top + i, left + j)->setText(rows[i][j]);
-    }
-  }
-  filling_ = false;
-  ensureRows(table_->rowCount());
-  const int right = std::min(left + width, static_cast<int>(kColumns)) - 1;
-  table_->clearSelection();
-  table_->setCurrentCell(top, left);
-  table_->setRangeSelected(
-      QTableWidgetSelectionRange(top, left,
-                                 top + static_cast<int>(rows.size()) - 1,
-                                 right),
-      true);
-}
+void LoadCasesDialog::paste(const QString& text) { table_->paste(text); }
 
 void LoadCasesDialog::removeSelectedCases() {
-  std::set<int> rows;
-  for (const QTableWidgetItem* item : table_->selectedItems()) {
-    rows.insert(item->row());
-  }
-  if (rows.empty() && table_->currentRow() >= 0) {
-    rows.insert(table_->currentRow());
-  }
-  const int last = table_->rowCount() - 1;
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-    if (*it > 0 && *it < last) table_->removeRow(*it);
-  }
-  ensureRows(table_->rowCount());
+  table_->removeSelectedRows();
   updateRemove();
 }
 
 void LoadCasesDialog::updateRemove() {
-  const int last = table_->rowCount() - 1;
-  bool removable = false;
-  for (const QTableWidgetItem* item : table_->selectedItems()) {
-    removable = removable || (item->row() > 0 && item->row() < last);
-  }
-  const int current = table_->currentRow();
-  removable = removable || (current > 0 && current < last);
-  remove_->setEnabled(removable);
+  remove_->setEnabled(table_->canRemoveSelected());
 }
 
 bool LoadCasesDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -293,10 +155,7 @@ bool LoadCasesDialog::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) {
-      filling_ = true;
-      for (QTableWidgetItem* item : table_->selectedItems()) item->setText({});
-      filling_ = false;
-      ensureRows(table_->rowCount());
+      table_->clearSelectedCells();
       return true;
     }
   }

@@ -15,10 +15,13 @@ class QTableWidget;
 
 namespace korven {
 
+class InputTableEditor;
+
 class LoadCasesDialog : public QDialog {
   Q_OBJECT
 
  public:
+  // The columns of the load-case table (kLoadCaseColumns).
   enum Column { kName, kP, kM, kH, kColumns };
 
   // `first`: the P, M and H fields' case (an empty name shows as "1");
@@ -47,7 +50,7 @@ class LoadCasesDialog : public QDialog {
   // empty last one.
   void removeSelectedCases();
 
-  QTableWidget* table() const { return table_; }
+  QTableWidget* table() const;
 
  protected:
   // Ctrl+V pastes and Delete clears the selected cells while no cell is
@@ -57,16 +60,11 @@ class LoadCasesDialog : public QDialog {
  private:
   void setRow(int row, const LoadCaseTexts& texts);
   LoadCaseTexts rowTexts(int row) const;
-  bool rowEmpty(int row) const;
-  // Rows up to `rows`, and one empty row after the last with text.
-  void ensureRows(int rows);
   void updateRemove();
 
-  char sep_;
-  QTableWidget* table_ = nullptr;
+  InputTableEditor* table_ = nullptr;
   QCheckBox* eitherDirection_ = nullptr;
   QPushButton* remove_ = nullptr;
-  bool filling_ = false;  // rows being set: no empty row appended per cell
 };
 
 }  // namespace korven

@@ -532,12 +532,14 @@ void MainWindow::markDesignDatum(QLineEdit* field) {
   const InputField* f = FindInputField(field->objectName().toStdString());
   if (!f) return;
   const char sep = DecimalSeparatorOf(QLocale());
-  // Read as the run reads a design datum: with the window's separator, or
-  // with the comma the program's values are written with.
+  // Read as the run reads a design datum: blank is the program's value;
+  // else with the window's separator, or with the comma the program's
+  // values are written with.
   const std::string text = field->text().toStdString();
   auto value = ParseNumber(text, sep);
   if (!value) value = ParseNumber(text, ',');
-  const bool changed = !value || !IsDefaultValue(*f, *value);
+  const bool changed =
+      !IsBlankText(text) && (!value || !IsDefaultValue(*f, *value));
   QPalette palette = field->palette();
   palette.setColor(QPalette::Base, changed
                                        ? kChangedDataColour
@@ -1049,7 +1051,7 @@ void MainWindow::exportDrawing() {
   const LastRun* last = completedRun("to draw");
   if (!last) return;
   // Named after the pile where it has a mark, beside the report's folder.
-  const QString mark = QString::fromStdString(last->titleBlock.pileMark).trimmed();
+  const QString mark = QString::fromStdString(std::string(TrimBlank(last->titleBlock.pileMark)));
   const QString name =
       (mark.isEmpty() || mark.contains(QLatin1Char('/')) ? QStringLiteral("korven-drawing")
                                                           : mark) +
@@ -1281,7 +1283,7 @@ bool MainWindow::saveAs() {
   QString name = currentFile_;
   if (name.isEmpty()) {
     const QString mark =
-        QString::fromStdString(titleBlock_.pileMark).trimmed();
+        QString::fromStdString(std::string(TrimBlank(titleBlock_.pileMark)));
     name = QDir::current().absoluteFilePath(
         (mark.isEmpty() || mark.contains(QLatin1Char('/')) ? QStringLiteral("Untitled")
                                                             : mark) +

@@ -22,6 +22,7 @@
 #include "analysis/design_run.h"
 #include "analysis/drawing_file.h"
 #include "analysis/input_fields.h"
+#include "analysis/input_tables.h"
 #include "analysis/number_text.h"
 #include "analysis/results_text.h"
 #include "analysis/title_block.h"
@@ -49,6 +50,15 @@ const char* KindName(InputKind kind) {
     case InputKind::Number: return "number";
     case InputKind::Text: return "text";
     case InputKind::DesignData: return "designData";
+  }
+  return "";
+}
+
+const char* CellKindName(CellKind kind) {
+  switch (kind) {
+    case CellKind::Text: return "text";
+    case CellKind::Number: return "number";
+    case CellKind::Whole: return "whole";
   }
   return "";
 }
@@ -91,8 +101,10 @@ LoadCases LoadCasesOf(const Json& request) {
   if (more == it->end() || !more->is_array()) return cases;
   for (const Json& c : *more) {
     if (!c.is_object()) continue;
-    cases.more.push_back(
-        {TextOf(c, "name"), TextOf(c, "P"), TextOf(c, "M"), TextOf(c, "H")});
+    cases.more.push_back({TextOf(c, kLoadCaseColumns[kCaseName].name),
+                          TextOf(c, kLoadCaseColumns[kCaseP].name),
+                          TextOf(c, kLoadCaseColumns[kCaseM].name),
+                          TextOf(c, kLoadCaseColumns[kCaseH].name)});
   }
   return cases;
 }
@@ -118,7 +130,10 @@ Json TitleBlockJson(const TitleBlock& block) {
 Json LoadCasesJson(const LoadCases& cases) {
   Json more = Json::array();
   for (const LoadCaseTexts& c : cases.more) {
-    more.push_back({{"name", c.name}, {"P", c.P}, {"M", c.M}, {"H", c.H}});
+    more.push_back({{kLoadCaseColumns[kCaseName].name, c.name},
+                    {kLoadCaseColumns[kCaseP].name, c.P},
+                    {kLoadCaseColumns[kCaseM].name, c.M},
+                    {kLoadCaseColumns[kCaseH].name, c.H}});
   }
   return {{"firstName", cases.firstName},
           {"more", std::move(more)},
@@ -235,12 +250,35 @@ EMSCRIPTEN_KEEPALIVE const char* korven_tables() {
   for (const TitleBlockField& f : kTitleBlockFields) {
     titleBlock.push_back({{"name", CamelName(f)}, {"caption", f.caption}});
   }
+  // The table-valued inputs by their columns, from which the page builds
+  // each table's editor.
+  Json inputTables = Json::object();
+  for (const InputTable* table : {&kLoadCaseTable, &kSoilTable}) {
+    Json columns = Json::array();
+    for (const TableColumn& c : table->columns) {
+      Json column = {{"name", c.name},
+                     {"label", c.label},
+                     {"unit", c.unit},
+                     {"description", c.description},
+                     {"kind", CellKindName(c.kind)},
+                     {"optional", c.optional}};
+      if (c.kind != CellKind::Text) {
+        column["minimum"] = c.minimum;
+        column["maximum"] = c.maximum;
+      }
+      columns.push_back(std::move(column));
+    }
+    inputTables[table->name] = {{"title", table->title},
+                                {"maxRows", table->maxRows},
+                                {"columns", std::move(columns)}};
+  }
   return Give({{"program", "KORVEN"},
                {"version", KORVEN_VERSION},
                {"drawingFileName", kDrawingFileName},
                {"inputs", std::move(inputs)},
                {"results", std::move(results)},
-               {"titleBlock", std::move(titleBlock)}});
+               {"titleBlock", std::move(titleBlock)},
+               {"inputTables", std::move(inputTables)}});
 }
 
 // A design run. The request:

@@ -31,6 +31,12 @@
   }
 
   let T = null;  // the tables
+
+  // The one rule for what counts as blank, the program's: nothing, or only
+  // spaces, tabs, carriage returns and line feeds.
+  const BLANK_ENDS = /^[ \t\r\n]+|[ \t\r\n]+$/g;
+  const trimBlank = (text) => text.replace(BLANK_ENDS, '');
+  const isBlank = (text) => trimBlank(text) === '';
   const state = {
     sep: '.',
     titleBlock: {},
@@ -343,7 +349,7 @@
   }
   // A name for what is downloaded: the pile mark, else the design file's.
   function baseName() {
-    const mark = (state.titleBlock.pileMark || '').trim();
+    const mark = trimBlank(state.titleBlock.pileMark || '');
     const name = mark || state.fileName.replace(/\.korven$/i, '') || 'korven';
     return name.replace(/[^\w.\- ]+/g, '_');
   }
@@ -551,38 +557,56 @@
     changed();
   }
 
-  // ---- load cases -------------------------------------------------------------
+  // ---- table-valued inputs ---------------------------------------------------
 
-  // One row a case: the first is the P, M and H fields; the last is always
-  // empty, for a new case.
-  const CASE_KEYS = ['name', 'P', 'M', 'H'];
-  const emptyCase = () => ({ name: '', P: '', M: '', H: '' });
-  function caseRow(body, c, first) {
+  // A table-valued input's editor, built from the program's description
+  // of its columns (korven_tables): one row of text inputs a row, keyed by
+  // the columns' names, with a Remove button but on a fixed row; the last
+  // row is always empty, for a new one.
+  const emptyRow = (columns) => Object.fromEntries(columns.map((column) => [column.name, '']));
+  // The header of a table's editor from its columns: each label, with the
+  // column's meaning as its tip; a last, empty header over the buttons.
+  function tableHeader(table, columns) {
+    const tr = table.tHead.rows[0];
+    tr.replaceChildren();
+    for (const column of columns) {
+      const th = document.createElement('th');
+      th.textContent = column.label;
+      th.title = column.description;
+      tr.append(th);
+    }
+    tr.append(document.createElement('th'));
+  }
+  // `placeholder`: shown in the text cells of a fixed row, or null for a
+  // row that may be removed.
+  function tableRow(body, columns, c, placeholder) {
+    const fixed = placeholder !== null;
     const tr = body.insertRow();
-    const cells = CASE_KEYS.map((key) => [key, c[key]]);
-    for (const [key, text] of cells) {
-      const input = textInput('', text);
+    columns.forEach((column, index) => {
+      const key = column.name;
+      const input = textInput('', c[key]);
       input.dataset.key = key;
-      input.setAttribute('aria-label', key === 'name' ? 'Name' : key);
-      if (key === 'name') {
+      const named = column.kind === 'text';
+      input.setAttribute('aria-label', named ? column.label : key);
+      if (named) {
         input.className = 'name';
-        if (first) input.placeholder = '1';
+        if (fixed) input.placeholder = placeholder;
       }
       input.addEventListener('input', () => {
         const rows = body.rows;
-        if (tr === rows[rows.length - 1] && !first) caseRow(body, emptyCase(), false);
+        if (tr === rows[rows.length - 1] && !fixed) tableRow(body, columns, emptyRow(columns), null);
       });
       input.addEventListener('paste', (e) => {
         const text = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
         // One value goes into the cell as typed; lines or tabs spread.
         if (!/[\t\n]/.test(text.replace(/[\r\n]+$/, ''))) return;
         e.preventDefault();
-        pasteCases(body, text, tr.sectionRowIndex, CASE_KEYS.indexOf(key));
+        pasteRows(body, columns, text, tr.sectionRowIndex, index);
       });
       tr.insertCell().append(input);
-    }
+    });
     const cell = tr.insertCell();
-    if (!first) {
+    if (!fixed) {
       const remove = document.createElement('button');
       remove.type = 'button';
       remove.textContent = 'Remove';
@@ -594,35 +618,45 @@
     return tr;
   }
   // Lines of tab-separated cells, as a spreadsheet copies them, spread over
-  // the table from the cell pasted into: name, P, M and H, or P, M and H
-  // alone when three cells are pasted into a name. A first line none of
-  // whose load cells is a number is a header and is left out. Rows are
-  // added as needed; the last row stays empty for a new case.
-  function pasteCases(body, text, top, left) {
+  // the table from the cell pasted into: all the columns, or those after a
+  // first text column (a case's name) when pasted into it with one cell
+  // fewer. A first line none of whose number cells is a number is a header
+  // and is left out. Rows are added as needed; the last row stays empty for
+  // a new one.
+  function pasteRows(body, columns, text, top, left) {
     const lines = text.split('\n').map((line) => line.replace(/\r$/, ''));
-    while (lines.length > 0 && lines[lines.length - 1].trim() === '') lines.pop();
+    while (lines.length > 0 && isBlank(lines[lines.length - 1])) lines.pop();
     if (lines.length === 0) return;
-    const rows = lines.map((line) => line.split('\t').map((cell) => cell.trim()));
+    const rows = lines.map((line) => line.split('\t').map(trimBlank));
     const width = Math.max(...rows.map((cells) => cells.length));
-    if (left === 0 && width === 3) left = 1;
-    const loadCells = rows[0].filter((cell, j) => left + j >= 1 && left + j < CASE_KEYS.length);
-    if (loadCells.length > 0 && !loadCells.some((cell) => isNumber(cell, state.sep))) rows.shift();
+    if (left === 0 && columns[0].kind === 'text' && width === columns.length - 1) left = 1;
+    const numberCells = rows[0].filter((cell, j) =>
+      left + j < columns.length && columns[left + j].kind !== 'text');
+    if (numberCells.length > 0 && !numberCells.some((cell) => isNumber(cell, state.sep))) rows.shift();
     if (rows.length === 0) return;
-    while (body.rows.length < top + rows.length + 1) caseRow(body, emptyCase(), false);
+    while (body.rows.length < top + rows.length + 1) tableRow(body, columns, emptyRow(columns), null);
     rows.forEach((cells, i) => {
       const inputs = body.rows[top + i].querySelectorAll('input');
       cells.forEach((cell, j) => {
-        if (left + j < CASE_KEYS.length) inputs[left + j].value = cell;
+        if (left + j < columns.length) inputs[left + j].value = cell;
       });
     });
     const last = body.rows[body.rows.length - 1];
     if (Array.from(last.querySelectorAll('input')).some((input) => input.value !== '')) {
-      caseRow(body, emptyCase(), false);
+      tableRow(body, columns, emptyRow(columns), null);
     }
     const landed = body.rows[top].querySelectorAll('input')[left];
     landed.focus();
     landed.select();
   }
+
+  // ---- load cases -------------------------------------------------------------
+
+  // One row a case: the first is the P, M and H fields, named "1" where it
+  // has no name of its own; the last is always empty, for a new case.
+  let CASE_COLUMNS = [];
+  const caseRow = (body, c, first) => tableRow(body, CASE_COLUMNS, c, first ? '1' : null);
+  const emptyCase = () => emptyRow(CASE_COLUMNS);
   function rowCase(tr) {
     const c = {};
     for (const input of tr.querySelectorAll('input')) c[input.dataset.key] = input.value;
@@ -648,7 +682,7 @@
     const rows = Array.from($('loadCasesTable').tBodies[0].rows);
     const first = rowCase(rows[0]);
     const more = rows.slice(1).map(rowCase)
-      .filter((c) => c.name.trim() || c.P.trim() || c.M.trim() || c.H.trim());
+      .filter((c) => CASE_COLUMNS.some((column) => !isBlank(c[column.name])));
     $('txtP').value = first.P;
     $('txtM').value = first.M;
     $('txtFh').value = first.H;
@@ -730,6 +764,8 @@
   KorvenModule().then((m) => {
     module = m;
     T = tables();
+    CASE_COLUMNS = T.inputTables.loadCases.columns;
+    tableHeader($('loadCasesTable'), CASE_COLUMNS);
     buildForm();
     wire();
     state.sep = languageSeparator();

@@ -104,6 +104,33 @@ TEST_F(DesignFileCalcTest, SaveThenInputGivesTheResultsOfTheOptions) {
   EXPECT_EQ(Slurp(dir_ / "again.korven"), Slurp(dir_ / "pile.korven"));
 }
 
+// A blank design datum, as an option, is the program's value: the run
+// uses it and the file saves it, so that the pile saved is the pile run.
+TEST_F(DesignFileCalcTest, ABlankDesignDatumIsTheProgramsValueInRunAndFile) {
+  const std::vector<std::string> plain = {
+      "--pileDiameter", "60", "--pileDepth", "1000", "--axialLoad", "1000",
+      "--moment", "5000", "--horizontalLoad", "50", "--barCount", "8",
+      "--cover", "5", "--epsUd", "1", "--json"};
+  const Ran program = Run(plain);
+  ASSERT_EQ(program.status, 0) << program.err;
+  for (const char* blank : {" ", "\t", ""}) {
+    const Ran given =
+        Run(With(plain, {"--fck", blank, "--gammaF", blank, "--save",
+                         "blank.korven"}));
+    ASSERT_EQ(given.status, 0) << given.err;
+    const Json a = Json::parse(program.out);
+    const Json b = Json::parse(given.out);
+    EXPECT_EQ(a["results"], b["results"]);
+    EXPECT_EQ(b["designData"]["fck"], 12.0);
+    EXPECT_EQ(b["designData"]["gammaF"], 1.5);
+    const Json saved = Json::parse(Slurp(dir_ / "blank.korven"));
+    EXPECT_EQ(saved["designData"]["fck"], 12.0);
+    const Ran opened = Run({"--input", "blank.korven", "--json"});
+    ASSERT_EQ(opened.status, 0) << opened.err;
+    EXPECT_EQ(Json::parse(opened.out)["results"], a["results"]);
+  }
+}
+
 TEST_F(DesignFileCalcTest, OptionsGivenOverrideTheFile) {
   ASSERT_EQ(Run(With(kPile, {"--save", "pile.korven"})).status, 0);
   const Ran overridden =

@@ -1,0 +1,93 @@
+// The window's editor of a table-valued input, driven by the table's
+// columns alone: the soil profile's editor is the load cases' editor with
+// other columns.
+
+#include "ui/input_table_editor.h"
+
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "analysis/input_tables.h"
+
+namespace korven {
+
+class InputTableEditorTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // The header from the columns' labels, their meanings as its tips.
+  void headersFromTheColumns() {
+    for (const InputTable* table : {&kLoadCaseTable, &kSoilTable}) {
+      InputTableEditor editor(*table, '.', 0);
+      QCOMPARE(editor.columnCount(), static_cast<int>(table->columns.size()));
+      for (int c = 0; c < editor.columnCount(); ++c) {
+        QCOMPARE(editor.horizontalHeaderItem(c)->text(),
+                 QString::fromUtf8(table->columns[c].label));
+        QCOMPARE(editor.horizontalHeaderItem(c)->toolTip(),
+                 QString::fromUtf8(table->columns[c].description));
+      }
+      // Only the empty row for a new one.
+      QCOMPARE(editor.rowCount(), 1);
+    }
+  }
+
+  // Rows pasted from a spreadsheet: the header row left out, blanks at
+  // the cells' ends let go, an empty row after the last; the cursor on
+  // the first cell that does not read as a number.
+  void pasteAndSelect() {
+    struct Case {
+      const InputTable* table;
+      char sep;
+      const char* text;
+      std::vector<std::vector<std::string>> rows;
+      int selected;  // the column selectRow(1) puts the cursor in
+    };
+    const Case cases[] = {
+        {&kSoilTable, '.',
+         "top\tname\tN\tsu\r\n0\tsoft clay \t4\t\r\n 6,5\tstiff\t25\t80\r\n",
+         {{"0", "soft clay", "4", "", "", ""},
+          {"6,5", "stiff", "25", "80", "", ""}},
+         kSoilTop},
+        {&kLoadCaseTable, ',', "W\t1,5\tx\t3\nV\t2\t4\t\n",
+         {{"W", "1,5", "x", "3"}, {"V", "2", "4", ""}},
+         kCaseH},
+        // The loads without the names, pasted into the names.
+        {&kLoadCaseTable, '.', "P\tM\tH\n100\t200\t300\n10\t20\t30\n",
+         {{"", "100", "200", "300"}, {"", "10", "20", "30"}},
+         kCaseP},
+    };
+    for (const Case& c : cases) {
+      InputTableEditor editor(*c.table, c.sep, 0);
+      editor.setCurrentCell(0, 0);
+      editor.paste(QString::fromUtf8(c.text));
+      QCOMPARE(editor.texts().rows, c.rows);
+      QCOMPARE(editor.rowCount(), static_cast<int>(c.rows.size()) + 1);
+      QVERIFY(editor.rowEmpty(editor.rowCount() - 1));
+      editor.selectRow(1);
+      QCOMPARE(editor.currentRow(), 1);
+      QCOMPARE(editor.currentColumn(), c.selected);
+    }
+  }
+
+  // The fixed rows stay; the others go, but the empty last one.
+  void removeRows() {
+    InputTableEditor editor(kLoadCaseTable, '.', 1);
+    editor.setRowTexts(0, {"G", "1", "2", "3"});
+    editor.setRowTexts(1, {"W", "4", "5", "6"});
+    editor.setRowTexts(2, {"S", "7", "8", "9"});
+    QCOMPARE(editor.rowCount(), 4);
+    editor.selectAll();
+    QVERIFY(editor.canRemoveSelected());
+    editor.removeSelectedRows();
+    QCOMPARE(editor.rowCount(), 2);
+    QCOMPARE(editor.texts().rows,
+             (std::vector<std::vector<std::string>>{{"G", "1", "2", "3"}}));
+  }
+};
+
+}  // namespace korven
+
+QTEST_MAIN(korven::InputTableEditorTest)
+#include "input_table_editor_test.moc"
