@@ -101,6 +101,9 @@ enum class RunError {
                     // ratio balances it, or the section with the steel
                     // found fails its own check
   RepeatedCaseName,  // two load cases go by one name (RepeatedCaseName)
+  SoilProfile,       // the soil profile as typed cannot be used
+  SoilGivenTwice,    // a soil profile and Nsh or Np changed from the
+                     // program's values
 };
 
 // The enumerator's name, "NoReinforcement", for logs and test output.
@@ -163,9 +166,18 @@ struct RunOutcome {
   // LoadCases::more (a reversed case's error is about the case it
   // reverses); -1 none.
   int errorCase = -1;
+  // The layer of the soil profile the error is about (0 the first); -1
+  // none, or the profile as a whole (its water table, its number of
+  // layers, its clash with Nsh and Np).
+  int errorLayer = -1;
   // The warnings of a completed run, texts in the order they are shown.
   std::vector<std::string> messages;
   ResultTexts display;      // the twelve results as the window shows them
+  // Nsh and Np as the soil gives them, for the read-only Nsh and Np fields
+  // of a completed run: the design data's texts with the program's
+  // profile, else the shaft's length-weighted N and the toe layer's N.
+  std::string shownNsh;
+  std::string shownNp;
   std::string fileError;    // set by a host whose drawing file failed
   InputTexts inputTexts;
   DesignInputs inputs;
