@@ -1257,5 +1257,84 @@ TEST(SuggestBars, SmallestDiameterWhoseAreaIsEnough) {
   EXPECT_FALSE(SuggestBars(8, std::nan(""), '.').enough);
 }
 
+// A given soil profile: the axial capacity layer by layer, every formula's
+// numbers giving its value in both separators, the table of layers with its
+// sums, and the drawing; the program's profile keeps the one-clay rows.
+TEST(Report, ASoilProfileIsReportedLayerByLayer) {
+  const auto texts = [](char sep) {
+    InputTexts t;
+    SetDefaultTexts(t, sep);
+    const std::pair<const char*, const char*> typed[] = {
+        {"txtH", "60"},  {"txtDp", "1000"}, {"txtP", "1000"}, {"txtM", "5000"},
+        {"txtFh", "50"}, {"txtSb", "8"},    {"txtdl", "5"},   {"txtEUD", "1"},
+        {"txtBc", "120"}, {"txtDc", "80"},  {"txta", "20"},   {"txtb", "10"}};
+    for (const auto& [field, text] : typed) {
+      for (std::size_t i = 0; i < kInputFields.size(); ++i) {
+        if (std::string_view(kInputFields[i].field) == field) t[i] = text;
+      }
+    }
+    return t;
+  };
+  const auto soil = [](char sep) {
+    SoilTexts s;
+    const std::string a = sep == ',' ? "2,5" : "2.5";
+    const std::string b = sep == ',' ? "7,25" : "7.25";
+    s.layers.rows = {{"0", "fill", "3", "", "", ""},
+                     {a, "soft clay", "4", "", "", ""},
+                     {b, "stiff clay", "30", "180", "", ""}};
+    s.waterTable = "2";
+    return s;
+  };
+  for (const char sep : {'.', ','}) {
+    const RunOutcome out =
+        ComputeRun(texts(sep), ComputeOptions{sep}, {}, soil(sep));
+    ASSERT_TRUE(out.completed) << out.errorText;
+    const Report r = BuildReport(out, Options(sep));
+    const std::string of(1, sep);
+    EXPECT_GT(CheckNumbersGiveValues(r, sep, of), 30) << of;
+    // A row for each layer's cohesion and resistance, measured su as such.
+    for (const char* symbol : {"cu,1", "Psh,1", "cu,2", "Psh,2", "cu,3",
+                               "Psh,3", "csh", "Psh", "cp"}) {
+      EXPECT_NE(FindRow(r, symbol), nullptr) << symbol;
+    }
+    EXPECT_EQ(FindRow(r, "cu,3")->formula, "su,3");
+    EXPECT_EQ(FindRow(r, "cp")->formula, "su,3");
+    ASSERT_TRUE(r.soilTable.has_value());
+    const ReportTable& table = *r.soilTable;
+    ASSERT_EQ(table.rows.size(), 4u);  // three layers and the shaft
+    const auto number = [&](const std::string& text) {
+      return ParseNumber(text, sep).value_or(std::nan(""));
+    };
+    // The lengths make up the shaft, the resistances its Psh.
+    double length = 0.0;
+    double capacity = 0.0;
+    for (std::size_t i = 0; i < 3; ++i) {
+      length += number(table.rows[i][3]);
+      capacity += number(table.rows[i][7]);
+    }
+    EXPECT_NEAR(length, 10.0, 1e-9);
+    EXPECT_NEAR(number(table.rows[3][3]), 10.0, 1e-9);
+    EXPECT_NEAR(capacity, number(table.rows[3][7]), 0.015);
+    EXPECT_EQ(table.rows[2][6], "measured");
+    EXPECT_EQ(table.rows[1][6], "from N");
+    // Length-weighted N: (3 · 2.5 + 4 · 4.75 + 30 · 2.75) / 10 = 10.9.
+    EXPECT_NEAR(number(table.rows[3][4]), 10.9, 1e-9);
+    const std::string html = ReportHtml(r);
+    EXPECT_NE(html.find("Soil profile along the shaft"), std::string::npos);
+    EXPECT_NE(html.find("<title>Soil profile</title>"), std::string::npos);
+    EXPECT_NE(html.find("stiff clay: N 30, su 180 kPa"), std::string::npos);
+    EXPECT_NE(SoilDrawingSvg(r).find("stroke-dasharray"), std::string::npos);
+  }
+  // The program's profile: the one-clay rows as before, no layers.
+  const RunOutcome out = ComputeRun(texts('.'), ComputeOptions{});
+  ASSERT_TRUE(out.completed) << out.errorText;
+  const Report r = BuildReport(out, Options('.'));
+  EXPECT_FALSE(r.soilTable.has_value());
+  EXPECT_EQ(FindRow(r, "csh")->numbers, "97.6 · 20 / 13");
+  EXPECT_EQ(FindRow(r, "Psh,1"), nullptr);
+  EXPECT_EQ(ReportHtml(r).find("<title>Soil profile</title>"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace korven
