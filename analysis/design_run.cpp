@@ -406,8 +406,8 @@ Failure ReadSoil(const SoilTexts& typed, const FieldTexts& texts, char sep,
   }
   SoilProfile& soil = outcome.record.soil;
   if (reading.profile.programs) {
-    soil = ProgramsSoilProfile(in.blowsShaft, in.blowsPoint, in.pileDepth,
-                               reading.profile.waterTable);
+    SetProgramsSoilProfile(soil, in.blowsShaft, in.blowsPoint, in.pileDepth,
+                           reading.profile.waterTable);
     return std::nullopt;
   }
   const InputField& nsh = kInputFields[Input("txtNsh")];

@@ -212,7 +212,8 @@ struct ComputeOptions {
 // the check of the section as provided.
 // The P, M and H texts are the first load case; `cases` gives the others.
 // `soil` is the soil profile as typed (empty: the program's, made of Nsh
-// and Np).
+// and Np); a profile given while Nsh or Np differs from the program's value
+// is refused (SoilGivenTwice): the soil would be given twice.
 RunOutcome ComputeRun(const InputTexts& texts, const ComputeOptions& options,
                       const LoadCases& cases = {}, const SoilTexts& soil = {});
 // The same into an outcome whose strings keep their capacity from run to

@@ -13,15 +13,25 @@ namespace korven {
 SoilProfile ProgramsSoilProfile(double Nsh, double Np, double L,
                                 double waterTable) {
   SoilProfile soil;
+  SetProgramsSoilProfile(soil, Nsh, Np, L, waterTable);
+  return soil;
+}
+
+void SetProgramsSoilProfile(SoilProfile& soil, double Nsh, double Np, double L,
+                            double waterTable) {
   soil.programs = true;
   soil.waterTable = waterTable;
   soil.layers.resize(2);
+  for (SoilLayer& layer : soil.layers) {
+    layer.name.clear();
+    layer.su.reset();
+    layer.gamma = kDefaultEffectiveWeight;
+    layer.eps50.reset();
+  }
+  soil.layers[0].top = 0.0;
   soil.layers[0].N = Nsh;
-  soil.layers[0].gamma = kDefaultEffectiveWeight;
   soil.layers[1].top = L / 100.0;
   soil.layers[1].N = Np;
-  soil.layers[1].gamma = kDefaultEffectiveWeight;
-  return soil;
 }
 
 double LayerStrength(const SoilLayer& layer, double alpha) {

@@ -40,6 +40,9 @@ inline constexpr double kThinnestLayer = 0.01;
 // `waterTable` m deep.
 SoilProfile ProgramsSoilProfile(double Nsh, double Np, double L,
                                 double waterTable = 0.0);
+// The same into `soil`, whose vector keeps its capacity.
+void SetProgramsSoilProfile(SoilProfile& soil, double Nsh, double Np, double L,
+                            double waterTable);
 
 // The undrained shear strength of a layer, kPa: the measured su, else
 // kCohesionPerBlow N / alpha.
