@@ -399,15 +399,19 @@ Failure DesignCaseOf(const DesignInputs& in, const AxialCapacity& axial,
 // to believe is the user's to say.
 Failure ReadSoil(const SoilTexts& typed, const FieldTexts& texts, char sep,
                  const DesignInputs& in, RunOutcome& outcome) {
-  SoilReading reading = ReadSoilProfile(typed, sep);
+  // Read straight into the record, whose layers keep their capacity.
+  SoilReading reading;
+  SoilProfile& soil = outcome.record.soil;
+  reading.profile = std::move(soil);
+  ReadSoilProfile(typed, sep, reading);
+  soil = std::move(reading.profile);
   if (!reading.refusal.empty()) {
     outcome.errorLayer = reading.layer;
     return Refused(RunError::SoilProfile, std::move(reading.refusal));
   }
-  SoilProfile& soil = outcome.record.soil;
-  if (reading.profile.programs) {
+  if (soil.programs) {
     SetProgramsSoilProfile(soil, in.blowsShaft, in.blowsPoint, in.pileDepth,
-                           reading.profile.waterTable);
+                           soil.waterTable);
     return std::nullopt;
   }
   const InputField& nsh = kInputFields[Input("txtNsh")];
@@ -415,8 +419,11 @@ Failure ReadSoil(const SoilTexts& typed, const FieldTexts& texts, char sep,
   const bool shaftChanged = !IsDefaultValue(nsh, in.blowsShaft);
   const bool pointChanged = !IsDefaultValue(np, in.blowsPoint);
   if (shaftChanged || pointChanged) {
+    soil.layers.clear();
     std::string changed;
-    if (shaftChanged) changed = "Nsh = " + std::string(TrimBlank(texts[Input("txtNsh")]));
+    if (shaftChanged) {
+      changed = "Nsh = " + std::string(TrimBlank(texts[Input("txtNsh")]));
+    }
     if (pointChanged) {
       if (!changed.empty()) changed += " and ";
       changed += "Np = " + std::string(TrimBlank(texts[Input("txtNp")]));
@@ -428,7 +435,6 @@ Failure ReadSoil(const SoilTexts& typed, const FieldTexts& texts, char sep,
             "back to the program's values (" + DefaultTextShown(nsh, sep) +
             " and " + DefaultTextShown(np, sep) + ")");
   }
-  soil = std::move(reading.profile);
   return std::nullopt;
 }
 

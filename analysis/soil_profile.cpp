@@ -76,24 +76,33 @@ std::string LayerCaption(const SoilProfile& soil, std::size_t index) {
 
 SoilReading ReadSoilProfile(const SoilTexts& soil, char sep) {
   SoilReading reading;
+  ReadSoilProfile(soil, sep, reading);
+  return reading;
+}
+
+void ReadSoilProfile(const SoilTexts& soil, char sep, SoilReading& reading) {
   SoilProfile& profile = reading.profile;
+  profile.programs = false;
+  profile.waterTable = 0.0;
+  reading.refusal.clear();
+  reading.layer = -1;
   const auto refuse = [&](int layer, std::string text) {
     reading.refusal = std::move(text);
     reading.layer = layer;
     profile.layers.clear();
-    return reading;
   };
 
   // The ground water: blank, at the surface.
   const std::string_view water = TrimBlank(soil.waterTable);
   if (!water.empty()) {
-    const std::string quoted =
-        "Soil profile, the depth of the water table: \"" + std::string(water) +
-        "\"";
     const auto v = ParseNumber(water, sep);
-    if (!v || !std::isfinite(*v)) return refuse(-1, quoted + " is not a number");
+    const auto quoted = [&] {
+      return "Soil profile, the depth of the water table: \"" +
+             std::string(water) + "\"";
+    };
+    if (!v || !std::isfinite(*v)) return refuse(-1, quoted() + " is not a number");
     if (*v < 0.0) {
-      return refuse(-1, quoted +
+      return refuse(-1, quoted() +
                             " is negative; give the depth below the ground "
                             "surface in m, 0 or more (blank: at the surface)");
     }
@@ -104,7 +113,8 @@ SoilReading ReadSoilProfile(const SoilTexts& soil, char sep) {
   if (rows.empty()) {
     // The program's profile: the run makes it of Nsh and Np.
     profile.programs = true;
-    return reading;
+    profile.layers.clear();
+    return;
   }
   if (rows.size() > kSoilTable.maxRows) {
     return refuse(-1, "The soil profile has " + std::to_string(rows.size()) +
@@ -119,8 +129,11 @@ SoilReading ReadSoilProfile(const SoilTexts& soil, char sep) {
       return c < cells.size() ? TrimBlank(cells[c]) : std::string_view();
     };
     SoilLayer& layer = profile.layers[k];
-    layer.name = std::string(cell(kSoilName));
-    const std::string prefix = "Soil profile, " + Caption(k, layer.name) + ", ";
+    layer.name.assign(cell(kSoilName));
+    // Messages are made only for a refusal.
+    const auto prefix = [&] {
+      return "Soil profile, " + Caption(k, layer.name) + ", ";
+    };
     const int at = static_cast<int>(k);
     // Each number column: blank (optional ones: not given), not a number,
     // or outside its range.
@@ -129,16 +142,18 @@ SoilReading ReadSoilProfile(const SoilTexts& soil, char sep) {
       const TableColumn& column = kSoilColumns[c];
       if (column.kind == CellKind::Text) continue;
       const std::string_view text = cell(static_cast<SoilColumn>(c));
-      const std::string label = column.label;
       if (text.empty()) {
         if (column.optional) continue;
-        return refuse(at, prefix + label + ": the cell is empty; type a number");
+        return refuse(at, prefix() + column.label +
+                              ": the cell is empty; type a number");
       }
-      const std::string quoted = label + ": \"" + std::string(text) + "\"";
       const auto v = ParseNumber(text, sep);
-      if (!v) return refuse(at, prefix + quoted + " is not a number");
+      const auto quoted = [&] {
+        return prefix() + column.label + ": \"" + std::string(text) + "\"";
+      };
+      if (!v) return refuse(at, quoted() + " is not a number");
       if (!(*v >= column.minimum && *v <= column.maximum)) {
-        return refuse(at, prefix + quoted +
+        return refuse(at, quoted() +
                               " is outside the allowed range: it must lie " +
                               DatumRule(column, sep));
       }
@@ -151,7 +166,7 @@ SoilReading ReadSoilProfile(const SoilTexts& soil, char sep) {
     layer.eps50 = values[kSoilEps50];
     if (k == 0) {
       if (layer.top != 0.0) {
-        return refuse(at, prefix + "top " + Metres(layer.top, sep) +
+        return refuse(at, prefix() + "top " + Metres(layer.top, sep) +
                               ": the first layer starts at the ground "
                               "surface; its top must be 0 m");
       }
@@ -159,7 +174,7 @@ SoilReading ReadSoilProfile(const SoilTexts& soil, char sep) {
     }
     const SoilLayer& above = profile.layers[k - 1];
     if (!(layer.top > above.top)) {
-      return refuse(at, prefix + "top " + Metres(layer.top, sep) +
+      return refuse(at, prefix() + "top " + Metres(layer.top, sep) +
                             " is not below the top of " +
                             Caption(k - 1, above.name) + ", " +
                             Metres(above.top, sep) +
@@ -179,7 +194,6 @@ SoilReading ReadSoilProfile(const SoilTexts& soil, char sep) {
                         "merge it with a neighbour");
     }
   }
-  return reading;
 }
 
 }  // namespace korven

@@ -76,5 +76,8 @@ struct SoilReading {
   int layer = -1;
 };
 SoilReading ReadSoilProfile(const SoilTexts& soil, char sep);
+// The same into `reading`, whose strings and vectors keep their capacity
+// (a run reads into its record).
+void ReadSoilProfile(const SoilTexts& soil, char sep, SoilReading& reading);
 
 }  // namespace korven
