@@ -525,7 +525,7 @@ void Builder::SoilLayers(ReportSection& s) {
     s.rows.push_back(
         {"Psh," + k,
          "shaft resistance in layer " + k + ", over l" + k + " = " +
-             t(l.length, kTwo) + " cm of shaft",
+             N(l.length) + " cm of shaft",
          t.C(kShaftAdhesion) + " · cu," + k + " · π · D · l" + k + " / 10⁴",
          t.C(kShaftAdhesion) + " · " + N(l.cohesion) + " · " + Pi() + " · " +
              D + " · " + N(l.length) + " / 10⁴",
