@@ -3,6 +3,7 @@
 // separator throughout, and HTML and SVG that are well-formed XML.
 
 #include "report/report.h"
+#include "report/soil_drawing.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -1334,6 +1335,43 @@ TEST(Report, ASoilProfileIsReportedLayerByLayer) {
   EXPECT_EQ(FindRow(r, "Psh,1"), nullptr);
   EXPECT_EQ(ReportHtml(r).find("<title>Soil profile</title>"),
             std::string::npos);
+}
+
+// The soil drawing: every layer named with its N (and su), a name that
+// looks like markup escaped, the water table, and the pile to the scale of
+// the depths: its rectangle ends on the line of a boundary at the toe.
+TEST(Report, TheSoilDrawingShowsTheLayersTheWaterAndThePileToScale) {
+  SoilProfile soil;
+  soil.waterTable = 1.5;
+  soil.layers = {{0.0, "<fill & rubble>", 3, std::nullopt, 8, std::nullopt},
+                 {4.0, "clay", 12, 95.0, 8, std::nullopt},
+                 {8.0, "", 40, std::nullopt, 8, std::nullopt}};
+  const std::string svg = SoilProfileSvg(soil, 80, 800, ',');
+  EXPECT_EQ(svg.rfind("<svg", 0), 0u);
+  EXPECT_NE(svg.find("&lt;fill &amp; rubble&gt;: N 3"), std::string::npos);
+  EXPECT_EQ(svg.find("<fill"), std::string::npos);
+  EXPECT_NE(svg.find("clay: N 12, su 95 kPa"), std::string::npos);
+  EXPECT_NE(svg.find("layer 3: N 40"), std::string::npos);
+  EXPECT_NE(svg.find("1,5 m"), std::string::npos);  // the water, with ','
+  EXPECT_NE(svg.find("<polygon"), std::string::npos);
+  EXPECT_NE(svg.find("L = 8 m"), std::string::npos);
+  // The third layer's top at 8 m is the toe: the layer's rectangle starts
+  // where the pile's ends.
+  const std::regex rect(
+      "<rect x=\"([0-9.]+)\" y=\"([0-9.]+)\" width=\"([0-9.]+)\" "
+      "height=\"([0-9.]+)\"");
+  std::vector<std::array<double, 4>> rects;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rect);
+       it != std::sregex_iterator(); ++it) {
+    rects.push_back({std::stod((*it)[1]), std::stod((*it)[2]),
+                     std::stod((*it)[3]), std::stod((*it)[4])});
+  }
+  ASSERT_EQ(rects.size(), 5u);  // the background, three layers, the pile
+  const auto& pile = rects[4];
+  const auto& third = rects[3];
+  EXPECT_NEAR(pile[1] + pile[3], third[1], 0.011);
+  // To scale: the first layer (4 m) is as tall as half the pile (8 m).
+  EXPECT_NEAR(rects[1][3], pile[3] / 2.0, 0.011);
 }
 
 }  // namespace
