@@ -132,7 +132,7 @@ void ReadSoilProfile(const SoilTexts& soil, char sep, SoilReading& reading) {
     layer.name.assign(cell(kSoilName));
     // Messages are made only for a refusal.
     const auto prefix = [&] {
-      return "Soil profile, " + Caption(k, layer.name) + ", ";
+      return "Soil profile, " + Caption(k, layer.name);
     };
     const int at = static_cast<int>(k);
     // Each number column: blank (optional ones: not given), not a number,
@@ -144,20 +144,23 @@ void ReadSoilProfile(const SoilTexts& soil, char sep, SoilReading& reading) {
       const std::string_view text = cell(static_cast<SoilColumn>(c));
       if (text.empty()) {
         if (column.optional) continue;
-        return refuse(at, prefix() + column.label +
+        return refuse(at, CellCaption(prefix(), column) +
                               ": the cell is empty; type a number");
       }
-      const auto v = ParseNumber(text, sep);
+      // The one reading of a number cell.
+      const NumberReading v = ReadCell(column, text, sep);
       const auto quoted = [&] {
-        return prefix() + column.label + ": \"" + std::string(text) + "\"";
+        return CellCaption(prefix(), column) + ": \"" + std::string(text) + "\"";
       };
-      if (!v) return refuse(at, quoted() + " is not a number");
-      if (!(*v >= column.minimum && *v <= column.maximum)) {
+      if (v.problem == CellProblem::NotANumber) {
+        return refuse(at, quoted() + " is not a number");
+      }
+      if (v.problem != CellProblem::None) {
         return refuse(at, quoted() +
                               " is outside the allowed range: it must lie " +
                               DatumRule(column, sep));
       }
-      values[c] = *v;
+      values[c] = v.value;
     }
     layer.top = *values[kSoilTop];
     layer.N = *values[kSoilN];
@@ -166,7 +169,7 @@ void ReadSoilProfile(const SoilTexts& soil, char sep, SoilReading& reading) {
     layer.eps50 = values[kSoilEps50];
     if (k == 0) {
       if (layer.top != 0.0) {
-        return refuse(at, prefix() + "top " + Metres(layer.top, sep) +
+        return refuse(at, prefix() + ", top " + Metres(layer.top, sep) +
                               ": the first layer starts at the ground "
                               "surface; its top must be 0 m");
       }
@@ -174,7 +177,7 @@ void ReadSoilProfile(const SoilTexts& soil, char sep, SoilReading& reading) {
     }
     const SoilLayer& above = profile.layers[k - 1];
     if (!(layer.top > above.top)) {
-      return refuse(at, prefix() + "top " + Metres(layer.top, sep) +
+      return refuse(at, prefix() + ", top " + Metres(layer.top, sep) +
                             " is not below the top of " +
                             Caption(k - 1, above.name) + ", " +
                             Metres(above.top, sep) +
