@@ -572,9 +572,29 @@ void Builder::SoilLayers(ReportSection& s) {
       "From the profile: Nsh = " + t(a.blowsShaft, kTwo) +
       " (the shaft's length-weighted N) and Np = " + t.C(a.blowsPoint) +
       " (layer " + toe + ", where the toe stands), which the lateral "
-      "response takes; the design data's Nsh and Np are not used. Water "
-      "table " + t.C(soil.waterTable) + " m below the ground surface.");
+      "response takes; the design data's Nsh and Np are not used.");
   r.soilTable = std::move(table);
+
+  ReportTable profile;
+  profile.heading = "Soil profile as given";
+  profile.columns = {"Layer", "Name", "Top (m)", "N", "su (kPa)",
+                     "γ' (kN/m³)", "ε50"};
+  for (std::size_t i = 0; i < soil.layers.size(); ++i) {
+    const SoilLayer& layer = soil.layers[i];
+    profile.rows.push_back(
+        {std::to_string(i + 1), name(i), t.C(layer.top), t.C(layer.N),
+         layer.su ? t.C(*layer.su) : std::string("—"), t.C(layer.gamma),
+         layer.eps50 ? t.C(*layer.eps50)
+                     : t.C(LayerEps50(layer, in().alphaShaft)) + " (from su)"});
+  }
+  profile.notes.push_back(
+      "Water table " + t.C(soil.waterTable) + " m below the ground surface. "
+      "γ', ε50 and the water table do not enter the axial capacity, a total-"
+      "stress rule; ε50 where not given is Reese's for the layer's su (its "
+      "measured su, else " + t.C(kCohesionPerBlow) + " · N / αsh): 0.02 below "
+      "25 kPa, 0.01 to 50, 0.007 to 100, 0.005 to 200, 0.004 above. The last "
+      "layer goes on below the toe.");
+  r.soilProfile = std::move(profile);
 }
 
 void Builder::Lateral() {

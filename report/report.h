@@ -130,6 +130,9 @@ struct Report {
   // with the program's profile, whose one clay the formulas of the section
   // say whole.
   std::optional<ReportTable> soilTable;
+  // The profile as given, every layer (those below the toe too) with what
+  // the axial capacity does not use: γ', ε50 and the water table.
+  std::optional<ReportTable> soilProfile;
   std::size_t soilIn = 0;
   // The drawing of the run's soil profile with the pile, an <svg> element
   // (the program's profile too; the HTML shows it with a given one only).

@@ -378,6 +378,13 @@ std::string ReportHtml(const Report& report, DiagramEmbedding embedding,
       Picture(h, embedding, report.soilDrawing, kSoilImageName, 228, 264,
               "Soil profile");
       h.Raw("</p>\n");
+      if (report.soilProfile) {
+        h.Element("p", report.soilProfile->heading);
+        Table(h, *report.soilProfile);
+        for (const std::string& note : report.soilProfile->notes) {
+          h.Element("p", note);
+        }
+      }
       h.Element("p", report.soilTable->heading);
       Table(h, *report.soilTable);
       for (const std::string& note : report.soilTable->notes) {

@@ -1320,7 +1320,19 @@ TEST(Report, ASoilProfileIsReportedLayerByLayer) {
     EXPECT_EQ(table.rows[1][6], "from N");
     // Length-weighted N: (3 · 2.5 + 4 · 4.75 + 30 · 2.75) / 10 = 10.9.
     EXPECT_NEAR(number(table.rows[3][4]), 10.9, 1e-9);
+    // The profile as given: every layer, ε50 from Reese's table where not
+    // given (su 22.5 kPa from N 3: 0.02; 30 kPa: 0.01; 180 kPa: 0.005).
+    ASSERT_TRUE(r.soilProfile.has_value());
+    ASSERT_EQ(r.soilProfile->rows.size(), 3u);
+    const char* eps50[] = {"0.02", "0.01", "0.005"};
+    for (std::size_t i = 0; i < 3; ++i) {
+      std::string expected = eps50[i];
+      if (sep == ',') std::replace(expected.begin(), expected.end(), '.', ',');
+      EXPECT_EQ(r.soilProfile->rows[i][6], expected + " (from su)");
+      EXPECT_EQ(r.soilProfile->rows[i][5], "8");
+    }
     const std::string html = ReportHtml(r);
+    EXPECT_NE(html.find("Soil profile as given"), std::string::npos);
     EXPECT_NE(html.find("Soil profile along the shaft"), std::string::npos);
     EXPECT_NE(html.find("<title>Soil profile</title>"), std::string::npos);
     EXPECT_NE(html.find("stiff clay: N 30, su 180 kPa"), std::string::npos);
@@ -1331,6 +1343,7 @@ TEST(Report, ASoilProfileIsReportedLayerByLayer) {
   ASSERT_TRUE(out.completed) << out.errorText;
   const Report r = BuildReport(out, Options('.'));
   EXPECT_FALSE(r.soilTable.has_value());
+  EXPECT_FALSE(r.soilProfile.has_value());
   EXPECT_EQ(FindRow(r, "csh")->numbers, "97.6 · 20 / 13");
   EXPECT_EQ(FindRow(r, "Psh,1"), nullptr);
   EXPECT_EQ(ReportHtml(r).find("<title>Soil profile</title>"),
