@@ -373,8 +373,8 @@ Failure ReadLoadCases(const LoadCases& cases, char sep,
 Failure DesignCaseOf(const DesignInputs& in, const AxialCapacity& axial,
                      char sep, bool precise, SectionModel& m, CaseDesign& c) {
   const LateralResponse& lateral = c.lateral = ComputeLateralResponse(
-      in.pileDiameter, in.pileDepth, c.M, c.H, in.gammaF, in.blowsShaft,
-      in.blowsPoint, axial.shaftCohesion, axial.pointCohesion);
+      in.pileDiameter, in.pileDepth, c.M, c.H, in.gammaF, axial.blowsShaft,
+      axial.blowsPoint, axial.shaftCohesion, axial.pointCohesion);
   if (!AllFinite({lateral.M2, lateral.betaL, lateral.topDeflection})) {
     return Overflow();
   }
@@ -393,9 +393,70 @@ Failure DesignCaseOf(const DesignInputs& in, const AxialCapacity& axial,
   return std::nullopt;
 }
 
+// The soil of the run into its record: the profile as typed, or the
+// program's, made of the design data Nsh and Np. A profile given beside
+// Nsh or Np changed from the program's values is refused: which of the two
+// to believe is the user's to say.
+Failure ReadSoil(const SoilTexts& typed, const FieldTexts& texts, char sep,
+                 const DesignInputs& in, RunOutcome& outcome) {
+  // Read straight into the record, whose layers keep their capacity.
+  SoilReading reading;
+  SoilProfile& soil = outcome.record.soil;
+  reading.profile = std::move(soil);
+  ReadSoilProfile(typed, sep, reading);
+  soil = std::move(reading.profile);
+  if (!reading.refusal.empty()) {
+    outcome.errorLayer = reading.layer;
+    return Refused(RunError::SoilProfile, std::move(reading.refusal));
+  }
+  if (soil.programs) {
+    SetProgramsSoilProfile(soil, in.blowsShaft, in.blowsPoint, in.pileDepth,
+                           soil.waterTable);
+    return std::nullopt;
+  }
+  const InputField& nsh = kInputFields[Input("txtNsh")];
+  const InputField& np = kInputFields[Input("txtNp")];
+  const bool shaftChanged = !IsDefaultValue(nsh, in.blowsShaft);
+  const bool pointChanged = !IsDefaultValue(np, in.blowsPoint);
+  if (shaftChanged || pointChanged) {
+    soil.layers.clear();
+    std::string changed;
+    if (shaftChanged) {
+      changed = "Nsh = " + std::string(TrimBlank(texts[Input("txtNsh")]));
+    }
+    if (pointChanged) {
+      if (!changed.empty()) changed += " and ";
+      changed += "Np = " + std::string(TrimBlank(texts[Input("txtNp")]));
+    }
+    return Refused(
+        RunError::SoilGivenTwice,
+        "The soil is given twice: by the soil profile and by " + changed +
+            " in the design data. Clear the soil profile, or set Nsh and Np "
+            "back to the program's values (" + DefaultTextShown(nsh, sep) +
+            " and " + DefaultTextShown(np, sep) + ")");
+  }
+  return std::nullopt;
+}
+
+// The texts of the read-only Nsh and Np fields after a completed run.
+void ShowBlowCounts(RunOutcome& outcome) {
+  const AxialCapacity& a = outcome.record.axial;
+  if (outcome.record.soil.programs) {
+    outcome.shownNsh.assign(outcome.inputTexts[Input("txtNsh")]);
+    outcome.shownNp.assign(outcome.inputTexts[Input("txtNp")]);
+    return;
+  }
+  // Blow counts to two decimals at most: a mean of whole counts.
+  const auto shown = [&](double v) {
+    return ShortestNumber(RoundHalfEven(v * 100.0) / 100.0, outcome.sep);
+  };
+  outcome.shownNsh = shown(a.blowsShaft);
+  outcome.shownNp = shown(a.blowsPoint);
+}
+
 // Every step of the run, computed before anything is shown.
 Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
-                const ComputeOptions& options,
+                const SoilTexts& soil, const ComputeOptions& options,
                 const std::array<double, kDesignDataCount>& known,
                 RunOutcome& outcome) {
   const char sep = options.sep;
@@ -463,9 +524,10 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
   }
   const bool several = cases.size() > 1;
 
-  const AxialCapacity& axial = rec.axial =
-      ComputeAxialCapacity(in.pileDiameter, in.pileDepth, in.blowsShaft,
-                           in.blowsPoint, in.alphaShaft, in.alphaPoint);
+  if (auto f = ReadSoil(soil, texts, sep, in, outcome)) return f;
+  AxialCapacity& axial = rec.axial;
+  ComputeAxialCapacity(in.pileDiameter, in.pileDepth, rec.soil, in.alphaShaft,
+                       in.alphaPoint, axial);
   res.shaftArea = axial.shaftArea;
   res.pointArea = axial.pointArea;
   res.shaftCohesion = axial.shaftCohesion;
@@ -582,6 +644,10 @@ const char* RunErrorName(RunError error) {
       return "NoReinforcement";
     case RunError::RepeatedCaseName:
       return "RepeatedCaseName";
+    case RunError::SoilProfile:
+      return "SoilProfile";
+    case RunError::SoilGivenTwice:
+      return "SoilGivenTwice";
   }
   return "?";
 }
@@ -621,7 +687,6 @@ void SetUpSectionModel(const DesignInputs& in, SectionModel& m) {
 void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
                 RunOutcome& outcome, const LoadCases& cases,
                 const SoilTexts& soil) {
-  (void)soil;  // not read yet
   const char sep = options.sep;
   // Every member starts afresh; the strings keep their capacity, so a table
   // of cases that reuses one outcome allocates little per row.
@@ -630,7 +695,10 @@ void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
   outcome.errorText.clear();
   outcome.errorField.clear();
   outcome.errorCase = -1;
+  outcome.errorLayer = -1;
   outcome.fileError.clear();
+  outcome.shownNsh.clear();
+  outcome.shownNp.clear();
   // A design-data text the same as the last run's into this outcome reads
   // as the same number: a table need not read its design data row by row.
   std::array<double, kDesignDataCount> known;
@@ -649,7 +717,16 @@ void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
   outcome.inputs = DesignInputs{};
   outcome.results = DesignResults{};
   outcome.designCase = DesignCase::None;
-  outcome.record.axial = AxialCapacity{};
+  {
+    // The layer vectors keep their capacity from run to run.
+    std::vector<LayerShaft> layers = std::move(outcome.record.axial.layers);
+    layers.clear();
+    outcome.record.axial = AxialCapacity{};
+    outcome.record.axial.layers = std::move(layers);
+    outcome.record.soil.layers.clear();
+    outcome.record.soil.waterTable = 0.0;
+    outcome.record.soil.programs = false;
+  }
   outcome.record.check.utilisation = 0.0;
   outcome.record.check.MRd.reset();
   outcome.record.check.bars.count = 0;
@@ -668,7 +745,7 @@ void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
   ResultTexts& display = outcome.display;
 
   const Failure failure =
-      Compute(outcome.inputTexts, cases, options, known, outcome);
+      Compute(outcome.inputTexts, cases, soil, options, known, outcome);
   std::size_t used = 0;
   if (failure) {
     outcome.error = failure->error;
@@ -697,6 +774,7 @@ void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
                                  kResultTexts[i].pattern, sep);
     }
     outcome.checks = RunChecks(outcome, sep);
+    ShowBlowCounts(outcome);
   }
   messages.resize(used);
 }

@@ -101,6 +101,9 @@ enum class RunError {
                     // ratio balances it, or the section with the steel
                     // found fails its own check
   RepeatedCaseName,  // two load cases go by one name (RepeatedCaseName)
+  SoilProfile,       // the soil profile as typed cannot be used
+  SoilGivenTwice,    // a soil profile and Nsh or Np changed from the
+                     // program's values
 };
 
 // The enumerator's name, "NoReinforcement", for logs and test output.
@@ -163,9 +166,18 @@ struct RunOutcome {
   // LoadCases::more (a reversed case's error is about the case it
   // reverses); -1 none.
   int errorCase = -1;
+  // The layer of the soil profile the error is about (0 the first); -1
+  // none, or the profile as a whole (its water table, its number of
+  // layers, its clash with Nsh and Np).
+  int errorLayer = -1;
   // The warnings of a completed run, texts in the order they are shown.
   std::vector<std::string> messages;
   ResultTexts display;      // the twelve results as the window shows them
+  // Nsh and Np as the soil gives them, for the read-only Nsh and Np fields
+  // of a completed run: the design data's texts with the program's
+  // profile, else the shaft's length-weighted N and the toe layer's N.
+  std::string shownNsh;
+  std::string shownNp;
   std::string fileError;    // set by a host whose drawing file failed
   InputTexts inputTexts;
   DesignInputs inputs;
@@ -200,7 +212,8 @@ struct ComputeOptions {
 // the check of the section as provided.
 // The P, M and H texts are the first load case; `cases` gives the others.
 // `soil` is the soil profile as typed (empty: the program's, made of Nsh
-// and Np).
+// and Np); a profile given while Nsh or Np differs from the program's value
+// is refused (SoilGivenTwice): the soil would be given twice.
 RunOutcome ComputeRun(const InputTexts& texts, const ComputeOptions& options,
                       const LoadCases& cases = {}, const SoilTexts& soil = {});
 // The same into an outcome whose strings keep their capacity from run to

@@ -76,6 +76,10 @@ std::string DatumRule(const InputField& f, char sep) {
   return RangeRule(f.minimum, f.maximum, f.unit, f.rangeNote, sep);
 }
 
+std::string DatumRule(const TableColumn& c, char sep) {
+  return RangeRule(c.minimum, c.maximum, c.unit, c.rangeNote, sep);
+}
+
 DatumReading ReadDesignDatum(const InputField& f, std::string_view text,
                              char sep) {
   text = TrimBlank(text);

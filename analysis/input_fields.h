@@ -211,6 +211,8 @@ std::string DatumRange(const InputField& f, char sep, std::string_view join);
 // What a number field must keep to, as a refusal says it: "between 12 and
 // 50 MPa (the parabola-rectangle law ... holds up to C50/60)".
 std::string DatumRule(const InputField& f, char sep);
+// The same of a number column of a table (the soil profile's N, su, ...).
+std::string DatumRule(const TableColumn& c, char sep);
 
 // A design datum as typed in the design-data dialog, read with the decimal
 // separator `sep`: its value's shortest text to show, or, with `shown`

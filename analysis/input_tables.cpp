@@ -62,11 +62,15 @@ NumberReading ReadCell(const TableColumn& column, std::string_view text,
 
 namespace {
 
-// An end of a range: a whole number in full ("2000000", not "2e+06"), any
-// other as its shortest text.
+// An end of a range: a whole number in full ("2000000", not "2e+06"), a
+// fraction in decimals, any other as its shortest text.
 std::string RangeEnd(double v, char sep) {
   if (v == std::floor(v) && std::fabs(v) < 1e15) {
     return std::to_string(static_cast<long long>(v));
+  }
+  // A small end in plain decimals ("0.0005", not "5e-04").
+  if (std::fabs(v) >= 1e-6 && std::fabs(v) < 1.0) {
+    return FormatSignificant(v, 15, sep);
   }
   return ShortestNumber(v, sep);
 }

@@ -32,6 +32,35 @@ struct SoilProfile {
 // The effective unit weight of a layer given without one, kN/m3.
 inline constexpr double kDefaultEffectiveWeight = 8.0;
 
+// The thinnest layer a profile may have, m.
+inline constexpr double kThinnestLayer = 0.01;
+
+// The program's profile of a pile `L` cm long: one clay of blow count `Nsh`
+// from the surface, and one of `Np` from the toe down. The water table is
+// `waterTable` m deep.
+SoilProfile ProgramsSoilProfile(double Nsh, double Np, double L,
+                                double waterTable = 0.0);
+// The same into `soil`, whose vector keeps its capacity.
+void SetProgramsSoilProfile(SoilProfile& soil, double Nsh, double Np, double L,
+                            double waterTable);
+
+// The undrained shear strength of a layer, kPa: the measured su, else
+// kCohesionPerBlow N / alpha.
+double LayerStrength(const SoilLayer& layer, double alpha);
+
+// The strain at half the peak strength of a clay of undrained strength
+// `su` kPa, from the table of Reese, Cox and Koop (1975) for stiff clay,
+// as the p-y curves of clay take it: su < 25 kPa 0.020, 25-50 kPa 0.010,
+// 50-100 kPa 0.007, 100-200 kPa 0.005, above 200 kPa 0.004.
+double Eps50FromStrength(double su);
+// A layer's eps50: as typed, else from its strength (with `alpha` where
+// that comes from N).
+double LayerEps50(const SoilLayer& layer, double alpha);
+
+// The layer's name for messages and captions: "layer 2 (stiff clay)",
+// "layer 2" where it has none; numbered from 1.
+std::string LayerCaption(const SoilProfile& soil, std::size_t index);
+
 }  // namespace korven
 
 namespace korven {
@@ -39,11 +68,16 @@ namespace korven {
 // The soil as typed, read with the decimal separator `sep`: the profile,
 // or, with `refusal` set, why it cannot be used, naming the layer and the
 // value ("layer 3 (stiff clay): top 2.5 m is not below the top of layer 2,
-// 4 m").
+// 4 m"). `layer`: the index of the row the refusal is about, -1 for the
+// water table or the profile as a whole.
 struct SoilReading {
   SoilProfile profile;
   std::string refusal;
+  int layer = -1;
 };
 SoilReading ReadSoilProfile(const SoilTexts& soil, char sep);
+// The same into `reading`, whose strings and vectors keep their capacity
+// (a run reads into its record).
+void ReadSoilProfile(const SoilTexts& soil, char sep, SoilReading& reading);
 
 }  // namespace korven

@@ -2,10 +2,12 @@
 // the number of strain states each run evaluates ("trials"), of a fixed
 // mix of realistic cases per row, of the utilisation and the whole
 // interaction boundary of a section, with their strain states per call, and
-// of the calculation report; of one pile with one and with ten load cases.
+// of the calculation report; of one pile with one and with ten load cases,
+// and in a soil profile of one and of twenty layers.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/number_text.h"
 #include "calc/calc_host.h"
 #include "calc/csv.h"
 #include "calc/report.h"
@@ -85,6 +88,38 @@ BENCHMARK_CAPTURE(BM_DesignRun, CaseE, PileOf60("-1500", "1000", "10"), 'E');
 BENCHMARK_CAPTURE(BM_DesignRun, CaseC, PileOf60("1500", "20000", "100"), 'C');
 BENCHMARK_CAPTURE(BM_DesignRun, CaseA, PileOf60("3000", "1000", "10"), 'A');
 BENCHMARK_CAPTURE(BM_DesignRun, CaseO, PileOf60("800", "500", "5"), 'O');
+
+// The worked example in a soil profile of state.range(0) layers, 0 for
+// the program's profile (Nsh and Np of the design data): the layers of
+// half a metre each down to the toe at 10 m, N rising from 4 to 42, every
+// third with a measured su. The run reads the profile's texts and sums the
+// shaft layer by layer.
+void BM_SoilProfile(benchmark::State& state) {
+  const auto layers = static_cast<int>(state.range(0));
+  const CaseTexts texts = PileOf60("1000", "5000", "50");
+  korven::SoilTexts soil;
+  for (int i = 0; i < layers; ++i) {
+    const double top = layers == 1 ? 0.0 : i * 10.0 / layers;
+    soil.layers.rows.push_back(
+        {korven::ShortestNumber(top, '.'), "clay " + std::to_string(i + 1),
+         std::to_string(4 + 2 * i), i % 3 == 2 ? std::to_string(30 + 10 * i) : "",
+         "", ""});
+  }
+  if (layers > 0) soil.waterTable = "2";
+  korven::RunOutcome out;
+  for (auto _ : state) {
+    korven::ComputeRun(texts, {'.', korven::InputNaming::Option}, out, {},
+                       soil);
+    benchmark::DoNotOptimize(out.results.steelArea);
+  }
+  const std::size_t shaft = out.record.axial.layers.size();
+  if (!out.completed || shaft != static_cast<std::size_t>(std::max(layers, 1))) {
+    state.SkipWithError(("the pile is not designed: " + out.errorText).c_str());
+    return;
+  }
+  state.counters["trials"] = static_cast<double>(out.evaluations);
+}
+BENCHMARK(BM_SoilProfile)->Arg(0)->Arg(1)->Arg(20);
 
 // The load cases of the pile of 60 cm after the worked example's, which is
 // the first: between them every design case, both signs of the moment and

@@ -270,6 +270,7 @@ Pictures PicturesOf(const Report& report) {
       {kDiagramImageName, QByteArray::fromStdString(DiagramSvg(report))},
       {kSectionImageName, QByteArray::fromStdString(SectionSketchSvg(report))},
       {kStrainImageName, QByteArray::fromStdString(StrainDiagramSvg(report))},
+      {kSoilImageName, QByteArray::fromStdString(SoilDrawingSvg(report))},
   };
 }
 

@@ -10,6 +10,8 @@
 #include "analysis/input_fields.h"
 #include "analysis/number_text.h"
 #include "analysis/soil_rules.h"
+#include "report/soil_drawing.h"
+#include "report/svg_draw.h"
 #include "section/design_code.h"
 
 namespace korven {
@@ -233,6 +235,7 @@ struct Builder {
   void Assumptions();
   void GoverningCase();
   void Axial();
+  void SoilLayers(ReportSection& s);
   void Lateral();
   void Section();
   std::string CaseRule(const CaseDecision& d, bool numbers) const;
@@ -421,6 +424,7 @@ void Builder::GoverningCase() {
 
 void Builder::Axial() {
   const AxialCapacity& a = out.record.axial;
+  const SoilProfile& soil = out.record.soil;
   const std::string D = In("txtH");
   const std::string L = In("txtDp");
   ReportSection s{"Axial capacity (Skempton, bored pile in clay)", {}, {}};
@@ -430,36 +434,167 @@ void Builder::Axial() {
        Result(&DesignResults::shaftArea), "m²"},
       {"Ap", "point area", "π · D² / 4 / 10⁴", Pi() + " · " + D + "² / 4 / 10⁴",
        Result(&DesignResults::pointArea), "m²"},
-      {"csh", "undrained cohesion along the shaft",
-       t.C(kCohesionPerBlow) + " · Nsh / αsh",
-       t.C(kCohesionPerBlow) + " · " + In("txtNsh") + " / " + In("txtAlfash"),
-       Result(&DesignResults::shaftCohesion), "kPa"},
-      {"cp", "undrained cohesion at the point",
-       t.C(kCohesionPerBlow) + " · Np / αp",
-       t.C(kCohesionPerBlow) + " · " + In("txtNp") + " / " + In("txtAlfap"),
-       Result(&DesignResults::pointCohesion), "kPa"},
-      {"Psh", "ultimate shaft capacity", t.C(kShaftAdhesion) + " · csh · Ash",
-       t.C(kShaftAdhesion) + " · " + N(a.shaftCohesion) + " · " +
-           N(a.shaftArea),
-       Result(&DesignResults::shaftCapacity), "kN"},
-      {"ω", "reduction of the point capacity",
-       t.C(kPointFactorSmall) + " for D < " + t.C(kLargeDiameter) +
-           " cm, else " + t.C(kPointFactorLarge),
-       "D = " + D + " cm", t(a.pointFactor, kTwo), ""},
-      {"Pp", "ultimate point capacity", t.C(kBearingFactor) + " · ω · cp · Ap",
-       t.C(kBearingFactor) + " · " + N(a.pointFactor) + " · " +
-           N(a.pointCohesion) + " · " + N(a.pointArea),
-       Result(&DesignResults::pointCapacity), "kN"},
-      {"Pa", "allowable capacity", "(Pp + Psh) / " + t.C(kAxialSafetyFactor),
-       "(" + N(a.pointCapacity) + " + " + N(a.shaftCapacity) +
-           ") / " + t.C(kAxialSafetyFactor),
-       Result(&DesignResults::allowableCapacity), "kN"},
   };
+  if (soil.programs) {
+    // One clay along the shaft and one at the point: the design data's.
+    s.rows.insert(
+        s.rows.end(),
+        {{"csh", "undrained cohesion along the shaft",
+          t.C(kCohesionPerBlow) + " · Nsh / αsh",
+          t.C(kCohesionPerBlow) + " · " + In("txtNsh") + " / " +
+              In("txtAlfash"),
+          Result(&DesignResults::shaftCohesion), "kPa"},
+         {"cp", "undrained cohesion at the point",
+          t.C(kCohesionPerBlow) + " · Np / αp",
+          t.C(kCohesionPerBlow) + " · " + In("txtNp") + " / " + In("txtAlfap"),
+          Result(&DesignResults::pointCohesion), "kPa"},
+         {"Psh", "ultimate shaft capacity",
+          t.C(kShaftAdhesion) + " · csh · Ash",
+          t.C(kShaftAdhesion) + " · " + N(a.shaftCohesion) + " · " +
+              N(a.shaftArea),
+          Result(&DesignResults::shaftCapacity), "kN"}});
+  } else {
+    SoilLayers(s);
+  }
+  s.rows.insert(
+      s.rows.end(),
+      {{"ω", "reduction of the point capacity",
+        t.C(kPointFactorSmall) + " for D < " + t.C(kLargeDiameter) +
+            " cm, else " + t.C(kPointFactorLarge),
+        "D = " + D + " cm", t(a.pointFactor, kTwo), ""},
+       {"Pp", "ultimate point capacity", t.C(kBearingFactor) + " · ω · cp · Ap",
+        t.C(kBearingFactor) + " · " + N(a.pointFactor) + " · " +
+            N(a.pointCohesion) + " · " + N(a.pointArea),
+        Result(&DesignResults::pointCapacity), "kN"},
+       {"Pa", "allowable capacity", "(Pp + Psh) / " + t.C(kAxialSafetyFactor),
+        "(" + N(a.pointCapacity) + " + " + N(a.shaftCapacity) + ") / " +
+            t.C(kAxialSafetyFactor),
+        Result(&DesignResults::allowableCapacity), "kN"}});
   const ReportCheck axial = AxialCheck(out.record.envelope.compression);
   s.notes.push_back(axial.values + ": " + CheckWord(axial.status) +
                     (axial.remark.empty() ? "" : " (" + axial.remark + ")") +
                     ".");
+  r.soilDrawing = SoilProfileSvg(soil, in().pileDiameter, in().pileDepth,
+                                 t.sep());
+  if (!soil.programs) r.soilIn = r.sections.size();
   r.sections.push_back(std::move(s));
+}
+
+// The soil profile's layers along the shaft: the table of them, and the
+// rows of each one's cohesion and shaft resistance, their sums and the
+// point's cohesion from the layer the toe stands in.
+void Builder::SoilLayers(ReportSection& s) {
+  const AxialCapacity& a = out.record.axial;
+  const SoilProfile& soil = out.record.soil;
+  const std::string D = In("txtH");
+  const std::string L = In("txtDp");
+  const auto name = [&](std::size_t i) {
+    return soil.layers[i].name.empty() ? std::string("—")
+                                       : soil.layers[i].name;
+  };
+  const auto source = [](CohesionSource c) {
+    return c == CohesionSource::Measured ? "measured" : "from N";
+  };
+  ReportTable table;
+  table.heading = "Soil profile along the shaft";
+  table.columns = {"Layer",  "Name",     "Along the shaft (m)", "Length (m)",
+                   "N",      "cu (kPa)", "cu",                  "Psh,i (kN)"};
+  std::string cohesions;  // Σ cu,i · li
+  std::string capacities;  // Σ Psh,i
+  for (const LayerShaft& l : a.layers) {
+    const std::string k = std::to_string(l.layer + 1);
+    const SoilLayer& layer = soil.layers[l.layer];
+    table.rows.push_back({k, name(l.layer),
+                          t(l.top / 100.0, kTwo) + " – " +
+                              t(l.bottom / 100.0, kTwo),
+                          t(l.length / 100.0, kTwo), t.C(l.N),
+                          t(l.cohesion, kTwo), source(l.source),
+                          t(l.capacity, kTwo)});
+    if (l.source == CohesionSource::Measured) {
+      s.rows.push_back({"cu," + k, "undrained cohesion of layer " + k +
+                                       ", measured",
+                        "su," + k, "", t(l.cohesion, kTwo), "kPa"});
+    } else {
+      s.rows.push_back({"cu," + k,
+                        "undrained cohesion of layer " + k + ", from N",
+                        t.C(kCohesionPerBlow) + " · N" + k + " / αsh",
+                        t.C(kCohesionPerBlow) + " · " + t.C(layer.N) + " / " +
+                            In("txtAlfash"),
+                        t(l.cohesion, kTwo), "kPa"});
+    }
+    s.rows.push_back(
+        {"Psh," + k,
+         "shaft resistance in layer " + k + ", over l" + k + " = " +
+             N(l.length) + " cm of shaft",
+         t.C(kShaftAdhesion) + " · cu," + k + " · π · D · l" + k + " / 10⁴",
+         t.C(kShaftAdhesion) + " · " + N(l.cohesion) + " · " + Pi() + " · " +
+             D + " · " + N(l.length) + " / 10⁴",
+         t(l.capacity, kTwo), "kN"});
+    cohesions += (cohesions.empty() ? "" : " + ") + N(l.cohesion) + " · " +
+                 N(l.length);
+    capacities += (capacities.empty() ? "" : " + ") + N(l.capacity);
+  }
+  const bool one = a.layers.size() == 1;
+  table.rows.push_back({"Shaft", "", t(0.0, kTwo) + " – " + t(in().pileDepth / 100.0, kTwo),
+                        t(in().pileDepth / 100.0, kTwo),
+                        t(a.blowsShaft, kTwo), t(a.shaftCohesion, kTwo), "mean",
+                        t(a.shaftCapacity, kTwo)});
+  s.rows.push_back({"csh", "mean undrained cohesion along the shaft",
+                    one ? "cu,1" : "Σ cu,i · li / L",
+                    one ? "" : "(" + cohesions + ") / " + L,
+                    Result(&DesignResults::shaftCohesion), "kPa"});
+  s.rows.push_back({"Psh", "ultimate shaft capacity (= " +
+                               t.C(kShaftAdhesion) + " · csh · Ash)",
+                    one ? "Psh,1" : "Σ Psh,i", one ? "" : capacities,
+                    Result(&DesignResults::shaftCapacity), "kN"});
+  const std::string toe = std::to_string(a.toeLayer + 1);
+  const SoilLayer& point = soil.layers[a.toeLayer];
+  if (a.pointSource == CohesionSource::Measured) {
+    s.rows.push_back({"cp", "undrained cohesion at the point, of layer " + toe +
+                                ", measured",
+                      "su," + toe, "", Result(&DesignResults::pointCohesion),
+                      "kPa"});
+  } else {
+    s.rows.push_back({"cp",
+                      "undrained cohesion at the point, of layer " + toe +
+                          " where the toe stands",
+                      t.C(kCohesionPerBlow) + " · N" + toe + " / αp",
+                      t.C(kCohesionPerBlow) + " · " + t.C(point.N) + " / " +
+                          In("txtAlfap"),
+                      Result(&DesignResults::pointCohesion), "kPa"});
+  }
+  table.notes.push_back(
+      "The layers the shaft crosses, from the ground surface down; a toe on "
+      "a boundary stands in the lower layer. cu is the measured su where "
+      "given, else " + t.C(kCohesionPerBlow) + " · N / αsh along the shaft "
+      "and " + t.C(kCohesionPerBlow) + " · N / αp at the point.");
+  table.notes.push_back(
+      "From the profile: Nsh = " + t(a.blowsShaft, kTwo) +
+      " (the shaft's length-weighted N) and Np = " + t.C(a.blowsPoint) +
+      " (layer " + toe + ", where the toe stands), which the lateral "
+      "response takes; the design data's Nsh and Np are not used.");
+  r.soilTable = std::move(table);
+
+  ReportTable profile;
+  profile.heading = "Soil profile as given";
+  profile.columns = {"Layer", "Name", "Top (m)", "N", "su (kPa)",
+                     "γ' (kN/m³)", "ε50"};
+  for (std::size_t i = 0; i < soil.layers.size(); ++i) {
+    const SoilLayer& layer = soil.layers[i];
+    profile.rows.push_back(
+        {std::to_string(i + 1), name(i), t.C(layer.top), t.C(layer.N),
+         layer.su ? t.C(*layer.su) : std::string("—"), t.C(layer.gamma),
+         layer.eps50 ? t.C(*layer.eps50)
+                     : t.C(LayerEps50(layer, in().alphaShaft)) + " (from su)"});
+  }
+  profile.notes.push_back(
+      "Water table " + t.C(soil.waterTable) + " m below the ground surface. "
+      "γ', ε50 and the water table do not enter the axial capacity, a total-"
+      "stress rule; ε50 where not given is Reese's for the layer's su (its "
+      "measured su, else " + t.C(kCohesionPerBlow) + " · N / αsh): 0.02 below "
+      "25 kPa, 0.01 to 50, 0.007 to 100, 0.005 to 200, 0.004 above. The last "
+      "layer goes on below the toe.");
+  r.soilProfile = std::move(profile);
 }
 
 void Builder::Lateral() {
@@ -469,7 +604,8 @@ void Builder::Lateral() {
   const std::string H = GovH();
   const std::string gf = In("txtGamaf");
   const double M = Gov().M;
-  const bool soft = in().blowsShaft <= kSoftClayBlows;
+  const AxialCapacity& axial = out.record.axial;
+  const bool soft = axial.blowsShaft <= kSoftClayBlows;
   const std::string reaction = t.C(kSoilReaction);
   ReportSection s{"Lateral response (Broms, free head in clay)", {}, {}};
   s.rows = {
@@ -511,7 +647,9 @@ void Builder::Lateral() {
        t.C(kInertiaFactor) + " · (D / 100)⁴",
        t.C(kInertiaFactor) + " · (" + D + " / 100)⁴", t(l.Ip, kSix), "m⁴"},
       {"S", "stiffness term, the program's convention in place of Broms' 4 E", t.C(kStiffnessPerBlow) + " · Np",
-       t.C(kStiffnessPerBlow) + " · " + In("txtNp"), t(l.S, kWhole), "kN/m²"},
+       t.C(kStiffnessPerBlow) + " · " +
+           (out.record.soil.programs ? In("txtNp") : t.C(axial.blowsPoint)),
+       t(l.S, kWhole), "kN/m²"},
       {"β", "relative stiffness", "(k · (D / 100) / (S · Ip))^¼",
        "(" + N(l.k) + " · (" + D + " / 100) / (" + N(l.S) +
            " · " + N(l.Ip) + "))^¼",
@@ -1149,6 +1287,10 @@ Report BuildReport(const RunOutcome& outcome, const ReportOptions& options) {
   b.Shear();
   b.Warnings();
   return r;
+}
+
+std::string SoilDrawingSvg(const Report& report) {
+  return svg_draw::SvgDocument(report.soilDrawing);
 }
 
 }  // namespace korven

@@ -125,6 +125,18 @@ struct Report {
   FinalState finalState;
   ReportTable finalStateTable;
   std::size_t finalStateAfter = 0;
+  // With a soil profile given: its layers along the shaft, heading the
+  // axial capacity, sections[soilIn], with the drawing of the profile. None
+  // with the program's profile, whose one clay the formulas of the section
+  // say whole.
+  std::optional<ReportTable> soilTable;
+  // The profile as given, every layer (those below the toe too) with what
+  // the axial capacity does not use: γ', ε50 and the water table.
+  std::optional<ReportTable> soilProfile;
+  std::size_t soilIn = 0;
+  // The drawing of the run's soil profile with the pile, an <svg> element
+  // (the program's profile too; the HTML shows it with a given one only).
+  std::string soilDrawing;
 };
 
 // Builds the report of a run; one that did not complete gives a report that
@@ -143,6 +155,8 @@ inline constexpr const char* kDiagramImageName = "korven-diagram.svg";
 // with DiagramEmbedding::ImageReference.
 inline constexpr const char* kSectionImageName = "korven-section.svg";
 inline constexpr const char* kStrainImageName = "korven-strain.svg";
+// The soil profile's drawing, likewise (only where a profile is given).
+inline constexpr const char* kSoilImageName = "korven-soil.svg";
 
 // The title block of a report as its top table and the header of every
 // printed page give it: (caption, text) of the six fields in the order of
@@ -171,5 +185,8 @@ std::string SectionSketchSvg(const Report& report);
 // levels marked, with the strain limits that bear on it. A standalone SVG
 // document of the sketch's size, its depths level with the sketch's.
 std::string StrainDiagramSvg(const Report& report);
+// The soil profile with the pile (SoilProfileSvg): a standalone SVG
+// document; the drawing of the program's profile where none was given.
+std::string SoilDrawingSvg(const Report& report);
 
 }  // namespace korven

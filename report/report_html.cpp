@@ -372,6 +372,25 @@ std::string ReportHtml(const Report& report, DiagramEmbedding embedding,
     } else {
       heading(s.heading);
     }
+    if (report.soilTable && i == report.soilIn) {
+      // The profile along the shaft: its drawing, then its layers.
+      h.Raw("<p>");
+      Picture(h, embedding, report.soilDrawing, kSoilImageName, 228, 264,
+              "Soil profile");
+      h.Raw("</p>\n");
+      if (report.soilProfile) {
+        h.Element("p", report.soilProfile->heading);
+        Table(h, *report.soilProfile);
+        for (const std::string& note : report.soilProfile->notes) {
+          h.Element("p", note);
+        }
+      }
+      h.Element("p", report.soilTable->heading);
+      Table(h, *report.soilTable);
+      for (const std::string& note : report.soilTable->notes) {
+        h.Element("p", note);
+      }
+    }
     if (!s.rows.empty()) Rows(h, s.rows);
     for (const std::string& note : s.notes) h.Element("p", note);
     if (i == report.finalStateAfter) FinalStateBlock(h, report);

@@ -3,6 +3,7 @@
 // separator throughout, and HTML and SVG that are well-formed XML.
 
 #include "report/report.h"
+#include "report/soil_drawing.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -1255,6 +1256,135 @@ TEST(SuggestBars, SmallestDiameterWhoseAreaIsEnough) {
       << short40.text;
   EXPECT_NE(short40.text.find("not enough"), std::string::npos);
   EXPECT_FALSE(SuggestBars(8, std::nan(""), '.').enough);
+}
+
+// A given soil profile: the axial capacity layer by layer, every formula's
+// numbers giving its value in both separators, the table of layers with its
+// sums, and the drawing; the program's profile keeps the one-clay rows.
+TEST(Report, ASoilProfileIsReportedLayerByLayer) {
+  const auto texts = [](char sep) {
+    InputTexts t;
+    SetDefaultTexts(t, sep);
+    const std::pair<const char*, const char*> typed[] = {
+        {"txtH", "60"},  {"txtDp", "1000"}, {"txtP", "1000"}, {"txtM", "5000"},
+        {"txtFh", "50"}, {"txtSb", "8"},    {"txtdl", "5"},   {"txtEUD", "1"},
+        {"txtBc", "120"}, {"txtDc", "80"},  {"txta", "20"},   {"txtb", "10"}};
+    for (const auto& [field, text] : typed) {
+      for (std::size_t i = 0; i < kInputFields.size(); ++i) {
+        if (std::string_view(kInputFields[i].field) == field) t[i] = text;
+      }
+    }
+    return t;
+  };
+  const auto soil = [](char sep) {
+    SoilTexts s;
+    const std::string a = sep == ',' ? "2,5" : "2.5";
+    const std::string b = sep == ',' ? "7,25" : "7.25";
+    s.layers.rows = {{"0", "fill", "3", "", "", ""},
+                     {a, "soft clay", "4", "", "", ""},
+                     {b, "stiff clay", "30", "180", "", ""}};
+    s.waterTable = "2";
+    return s;
+  };
+  for (const char sep : {'.', ','}) {
+    const RunOutcome out =
+        ComputeRun(texts(sep), ComputeOptions{sep}, {}, soil(sep));
+    ASSERT_TRUE(out.completed) << out.errorText;
+    const Report r = BuildReport(out, Options(sep));
+    const std::string of(1, sep);
+    EXPECT_GT(CheckNumbersGiveValues(r, sep, of), 30) << of;
+    // A row for each layer's cohesion and resistance, measured su as such.
+    for (const char* symbol : {"cu,1", "Psh,1", "cu,2", "Psh,2", "cu,3",
+                               "Psh,3", "csh", "Psh", "cp"}) {
+      EXPECT_NE(FindRow(r, symbol), nullptr) << symbol;
+    }
+    EXPECT_EQ(FindRow(r, "cu,3")->formula, "su,3");
+    EXPECT_EQ(FindRow(r, "cp")->formula, "su,3");
+    ASSERT_TRUE(r.soilTable.has_value());
+    const ReportTable& table = *r.soilTable;
+    ASSERT_EQ(table.rows.size(), 4u);  // three layers and the shaft
+    const auto number = [&](const std::string& text) {
+      return ParseNumber(text, sep).value_or(std::nan(""));
+    };
+    // The lengths make up the shaft, the resistances its Psh.
+    double length = 0.0;
+    double capacity = 0.0;
+    for (std::size_t i = 0; i < 3; ++i) {
+      length += number(table.rows[i][3]);
+      capacity += number(table.rows[i][7]);
+    }
+    EXPECT_NEAR(length, 10.0, 1e-9);
+    EXPECT_NEAR(number(table.rows[3][3]), 10.0, 1e-9);
+    EXPECT_NEAR(capacity, number(table.rows[3][7]), 0.015);
+    EXPECT_EQ(table.rows[2][6], "measured");
+    EXPECT_EQ(table.rows[1][6], "from N");
+    // Length-weighted N: (3 · 2.5 + 4 · 4.75 + 30 · 2.75) / 10 = 10.9.
+    EXPECT_NEAR(number(table.rows[3][4]), 10.9, 1e-9);
+    // The profile as given: every layer, ε50 from Reese's table where not
+    // given (su 22.5 kPa from N 3: 0.02; 30 kPa: 0.01; 180 kPa: 0.005).
+    ASSERT_TRUE(r.soilProfile.has_value());
+    ASSERT_EQ(r.soilProfile->rows.size(), 3u);
+    const char* eps50[] = {"0.02", "0.01", "0.005"};
+    for (std::size_t i = 0; i < 3; ++i) {
+      std::string expected = eps50[i];
+      if (sep == ',') std::replace(expected.begin(), expected.end(), '.', ',');
+      EXPECT_EQ(r.soilProfile->rows[i][6], expected + " (from su)");
+      EXPECT_EQ(r.soilProfile->rows[i][5], "8");
+    }
+    const std::string html = ReportHtml(r);
+    EXPECT_NE(html.find("Soil profile as given"), std::string::npos);
+    EXPECT_NE(html.find("Soil profile along the shaft"), std::string::npos);
+    EXPECT_NE(html.find("<title>Soil profile</title>"), std::string::npos);
+    EXPECT_NE(html.find("stiff clay: N 30, su 180 kPa"), std::string::npos);
+    EXPECT_NE(SoilDrawingSvg(r).find("stroke-dasharray"), std::string::npos);
+  }
+  // The program's profile: the one-clay rows as before, no layers.
+  const RunOutcome out = ComputeRun(texts('.'), ComputeOptions{});
+  ASSERT_TRUE(out.completed) << out.errorText;
+  const Report r = BuildReport(out, Options('.'));
+  EXPECT_FALSE(r.soilTable.has_value());
+  EXPECT_FALSE(r.soilProfile.has_value());
+  EXPECT_EQ(FindRow(r, "csh")->numbers, "97.6 · 20 / 13");
+  EXPECT_EQ(FindRow(r, "Psh,1"), nullptr);
+  EXPECT_EQ(ReportHtml(r).find("<title>Soil profile</title>"),
+            std::string::npos);
+}
+
+// The soil drawing: every layer named with its N (and su), a name that
+// looks like markup escaped, the water table, and the pile to the scale of
+// the depths: its rectangle ends on the line of a boundary at the toe.
+TEST(Report, TheSoilDrawingShowsTheLayersTheWaterAndThePileToScale) {
+  SoilProfile soil;
+  soil.waterTable = 1.5;
+  soil.layers = {{0.0, "<fill & rubble>", 3, std::nullopt, 8, std::nullopt},
+                 {4.0, "clay", 12, 95.0, 8, std::nullopt},
+                 {8.0, "", 40, std::nullopt, 8, std::nullopt}};
+  const std::string svg = SoilProfileSvg(soil, 80, 800, ',');
+  EXPECT_EQ(svg.rfind("<svg", 0), 0u);
+  EXPECT_NE(svg.find("&lt;fill &amp; rubble&gt;: N 3"), std::string::npos);
+  EXPECT_EQ(svg.find("<fill"), std::string::npos);
+  EXPECT_NE(svg.find("clay: N 12, su 95 kPa"), std::string::npos);
+  EXPECT_NE(svg.find("layer 3: N 40"), std::string::npos);
+  EXPECT_NE(svg.find("1,5 m"), std::string::npos);  // the water, with ','
+  EXPECT_NE(svg.find("<polygon"), std::string::npos);
+  EXPECT_NE(svg.find("L = 8 m"), std::string::npos);
+  // The third layer's top at 8 m is the toe: the layer's rectangle starts
+  // where the pile's ends.
+  const std::regex rect(
+      "<rect x=\"([0-9.]+)\" y=\"([0-9.]+)\" width=\"([0-9.]+)\" "
+      "height=\"([0-9.]+)\"");
+  std::vector<std::array<double, 4>> rects;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rect);
+       it != std::sregex_iterator(); ++it) {
+    rects.push_back({std::stod((*it)[1]), std::stod((*it)[2]),
+                     std::stod((*it)[3]), std::stod((*it)[4])});
+  }
+  ASSERT_EQ(rects.size(), 5u);  // the background, three layers, the pile
+  const auto& pile = rects[4];
+  const auto& third = rects[3];
+  EXPECT_NEAR(pile[1] + pile[3], third[1], 0.011);
+  // To scale: the first layer (4 m) is as tall as half the pile (8 m).
+  EXPECT_NEAR(rects[1][3], pile[3] / 2.0, 0.011);
 }
 
 }  // namespace
