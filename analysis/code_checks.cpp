@@ -16,10 +16,6 @@ namespace {
 
 std::string Two(double v, char sep) { return FormatNumber(v, "#0.00", sep); }
 std::string Whole(double v, char sep) { return FormatNumber(v, "####0", sep); }
-std::string Three(double v, char sep) {
-  if (std::isinf(v)) return "infinite";
-  return FormatNumber(v, "#0.000", sep);
-}
 
 // "a < b" or "a ≥ b" as the check came out.
 std::string AtLeast(const std::string& a, const std::string& b, bool pass) {

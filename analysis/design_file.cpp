@@ -623,3 +623,18 @@ DesignTexts ApplyDesignFile(const DesignFile& file, char sep) {
 }
 
 }  // namespace korven
+
+namespace korven {
+
+std::string MakeDesignFile(const InputTexts& texts, char sep,
+                           const TitleBlock& titleBlock,
+                           const LoadCases& loadCases, const SoilTexts& soil,
+                           DesignFile& out, InputNaming naming) {
+  std::string why = MakeDesignFile(texts, sep, titleBlock, loadCases, out,
+                                   naming);
+  // Not stored yet: kept as typed.
+  if (why.empty()) out.soil = soil;
+  return why;
+}
+
+}  // namespace korven

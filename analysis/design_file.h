@@ -41,6 +41,7 @@
 
 #include "analysis/design_run.h"
 #include "analysis/input_fields.h"
+#include "analysis/input_tables.h"
 #include "analysis/load_cases.h"
 #include "analysis/title_block.h"
 
@@ -80,6 +81,8 @@ struct DesignFile {
   // The load cases beyond the first (whose P, M, H are among the inputs),
   // their loads with a point; eitherDirection is stored among "options".
   LoadCases loadCases;
+  // The soil profile as typed (no layers: the program's profile).
+  SoilTexts soil;
 
   friend bool operator==(const DesignFile& a, const DesignFile& b);
 };
@@ -129,6 +132,12 @@ std::string MakeDesignFile(const InputTexts& texts, char sep,
                            const TitleBlock& titleBlock,
                            const LoadCases& loadCases, DesignFile& out,
                            InputNaming naming = InputNaming::Column);
+// The same with the soil profile as typed with the separator `sep`.
+std::string MakeDesignFile(const InputTexts& texts, char sep,
+                           const TitleBlock& titleBlock,
+                           const LoadCases& loadCases, const SoilTexts& soil,
+                           DesignFile& out,
+                           InputNaming naming = InputNaming::Column);
 
 // A file's pile as texts to show with the separator `sep`: every input
 // (design data included), the title block and the load cases.
@@ -136,6 +145,7 @@ struct DesignTexts {
   InputTexts texts;
   TitleBlock titleBlock;
   LoadCases loadCases;
+  SoilTexts soil;
 };
 DesignTexts ApplyDesignFile(const DesignFile& file, char sep);
 
