@@ -6,8 +6,8 @@
 #include <exception>
 #include <initializer_list>
 #include <optional>
-#include <tuple>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -22,15 +22,42 @@ using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
 // The members of each object, in the order written.
-constexpr const char* kTopMembers[] = {"format",     "version",   "titleBlock",
-                                       "inputs",     "designData", "loadCases",
-                                       "options"};
+// The top members of each version, in the order written: version 2 added
+// the soil profile.
+std::vector<std::string> TopMembers(int version) {
+  std::vector<std::string> names = {"format", "version", "titleBlock",
+                                    "inputs", "designData", kLoadCaseTable.name};
+  if (version >= 2) names.emplace_back(kSoilTable.name);
+  names.emplace_back("options");
+  return names;
+}
 constexpr const char* kLoadCasesMembers[] = {"firstName", "more"};
-// A case beyond the first: its cells by the load-case columns' names.
-constexpr const char* kCaseMembers[] = {
-    kLoadCaseColumns[kCaseName].name, kLoadCaseColumns[kCaseP].name,
-    kLoadCaseColumns[kCaseM].name, kLoadCaseColumns[kCaseH].name};
+constexpr const char* kSoilMembers[] = {"layers", "waterTable"};
 constexpr const char* kOptionsMembers[] = {"eitherDirection"};
+
+// A table's rows are objects holding a text for each of its columns, keyed
+// by the column's name: a name as typed, a number with a point.
+std::vector<std::string> ColumnNames(const InputTable& table) {
+  std::vector<std::string> names;
+  for (const TableColumn& column : table.columns) names.emplace_back(column.name);
+  return names;
+}
+TextKind CellTextKind(const TableColumn& column) {
+  return column.kind == CellKind::Text ? TextKind::Text : TextKind::Number;
+}
+
+// A load case beyond the first as a row of the load-case table, and back.
+std::vector<std::string> CaseRow(const LoadCaseTexts& c) {
+  std::vector<std::string> row(kLoadCaseTable.columns.size());
+  row[kCaseName] = c.name;
+  row[kCaseP] = c.P;
+  row[kCaseM] = c.M;
+  row[kCaseH] = c.H;
+  return row;
+}
+LoadCaseTexts CaseOfRow(const std::vector<std::string>& row) {
+  return {row[kCaseName], row[kCaseP], row[kCaseM], row[kCaseH]};
+}
 
 // An empty number field (IsBlankText): saved and opened as it is.
 bool Blank(std::string_view text) { return IsBlankText(text); }
@@ -145,6 +172,11 @@ std::string ParseReason(const std::string& what) {
   return at == std::string::npos ? what : what.substr(at + 2);
 }
 
+// What a table's rows are, in words: "load cases", "rows".
+std::string RowWords(const InputTable& table) {
+  return table.rowWords != nullptr ? table.rowWords : "rows";
+}
+
 // Reads the members of a parsed file, stopping at the first error.
 class Reader {
  public:
@@ -200,6 +232,31 @@ class Reader {
     if (!j.is_number()) return Wrong(path, j, "a number");
     out = j.get<double>();
     if (!std::isfinite(out)) return Fail(path + " is not a finite number");
+    return true;
+  }
+
+  // `j` at `path`: a list of rows of `table`, at most its maxRows, each an
+  // object holding exactly a text for each column.
+  bool Rows(const Json& j, const std::string& path, const InputTable& table,
+            std::vector<std::vector<std::string>>& rows) {
+    if (!j.is_array()) return Wrong(path, j, "a list");
+    if (j.size() > table.maxRows) {
+      return Fail(path + " holds " + std::to_string(j.size()) + ' ' +
+                  RowWords(table) + ", more than the " +
+                  std::to_string(table.maxRows) + " a design file holds");
+    }
+    const std::vector<std::string> names = ColumnNames(table);
+    rows.assign(j.size(), std::vector<std::string>(names.size()));
+    for (std::size_t k = 0; k < j.size(); ++k) {
+      const std::string row = path + '[' + std::to_string(k) + ']';
+      if (!Object(j[k], row, names)) return false;
+      for (std::size_t c = 0; c < names.size(); ++c) {
+        if (!Text(j[k][names[c]], row + '.' + names[c], rows[k][c],
+                  CellTextKind(table.columns[c]))) {
+          return false;
+        }
+      }
+    }
     return true;
   }
 
@@ -265,8 +322,9 @@ bool ReadFile(const Json& top, Reader& r, DesignFile& file) {
     const auto v = version->get<std::uint64_t>();
     if (v > static_cast<std::uint64_t>(kDesignFileVersion)) {
       return r.Fail("version " + std::to_string(v) +
-                    " is newer than this KORVEN reads (" +
-                    std::to_string(kDesignFileVersion) + ")");
+                    " is newer than this KORVEN reads (1 to " +
+                    std::to_string(kDesignFileVersion) +
+                    "): the file was written by a newer KORVEN");
     }
   }
   if (version->get<std::int64_t>() < 1) {
@@ -276,7 +334,7 @@ bool ReadFile(const Json& top, Reader& r, DesignFile& file) {
   file.format = kDesignFileFormat;
   file.version = static_cast<int>(version->get<std::int64_t>());
 
-  if (!r.Object(top, "", kTopMembers)) return false;
+  if (!r.Object(top, "", TopMembers(file.version))) return false;
 
   const Json& title = top["titleBlock"];
   if (!r.Object(title, "titleBlock", TitleBlockNames())) return false;
@@ -323,20 +381,22 @@ bool ReadFile(const Json& top, Reader& r, DesignFile& file) {
     return r.Fail("more than " + std::to_string(kDesignFileMaxCases) +
                   " load cases");
   }
-  file.loadCases.more.resize(more.size());
-  for (std::size_t k = 0; k < more.size(); ++k) {
-    const std::string path = "loadCases.more[" + std::to_string(k) + "]";
-    if (!r.Object(more[k], path, kCaseMembers)) return false;
-    LoadCaseTexts& c = file.loadCases.more[k];
-    std::string* cells[] = {&c.name, &c.P, &c.M, &c.H};
-    bool read = true;
-    for (std::size_t j = 0; j < std::size(cells) && read; ++j) {
-      const TableColumn& column = kLoadCaseColumns[j];
-      read = r.Text(more[k][column.name], path + '.' + column.name, *cells[j],
-                    column.kind == CellKind::Text ? TextKind::Text
-                                                  : TextKind::Number);
-    }
-    if (!read) {
+  std::vector<std::vector<std::string>> rows;
+  if (!r.Rows(more, "loadCases.more", kLoadCaseTable, rows)) return false;
+  file.loadCases.more.reserve(rows.size());
+  for (const std::vector<std::string>& row : rows) {
+    file.loadCases.more.push_back(CaseOfRow(row));
+  }
+
+  // A file of version 1 has no soil profile: the program's.
+  if (file.version >= 2) {
+    const std::string name = kSoilTable.name;
+    const Json& soil = top[name];
+    if (!r.Object(soil, name, kSoilMembers)) return false;
+    if (!r.Rows(soil["layers"], name + ".layers", kSoilTable,
+                file.soil.layers.rows) ||
+        !r.Text(soil["waterTable"], name + ".waterTable", file.soil.waterTable,
+                TextKind::Number)) {
       return false;
     }
   }
@@ -388,7 +448,9 @@ bool operator==(const DesignFile& a, const DesignFile& b) {
   for (const TitleBlockField& f : kTitleBlockFields) {
     if (a.titleBlock.*f.member != b.titleBlock.*f.member) return false;
   }
-  if (a.format != b.format || a.version != b.version || a.inputs != b.inputs ||
+  if (a.format != b.format || a.inputs != b.inputs ||
+      a.soil.layers.rows != b.soil.layers.rows ||
+      a.soil.waterTable != b.soil.waterTable ||
       a.designData != b.designData ||
       a.loadCases.firstName != b.loadCases.firstName ||
       a.loadCases.eitherDirection != b.loadCases.eitherDirection ||
@@ -403,10 +465,29 @@ bool operator==(const DesignFile& a, const DesignFile& b) {
   return true;
 }
 
+namespace {
+
+// The rows of `table` as a design file lists them; a cell a row lacks is
+// written empty (and the file does not read back as the same design).
+OrderedJson RowsJson(const InputTable& table,
+                     const std::vector<std::vector<std::string>>& rows) {
+  OrderedJson list = OrderedJson::array();
+  for (const std::vector<std::string>& row : rows) {
+    OrderedJson object = OrderedJson::object();
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+      object[table.columns[c].name] = c < row.size() ? row[c] : std::string();
+    }
+    list.push_back(std::move(object));
+  }
+  return list;
+}
+
+}  // namespace
+
 std::string WriteDesignFile(const DesignFile& file) {
   OrderedJson top = OrderedJson::object();
   top["format"] = file.format;
-  top["version"] = file.version;
+  top["version"] = kDesignFileVersion;
   OrderedJson& title = top["titleBlock"] = OrderedJson::object();
   for (const TitleBlockField& f : kTitleBlockFields) {
     title[CamelName(f)] = file.titleBlock.*f.member;
@@ -419,15 +500,15 @@ std::string WriteDesignFile(const DesignFile& file) {
   for (std::size_t i = 0; i < kDesignDataCount; ++i) {
     data[kInputFields[kTypedInputCount + i].name] = file.designData[i];
   }
-  OrderedJson& cases = top["loadCases"] = OrderedJson::object();
+  OrderedJson& cases = top[kLoadCaseTable.name] = OrderedJson::object();
   cases["firstName"] = file.loadCases.firstName;
-  OrderedJson& more = cases["more"] = OrderedJson::array();
-  for (const LoadCaseTexts& c : file.loadCases.more) {
-    more.push_back(OrderedJson{{kCaseMembers[kCaseName], c.name},
-                               {kCaseMembers[kCaseP], c.P},
-                               {kCaseMembers[kCaseM], c.M},
-                               {kCaseMembers[kCaseH], c.H}});
-  }
+  std::vector<std::vector<std::string>> more;
+  more.reserve(file.loadCases.more.size());
+  for (const LoadCaseTexts& c : file.loadCases.more) more.push_back(CaseRow(c));
+  cases["more"] = RowsJson(kLoadCaseTable, more);
+  OrderedJson& soil = top[kSoilTable.name] = OrderedJson::object();
+  soil["layers"] = RowsJson(kSoilTable, file.soil.layers.rows);
+  soil["waterTable"] = file.soil.waterTable;
   top["options"] =
       OrderedJson{{"eitherDirection", file.loadCases.eitherDirection}};
   return top.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
@@ -494,10 +575,83 @@ std::string SaveDesignFile(const std::filesystem::path& path,
   return ReplaceFile(path, bytes);
 }
 
+namespace {
+
+// A typed number text as a design file holds it (StoredNumber), or why
+// not, after `caption`, the field's or cell's name.
+std::string StoreNumber(const std::string& caption, const std::string& text,
+                        char sep, std::string& stored) {
+  if (const std::string why = DesignTextProblem(text, TextKind::Text);
+      !why.empty()) {
+    return caption + ' ' + why;
+  }
+  const std::optional<std::string> s = StoredNumber(text, sep);
+  if (!s) {
+    return caption + ": \"" + text + "\" is not a number; a number field is "
+           "saved as a number or empty";
+  }
+  stored = *s;
+  return std::string();
+}
+
+// One row of `table` as typed with `sep`, as a design file holds it, or
+// why not, naming the cell after `row` (CellCaption): a cell for each
+// column, a name a text the file takes, a number blank or a number.
+std::string StoreRow(const InputTable& table,
+                     const std::vector<std::string>& typed,
+                     const std::string& row, char sep,
+                     std::vector<std::string>& stored) {
+  const std::size_t columns = table.columns.size();
+  if (typed.size() != columns) {
+    return row + " has " + std::to_string(typed.size()) + " cells, not one "
+           "for each of the " + std::to_string(columns) + " columns";
+  }
+  stored.assign(columns, std::string());
+  for (std::size_t c = 0; c < columns; ++c) {
+    const TableColumn& column = table.columns[c];
+    const std::string caption = CellCaption(row, column);
+    if (column.kind != CellKind::Text) {
+      if (std::string why = StoreNumber(caption, typed[c], sep, stored[c]);
+          !why.empty()) {
+        return why;
+      }
+      continue;
+    }
+    if (const std::string why = DesignTextProblem(typed[c], TextKind::Text);
+        !why.empty()) {
+      return caption + ' ' + why;
+    }
+    stored[c] = typed[c];
+  }
+  return std::string();
+}
+
+// How a refusal names a layer as typed: "Soil profile, layer 2 (stiff
+// clay)", as the reading of the profile does.
+std::string LayerRowCaption(std::size_t k, const std::vector<std::string>& row) {
+  std::string caption = "Soil profile, layer " + std::to_string(k + 1);
+  if (row.size() > kSoilName && !IsBlankText(row[kSoilName]) &&
+      DesignTextProblem(row[kSoilName], TextKind::Line).empty() &&
+      row[kSoilName].size() <= 64) {
+    caption += " (" + row[kSoilName] + ')';
+  }
+  return caption;
+}
+
+}  // namespace
+
 std::string MakeDesignFile(const InputTexts& texts, char sep,
                            const TitleBlock& titleBlock,
                            const LoadCases& loadCases, DesignFile& out,
                            InputNaming naming) {
+  return MakeDesignFile(texts, sep, titleBlock, loadCases, SoilTexts(), out,
+                        naming);
+}
+
+std::string MakeDesignFile(const InputTexts& texts, char sep,
+                           const TitleBlock& titleBlock,
+                           const LoadCases& loadCases, const SoilTexts& soil,
+                           DesignFile& out, InputNaming naming) {
   out = DesignFile();
   // Each text as the reader will take it, or the field it is in and why
   // not: what is saved opens again, as it was typed.
@@ -512,26 +666,11 @@ std::string MakeDesignFile(const InputTexts& texts, char sep,
     }
   }
   out.titleBlock = titleBlock;
-  const auto number = [sep](const std::string& caption,
-                            const std::string& text,
-                            std::string& stored) -> std::string {
-    if (const std::string why = DesignTextProblem(text, TextKind::Text);
-        !why.empty()) {
-      return caption + ' ' + why;
-    }
-    const std::optional<std::string> s = StoredNumber(text, sep);
-    if (!s) {
-      return caption + ": \"" + text + "\" is not a number; a number field is "
-             "saved as a number or empty";
-    }
-    stored = *s;
-    return std::string();
-  };
   for (std::size_t i = 0; i < kTypedInputCount; ++i) {
     const InputField& f = kInputFields[i];
     const std::string caption = InputCaption(f, naming);
     if (f.kind == InputKind::Number) {
-      if (std::string why = number(caption, texts[i], out.inputs[i]);
+      if (std::string why = StoreNumber(caption, texts[i], sep, out.inputs[i]);
           !why.empty()) {
         return why;
       }
@@ -578,25 +717,54 @@ std::string MakeDesignFile(const InputTexts& texts, char sep,
         !why.empty()) {
       return "the name of " + which + ' ' + why;
     }
-    stored.name = c.name;
-    const std::string prefix =
-        c.name.empty() ? which + ", " : "load case \"" + c.name + "\", ";
-    for (const auto& [f, text, target] :
-         {std::tuple{"txtP", &c.P, &stored.P}, std::tuple{"txtM", &c.M, &stored.M},
-          std::tuple{"txtFh", &c.H, &stored.H}}) {
-      const InputField& field = *FindInputField(f);
-      if (std::string why =
-              number(prefix + field.label, *text, *target);
-          !why.empty()) {
-        return why;
-      }
+    std::vector<std::string> row;
+    if (std::string why = StoreRow(
+            kLoadCaseTable, CaseRow(c),
+            c.name.empty() ? which : "load case \"" + c.name + '"', sep, row);
+        !why.empty()) {
+      return why;
     }
+    stored = CaseOfRow(row);
+  }
+  // The soil profile: its layers, and the depth of the water table.
+  if (soil.layers.rows.size() > kSoilTable.maxRows) {
+    return "the soil profile has " + std::to_string(soil.layers.rows.size()) +
+           " layers, more than the " + std::to_string(kSoilTable.maxRows) +
+           " a design file holds";
+  }
+  out.soil.layers.rows.resize(soil.layers.rows.size());
+  for (std::size_t k = 0; k < soil.layers.rows.size(); ++k) {
+    const std::vector<std::string>& typed = soil.layers.rows[k];
+    if (std::string why = StoreRow(kSoilTable, typed, LayerRowCaption(k, typed),
+                                   sep, out.soil.layers.rows[k]);
+        !why.empty()) {
+      return why;
+    }
+  }
+  if (std::string why =
+          StoreNumber("Soil profile, the depth of the water table",
+                      soil.waterTable, sep, out.soil.waterTable);
+      !why.empty()) {
+    return why;
   }
   // Whatever the rules above missed (a file beyond the reader's size) is
   // still refused, not written.
   std::string bytes;
   return CheckedDesignFile(out, bytes);
 }
+
+namespace {
+
+// A stored row of `table` with the separator `sep` in its numbers.
+std::vector<std::string> ShownRow(const InputTable& table,
+                                  std::vector<std::string> row, char sep) {
+  for (std::size_t c = 0; c < row.size() && c < table.columns.size(); ++c) {
+    if (table.columns[c].kind != CellKind::Text) row[c] = ShownNumber(row[c], sep);
+  }
+  return row;
+}
+
+}  // namespace
 
 DesignTexts ApplyDesignFile(const DesignFile& file, char sep) {
   DesignTexts d;
@@ -616,25 +784,15 @@ DesignTexts ApplyDesignFile(const DesignFile& file, char sep) {
   d.loadCases.eitherDirection = file.loadCases.eitherDirection;
   d.loadCases.more.reserve(file.loadCases.more.size());
   for (const LoadCaseTexts& c : file.loadCases.more) {
-    d.loadCases.more.push_back({c.name, ShownNumber(c.P, sep),
-                                ShownNumber(c.M, sep), ShownNumber(c.H, sep)});
+    d.loadCases.more.push_back(
+        CaseOfRow(ShownRow(kLoadCaseTable, CaseRow(c), sep)));
   }
+  d.soil.layers.rows.reserve(file.soil.layers.rows.size());
+  for (const std::vector<std::string>& row : file.soil.layers.rows) {
+    d.soil.layers.rows.push_back(ShownRow(kSoilTable, row, sep));
+  }
+  d.soil.waterTable = ShownNumber(file.soil.waterTable, sep);
   return d;
-}
-
-}  // namespace korven
-
-namespace korven {
-
-std::string MakeDesignFile(const InputTexts& texts, char sep,
-                           const TitleBlock& titleBlock,
-                           const LoadCases& loadCases, const SoilTexts& soil,
-                           DesignFile& out, InputNaming naming) {
-  std::string why = MakeDesignFile(texts, sep, titleBlock, loadCases, out,
-                                   naming);
-  // Not stored yet: kept as typed.
-  if (why.empty()) out.soil = soil;
-  return why;
 }
 
 }  // namespace korven

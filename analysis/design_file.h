@@ -4,22 +4,38 @@
 //
 //   {
 //     "format": "korven-design",
-//     "version": 1,
+//     "version": 2,
 //     "titleBlock": {"project": "...", "pileMark": "...", ...},
 //     "inputs": {"pileDiameter": "60", ..., "capPenetration": "10"},
 //     "designData": {"gammaF": 1.5, ..., "requiredCover": 75},
 //     "loadCases": {"firstName": "", "more": [{"name": "W2", "P": "1500.5",
 //                   "M": "20000", "H": "40"}]},
+//     "soil": {"layers": [{"top": "0", "name": "soft clay", "N": "4",
+//                          "su": "", "gamma": "7", "eps50": ""}, ...],
+//              "waterTable": "1.5"},
 //     "options": {"eitherDirection": false}
 //   }
 //
 // Every member is required and no other is allowed, so a misspelt key is
 // an error rather than a value silently left at its default.
 //
+// The rows of a table-valued input (the load cases beyond the first, the
+// layers of the soil) are objects holding a text for each of the table's
+// columns (input_tables.h), keyed by the column's name, at most the
+// table's maxRows of them. A design without a soil profile of its own (the
+// program's, made of Nsh and Np) has no layers: "layers": [] (and
+// "waterTable": "" unless one was typed).
+//
+// Versions. Version 1 had no "soil" member: such a file still opens, with
+// no layers. A file is always saved as version 2, whichever version it was
+// opened from. A file of a later version (written by a newer KORVEN) is
+// refused, naming its version.
+//
 // Numbers and the decimal separator. A file saved where the decimal
 // separator is a comma opens with the same values where it is a point:
-// - The typed number texts (the inputs of kind Number and the P, M, H of
-//   every load case) are stored with a point: a text that reads as a
+// - The typed number texts (the inputs of kind Number, the number cells of
+//   every table's rows: the P, M, H of a load case, a layer's top, N, su,
+//   gamma and eps50; the depth of the water table) are stored with a point: a text that reads as a
 //   number with the separator in force (ParseNumber) is stored with its
 //   separator replaced by '.'; an empty one (nothing or spaces) as it is.
 //   Any other is not saved: "1,500" typed where the point is the separator
@@ -28,7 +44,8 @@
 //   number text that is neither is refused. The digits are kept as typed
 //   ("1,50" is stored "1.50"), not rewritten as the value's shortest text.
 // - The drawing-file texts (Bc, Dc, a, b), the names of the load cases and
-//   the title block are texts, stored and shown exactly as typed.
+//   of the layers, and the title block are texts, stored and shown exactly
+//   as typed.
 // - The design data in force are JSON numbers (with a point, as JSON
 //   writes them); on opening they are shown with the separator in force,
 //   the program's values by their own text ("1,5" or "1.5").
@@ -48,7 +65,7 @@
 namespace korven {
 
 inline constexpr const char* kDesignFileFormat = "korven-design";
-inline constexpr int kDesignFileVersion = 1;
+inline constexpr int kDesignFileVersion = 2;
 // What the reader takes: the whole file, the load cases (the first one
 // included, as korven-calc allows), and the bytes of any one text.
 inline constexpr std::size_t kDesignFileMaxBytes = 1 << 20;
@@ -59,7 +76,8 @@ inline constexpr std::size_t kDesignFileMaxText = 4096;
 // the writer, so that what one program saves every program opens. Every
 // text: at most kDesignFileMaxText bytes of UTF-8. A field of the title
 // block is one line: no control character. A number text (an input of
-// kind Number, a load case's P, M, H) is empty or a number with a point.
+// kind Number, a number cell of a table's row, the depth of the water
+// table) is empty or a number with a point.
 enum class TextKind { Text, Line, Number };
 // Empty when `text` may stand in a design file as `kind`, else why not,
 // worded to follow the field's name ("is 5000 bytes long, more than the
@@ -71,6 +89,9 @@ std::array<double, kDesignDataCount> DefaultDesignData();
 
 struct DesignFile {
   std::string format = kDesignFileFormat;
+  // The version the file was read from; WriteDesignFile always writes
+  // kDesignFileVersion, and two files of one design are equal whatever
+  // their versions.
   int version = kDesignFileVersion;
   TitleBlock titleBlock;
   // The typed inputs (the first kTypedInputCount rows of kInputFields, in
@@ -81,7 +102,8 @@ struct DesignFile {
   // The load cases beyond the first (whose P, M, H are among the inputs),
   // their loads with a point; eitherDirection is stored among "options".
   LoadCases loadCases;
-  // The soil profile as typed (no layers: the program's profile).
+  // The soil profile (no layers: the program's profile): each layer a cell
+  // for each column of kSoilTable, numbers with a point (see above).
   SoilTexts soil;
 
   friend bool operator==(const DesignFile& a, const DesignFile& b);
@@ -105,7 +127,7 @@ std::string WriteDesignFile(const DesignFile& file);
 // Reads a file's bytes. Never throws: bad bytes give an error naming the
 // problem (not JSON, with its line and column; a member of the wrong
 // type, missing or unknown; a newer version; too large; not UTF-8; more
-// load cases or a longer text than the bounds above).
+// load cases or layers or a longer text than the bounds above).
 DesignFileResult ReadDesignFile(std::string_view bytes);
 
 // The bytes of `file` in `bytes`, and empty when they read back
@@ -128,11 +150,17 @@ std::string SaveDesignFile(const std::filesystem::path& path,
 // long, not UTF-8, a control character in the title block), a number field
 // that is neither empty nor a number, a design datum that is not a number,
 // more load cases than a file holds. `out` is then incomplete.
+// Without a soil profile: the program's.
 std::string MakeDesignFile(const InputTexts& texts, char sep,
                            const TitleBlock& titleBlock,
                            const LoadCases& loadCases, DesignFile& out,
                            InputNaming naming = InputNaming::Column);
-// The same with the soil profile as typed with the separator `sep`.
+// The same with the soil profile as typed with the separator `sep`; also
+// refused, naming the layer ("Soil profile, layer 2 (soft clay), N(bpf)"):
+// a layer without a cell for each column of kSoilTable, a number cell or
+// the depth of the water table neither blank nor a number, a text the
+// reader would refuse, more layers than kSoilTable.maxRows. The profile is
+// not read as a run reads it: a layer out of order is saved as typed.
 std::string MakeDesignFile(const InputTexts& texts, char sep,
                            const TitleBlock& titleBlock,
                            const LoadCases& loadCases, const SoilTexts& soil,
@@ -140,7 +168,8 @@ std::string MakeDesignFile(const InputTexts& texts, char sep,
                            InputNaming naming = InputNaming::Column);
 
 // A file's pile as texts to show with the separator `sep`: every input
-// (design data included), the title block and the load cases.
+// (design data included), the title block, the load cases and the soil
+// profile.
 struct DesignTexts {
   InputTexts texts;
   TitleBlock titleBlock;

@@ -11,9 +11,12 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "analysis/design_run.h"
 #include "analysis/number_text.h"
+#include "analysis/soil_profile.h"
 
 namespace korven {
 namespace {
@@ -45,6 +48,25 @@ Pile CommaPile() {
                   {"W2", "1500,25", "-20000", "-40,5"}};
   p.cases.eitherDirection = true;
   return p;
+}
+
+// Two layers typed with the comma: a soft clay from the surface, of a unit
+// weight typed; a stiff one from 3,5 m with su and eps50 measured; the
+// water 1,5 m down.
+SoilTexts TwoLayers() {
+  SoilTexts soil;
+  soil.layers.rows = {{"0", "soft clay", "4", "", "7,5", ""},
+                      {"3,5", "stiff clay, fissured", "20", "110,5", "", "0,005"}};
+  soil.waterTable = "1,5";
+  return soil;
+}
+
+// The bytes of a file kept in tests/data.
+std::string DataFile(const char* name) {
+  const fs::path path = fs::path(KORVEN_TEST_DATA) / name;
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return std::string{std::istreambuf_iterator<char>(in), {}};
 }
 
 std::string Swapped(std::string text, char from, char to) {
@@ -125,11 +147,7 @@ TEST(DesignFile, DesignDataLeftEmptyAreTheProgramsValues) {
 }
 
 TEST(DesignFile, TheKeptVersionOneFileOpens) {
-  const fs::path path =
-      fs::path(__FILE__).parent_path().parent_path() / "data" / "pile-v1.korven";
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in) << path;
-  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  const std::string bytes = DataFile("pile-v1.korven");
   const DesignFileResult read = ReadDesignFile(bytes);
   ASSERT_TRUE(read.ok) << read.error;
   const DesignTexts t = ApplyDesignFile(read.file, ',');
@@ -144,6 +162,296 @@ TEST(DesignFile, TheKeptVersionOneFileOpens) {
   EXPECT_TRUE(t.loadCases.eitherDirection);
   const RunOutcome run = ComputeRun(t.texts, ComputeOptions{','}, t.loadCases);
   EXPECT_TRUE(run.completed) << run.errorText;
+  // A file of version 1 has no soil profile: the program's.
+  EXPECT_EQ(read.file.version, 1);
+  EXPECT_TRUE(read.file.soil.empty());
+  EXPECT_TRUE(t.soil.layers.empty());
+  EXPECT_EQ(t.soil.waterTable, "");
+  // Saved again, it is a file of version 2 of the same design.
+  const std::string again = WriteDesignFile(read.file);
+  EXPECT_NE(again.find("\"version\": 2,"), std::string::npos) << again;
+  const DesignFileResult reread = ReadDesignFile(again);
+  ASSERT_TRUE(reread.ok) << reread.error;
+  EXPECT_EQ(reread.file.version, 2);
+  EXPECT_TRUE(reread.file == read.file);
+  EXPECT_EQ(WriteDesignFile(reread.file), again);
+}
+
+// A file of version 2 kept as it was first written: a two-layer profile
+// typed with the comma, opened with either separator.
+TEST(DesignFile, TheKeptVersionTwoFileOpensWithItsProfile) {
+  const std::string bytes = DataFile("pile-v2.korven");
+  const DesignFileResult read = ReadDesignFile(bytes);
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.file.version, 2);
+  EXPECT_EQ(WriteDesignFile(read.file), bytes);
+  const DesignTexts comma = ApplyDesignFile(read.file, ',');
+  EXPECT_EQ(comma.soil.layers.rows, TwoLayers().layers.rows);
+  EXPECT_EQ(comma.soil.waterTable, "1,5");
+  const DesignTexts point = ApplyDesignFile(read.file, '.');
+  const std::vector<std::vector<std::string>> rows = {
+      {"0", "soft clay", "4", "", "7.5", ""},
+      {"3.5", "stiff clay, fissured", "20", "110.5", "", "0.005"}};
+  EXPECT_EQ(point.soil.layers.rows, rows);
+  EXPECT_EQ(point.soil.waterTable, "1.5");
+  const RunOutcome run = ComputeRun(point.texts, ComputeOptions{'.'},
+                                    point.loadCases, point.soil);
+  ASSERT_TRUE(run.completed) << run.errorText;
+  ASSERT_EQ(run.record.soil.layers.size(), 2u);
+  EXPECT_FALSE(run.record.soil.programs);
+  EXPECT_EQ(run.record.soil.layers[1].top, 3.5);
+  EXPECT_EQ(run.record.soil.layers[1].su, 110.5);
+  EXPECT_EQ(run.record.soil.waterTable, 1.5);
+}
+
+// A profile typed with the comma is saved with points and opens with the
+// point as the same profile: the same layers read, the same design.
+TEST(DesignFile, SoilProfileSavedWithACommaOpensWithAPoint) {
+  const Pile pile = CommaPile();
+  const SoilTexts soil = TwoLayers();
+  DesignFile file;
+  ASSERT_EQ(MakeDesignFile(pile.texts, ',', pile.title, pile.cases, soil, file),
+            "");
+  const std::string bytes = WriteDesignFile(file);
+  for (const char* stored :
+       {"\"top\": \"3.5\"", "\"name\": \"stiff clay, fissured\"",
+        "\"su\": \"110.5\"", "\"gamma\": \"7.5\"", "\"eps50\": \"0.005\"",
+        "\"waterTable\": \"1.5\""}) {
+    EXPECT_NE(bytes.find(stored), std::string::npos) << stored << "\n" << bytes;
+  }
+  const DesignFileResult read = ReadDesignFile(bytes);
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_TRUE(read.file == file);
+
+  const DesignTexts comma = ApplyDesignFile(read.file, ',');
+  EXPECT_EQ(comma.soil.layers.rows, soil.layers.rows);
+  EXPECT_EQ(comma.soil.waterTable, soil.waterTable);
+  const DesignTexts point = ApplyDesignFile(read.file, '.');
+  ASSERT_EQ(point.soil.layers.rows.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {
+    for (std::size_t c = 0; c < kSoilTable.columns.size(); ++c) {
+      const std::string& typed = soil.layers.rows[k][c];
+      const std::string& shown = point.soil.layers.rows[k][c];
+      if (kSoilTable.columns[c].kind == CellKind::Text || IsBlankText(typed)) {
+        EXPECT_EQ(shown, typed);
+      } else {
+        EXPECT_EQ(ParseNumber(shown, '.'), ParseNumber(typed, ','))
+            << k << ' ' << kSoilTable.columns[c].name;
+      }
+    }
+  }
+  // The profile read from the opened texts is the one typed, and so is the
+  // design with it, digit for digit.
+  const SoilReading typedSoil = ReadSoilProfile(soil, ',');
+  const SoilReading openedSoil = ReadSoilProfile(point.soil, '.');
+  ASSERT_EQ(typedSoil.refusal, "");
+  ASSERT_EQ(openedSoil.refusal, "");
+  ASSERT_EQ(openedSoil.profile.layers.size(), 2u);
+  EXPECT_EQ(openedSoil.profile.waterTable, 1.5);
+  for (std::size_t k = 0; k < 2; ++k) {
+    const SoilLayer& a = typedSoil.profile.layers[k];
+    const SoilLayer& b = openedSoil.profile.layers[k];
+    EXPECT_EQ(std::tie(a.top, a.name, a.N, a.su, a.gamma, a.eps50),
+              std::tie(b.top, b.name, b.N, b.su, b.gamma, b.eps50));
+  }
+  const RunOutcome typedRun =
+      ComputeRun(pile.texts, ComputeOptions{','}, pile.cases, soil);
+  const RunOutcome openedRun =
+      ComputeRun(point.texts, ComputeOptions{'.'}, point.loadCases, point.soil);
+  ASSERT_TRUE(typedRun.completed) << typedRun.errorText;
+  ASSERT_TRUE(openedRun.completed) << openedRun.errorText;
+  for (std::size_t k = 0; k < typedRun.display.size(); ++k) {
+    EXPECT_EQ(Swapped(typedRun.display[k], ',', '.'), openedRun.display[k]);
+  }
+  // The profile counts: without it the design is another.
+  const RunOutcome withoutSoil =
+      ComputeRun(pile.texts, ComputeOptions{','}, pile.cases);
+  ASSERT_TRUE(withoutSoil.completed) << withoutSoil.errorText;
+  EXPECT_NE(withoutSoil.display, typedRun.display);
+}
+
+// A design without a profile of its own: every member is there, the soil
+// with no layers and no water table. The whole file, written out by hand.
+TEST(DesignFile, TheBytesOfADesignWithoutAProfile) {
+  const char* const kExpected = R"({
+  "format": "korven-design",
+  "version": 2,
+  "titleBlock": {
+    "project": "",
+    "pileMark": "",
+    "engineer": "",
+    "checker": "",
+    "revision": "",
+    "date": ""
+  },
+  "inputs": {
+    "pileDiameter": "",
+    "pileDepth": "",
+    "axialLoad": "",
+    "moment": "",
+    "horizontalLoad": "",
+    "barCount": "",
+    "cover": "",
+    "epsUd": "",
+    "capSide": "",
+    "capDepth": "",
+    "earthLevel": "",
+    "capPenetration": ""
+  },
+  "designData": {
+    "gammaF": 1.5,
+    "alphaShaft": 13.0,
+    "blowsShaft": 20.0,
+    "alphaPoint": 13.0,
+    "blowsPoint": 30.0,
+    "gammaC": 1.4,
+    "fck": 12.0,
+    "gammaS": 1.15,
+    "fyk": 400.0,
+    "alphaCC": 1.0,
+    "requiredCover": 75.0
+  },
+  "loadCases": {
+    "firstName": "",
+    "more": []
+  },
+  "soil": {
+    "layers": [],
+    "waterTable": ""
+  },
+  "options": {
+    "eitherDirection": false
+  }
+}
+)";
+  DesignFile made;
+  ASSERT_EQ(MakeDesignFile(InputTexts(), ',', {}, {}, made), "");
+  EXPECT_EQ(WriteDesignFile(made), kExpected);
+  EXPECT_EQ(WriteDesignFile(DesignFile()), kExpected);
+  const DesignFileResult read = ReadDesignFile(kExpected);
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_TRUE(read.file.soil.empty());
+}
+
+// A file whose soil profile is not as this program writes it is refused,
+// naming the member.
+TEST(DesignFile, BadProfilesInAFileAreRefused) {
+  DesignFile file;
+  file.soil = TwoLayers();
+  file.soil.layers.rows[1] = {"3.5", "stiff clay", "20", "110.5", "", "0.005"};
+  file.soil.layers.rows[0][kSoilGamma] = "7.5";
+  file.soil.waterTable = "1.5";
+  const std::string good = WriteDesignFile(file);
+  ASSERT_TRUE(ReadDesignFile(good).ok) << ReadDesignFile(good).error;
+  const auto edited = [&](const std::string& from, const std::string& to) {
+    std::string bytes = good;
+    const std::size_t at = bytes.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? bytes : bytes.replace(at, from.size(), to);
+  };
+  DesignFile many;
+  many.soil.layers.rows.assign(kSoilTable.maxRows + 1,
+                               {"0", "", "4", "", "", ""});
+  const struct {
+    std::string bytes;
+    std::string error;  // how the error starts
+  } kCases[] = {
+      {edited("\"soil\": {", "\"ground\": {"), "member soil is missing"},
+      {edited("\"version\": 2", "\"version\": 1"), "unknown member soil"},
+      {edited("\"layers\": [", "\"layers\": 3, \"x\": ["),
+       "unknown member soil.x"},
+      {edited("\"waterTable\": \"1.5\"", "\"waterTable\": 1.5"),
+       "soil.waterTable must be a text, not a number"},
+      {edited("\"waterTable\": \"1.5\"", "\"waterTable\": \"1,5\""),
+       "soil.waterTable \"1,5\" is not a number written with a decimal point"},
+      {edited("\"layers\": [", "\"layers\": {\"a\": [") , "not JSON at line"},
+      {edited("\"top\": \"3.5\"", "\"top\": \"3,5\""),
+       "soil.layers[1].top \"3,5\" is not a number written with a decimal "
+       "point"},
+      {edited("\"N\": \"4\"", "\"N\": 4"),
+       "soil.layers[0].N must be a text, not a number"},
+      {edited("\"eps50\": \"0.005\"", "\"eps50\": \"0.005\", \"phi\": \"30\""),
+       "unknown member soil.layers[1].phi"},
+      {edited("\"su\": \"\",", ""), "member soil.layers[0].su is missing"},
+      {edited("\"name\": \"stiff clay\"",
+              "\"name\": \"" + std::string(kDesignFileMaxText + 1, 'c') + "\""),
+       "soil.layers[1].name is 4097 bytes long, more than the 4096 a design "
+       "file holds"},
+      {WriteDesignFile(many),
+       "soil.layers holds 51 rows, more than the 50 a design file holds"},
+  };
+  for (const auto& c : kCases) {
+    const DesignFileResult r = ReadDesignFile(c.bytes);
+    EXPECT_FALSE(r.ok) << c.error;
+    EXPECT_EQ(r.error.substr(0, c.error.size()), c.error)
+        << "full error: " << r.error;
+  }
+}
+
+// A profile that would not open again as typed is not saved, naming the
+// layer and the cell. A profile out of order is saved: the run says what
+// is wrong with it, the file keeps what was typed.
+TEST(DesignFile, AProfileThatWouldNotOpenAgainIsNotSaved) {
+  const std::string tooLong(kDesignFileMaxText + 1, 'x');
+  const struct {
+    const char* what;
+    std::function<void(SoilTexts&)> edit;
+    std::string error;  // the whole refusal, "" where saved
+  } kCases[] = {
+      {"a layer with a cell too few",
+       [](SoilTexts& s) { s.layers.rows[1].pop_back(); },
+       "Soil profile, layer 2 (stiff clay, fissured) has 5 cells, not one for "
+       "each of the 6 columns"},
+      {"a layer with a cell too many",
+       [](SoilTexts& s) { s.layers.rows[0].push_back("1"); },
+       "Soil profile, layer 1 (soft clay) has 7 cells, not one for each of "
+       "the 6 columns"},
+      {"a number with the other separator",
+       [](SoilTexts& s) { s.layers.rows[1][kSoilTop] = "3.5"; },
+       "Soil profile, layer 2 (stiff clay, fissured), top(m): \"3.5\" is not "
+       "a number; a number field is saved as a number or empty"},
+      {"no number in an unnamed layer",
+       [](SoilTexts& s) {
+         s.layers.rows[0][kSoilName] = " ";
+         s.layers.rows[0][kSoilN] = "soft";
+       },
+       "Soil profile, layer 1, N(bpf): \"soft\" is not a number; a number "
+       "field is saved as a number or empty"},
+      {"a water table that is no number",
+       [](SoilTexts& s) { s.waterTable = "1,5 m"; },
+       "Soil profile, the depth of the water table: \"1,5 m\" is not a number; "
+       "a number field is saved as a number or empty"},
+      {"a name longer than a file holds",
+       [&](SoilTexts& s) { s.layers.rows[1][kSoilName] = tooLong; },
+       "Soil profile, layer 2, name is 4097 bytes long, more than the 4096 a "
+       "design file holds"},
+      {"more layers than a file holds",
+       [](SoilTexts& s) {
+         s.layers.rows.resize(kSoilTable.maxRows + 1, s.layers.rows[1]);
+       },
+       "the soil profile has 51 layers, more than the 50 a design file holds"},
+      {"layers out of order, saved as typed",
+       [](SoilTexts& s) { s.layers.rows[1][kSoilTop] = "0"; }, ""},
+      {"only a water table, saved", [](SoilTexts& s) { s.layers.rows.clear(); },
+       ""},
+  };
+  for (const auto& c : kCases) {
+    Pile pile = CommaPile();
+    SoilTexts soil = TwoLayers();
+    c.edit(soil);
+    DesignFile file;
+    EXPECT_EQ(MakeDesignFile(pile.texts, ',', pile.title, pile.cases, soil,
+                             file, InputNaming::Label),
+              c.error)
+        << c.what;
+    if (c.error.empty()) {
+      const DesignFileResult read = ReadDesignFile(WriteDesignFile(file));
+      ASSERT_TRUE(read.ok) << read.error;
+      const DesignTexts shown = ApplyDesignFile(read.file, ',');
+      EXPECT_EQ(shown.soil.layers.rows, soil.layers.rows) << c.what;
+      EXPECT_EQ(shown.soil.waterTable, soil.waterTable) << c.what;
+    }
+  }
 }
 
 // A valid file with `from` replaced by `to` (once).
@@ -169,10 +477,13 @@ TEST(DesignFile, BadFilesAreRefusedNamingTheProblem) {
       {"[1, 2]", "not a KORVEN design file: the file must be an object, not a list"},
       {"{\"format\": \"other\", \"version\": 1}",
        "not a KORVEN design file: format must be \"korven-design\""},
-      {Edited("\"version\": 1", "\"version\": 2"),
-       "version 2 is newer than this KORVEN reads (1)"},
-      {Edited("\"version\": 1", "\"version\": 1.5"), "version must be a whole number"},
-      {Edited("\"version\": 1", "\"version\": 0"), "version 0 is not a version"},
+      {Edited("\"version\": 2", "\"version\": 3"),
+       "version 3 is newer than this KORVEN reads (1 to 2): the file was "
+       "written by a newer KORVEN"},
+      {Edited("\"version\": 2", "\"version\": 18446744073709551615"),
+       "version 18446744073709551615 is newer than this KORVEN reads"},
+      {Edited("\"version\": 2", "\"version\": 1.5"), "version must be a whole number"},
+      {Edited("\"version\": 2", "\"version\": 0"), "version 0 is not a version"},
       {Edited("\"pileDiameter\": \"\"", "\"pileDiameter\": 60"),
        "inputs.pileDiameter must be a text, not a number"},
       {Edited("\"gammaF\": 1.5", "\"gammaF\": \"1.5\""),
