@@ -208,8 +208,10 @@ Soil profile:
   from N), gamma (effective unit weight, kN/m3; 8 where blank) and eps50;
   other columns are let go. The last layer extends below the toe.
   --water-table M gives the depth of the ground water below the surface
-  (at the surface where not given). A layer that cannot be used is refused
-  naming it and its value, with exit status 2. Without --soil the soil is
+  (at the surface where not given). A layer of --soil that cannot be used
+  is refused naming it and its value, with exit status 2 (a layer of a
+  table's pile or of a design file is the error of its pile, status 1).
+  Without --soil the soil is
   the program's profile, made of the design data Nsh and Np; with it, Nsh
   and Np come from the layers (the shaft's length-weighted mean N and the N
   at the toe): --soil cannot be combined with --blowsShaft or
