@@ -47,10 +47,14 @@ struct FieldAt {
 // copied to the output as read.
 struct Layout {
   static constexpr std::size_t kCopied = kCaseFields.size();
-  std::vector<std::size_t> input;       // per column: kCaseFields index or kCopied
+  // A soil column k is kSoil + k (SoilColumnName).
+  static constexpr std::size_t kSoil = kCopied + 1;
+  // per column: kCaseFields index, kCopied or kSoil + k
+  std::vector<std::size_t> input;
   std::vector<std::string> names;       // per column, as the header names it
   std::vector<std::string> extraNames;  // the copied columns, in table order
   bool designData = false;  // a column holds design data
+  bool soil = false;        // a column gives the soil (SoilColumnName)
   bool piles = false;       // the rows are the load cases of piles
   bool eitherDirection = false;
   std::optional<FieldAt> group;  // the column of --group-by
@@ -60,6 +64,21 @@ struct Layout {
   std::vector<std::size_t> absentDesignData;
   std::array<std::string, kDesignDataCount> defaults;
 };
+
+// The index of the soil column `name` (SoilColumnName), if it is one.
+std::optional<std::size_t> SoilIndex(std::string_view name) {
+  const std::string_view table = kSoilTable.name;
+  if (name == kWaterTableColumn) return std::size(kSoilColumns);
+  if (name.size() <= table.size() + 1 || !name.starts_with(table) ||
+      name[table.size()] != '.') {
+    return std::nullopt;
+  }
+  const std::size_t k = kSoilTable.columnIndex(name.substr(table.size() + 1));
+  if (k >= std::size(kSoilColumns)) return std::nullopt;
+  return k;
+}
+
+constexpr std::size_t kWaterTableCell = std::size(kSoilColumns);
 
 // A header of one field that holds `other` between names of inputs: a
 // table separated by `other` read with the wrong delimiter.
@@ -116,6 +135,7 @@ std::string ReadHeader(std::vector<std::string> header,
     header[0].erase(0, kByteOrderMark.size());
   }
   std::array<bool, kCaseFields.size()> seen{};
+  std::array<bool, kSoilColumnCount> seenSoil{};
   std::unordered_set<std::string_view> names;
   for (const std::string& h : header) {
     const std::string_view name = TrimBlank(h);
@@ -125,6 +145,17 @@ std::string ReadHeader(std::vector<std::string> header,
     if (IsOutputColumn(name, layout.piles)) {
       return "the header names the column \"" + std::string(name) +
              "\", which the output adds; rename it";
+    }
+    if (const auto soil = SoilIndex(name)) {
+      seenSoil[*soil] = true;
+      layout.soil = true;
+      if (layout.piles && name == options.groupBy) {
+        return "--group-by: the soil column \"" + std::string(name) +
+               "\" cannot group the rows; each row gives its own layer";
+      }
+      layout.input.push_back(Layout::kSoil + *soil);
+      layout.names.emplace_back(name);
+      continue;
     }
     const auto index = InputIndex(name);
     if (index) seen[*index] = true;
@@ -149,6 +180,21 @@ std::string ReadHeader(std::vector<std::string> header,
   for (std::size_t i = 0; i < kNumericInputCount; ++i) {
     if (!seen[i]) return MissingColumn(header, layout, i, delimiter);
   }
+  if (layout.soil && !options.soil.empty()) {
+    return "the header has soil columns, and --soil or --water-table gives "
+           "every pile its soil as well; give the soil one way";
+  }
+  // The layers need their top and N; the water table alone does not.
+  bool layers = false;
+  for (std::size_t k = 0; k < std::size(kSoilColumns); ++k) {
+    layers = layers || seenSoil[k];
+  }
+  for (const SoilColumn k : {kSoilTop, kSoilN}) {
+    if (layers && !seenSoil[k]) {
+      return "the header has soil columns but no column " + SoilColumnName(k) +
+             "; a layer needs its top and its N";
+    }
+  }
   return std::string();
 }
 
@@ -156,6 +202,9 @@ std::string ReadHeader(std::vector<std::string> header,
 struct Row {
   CaseTexts texts;
   std::vector<std::string> extras;  // the copied columns, in table order
+  // The soil cells, one per SoilColumnName (blank where the table has no
+  // such column); empty when the table has no soil column.
+  std::vector<std::string> soil;
   // Why the row cannot be read as a case ("line 6: 7 fields where the
   // header has 9"); empty when it can.
   std::string unreadable;
@@ -170,6 +219,7 @@ struct Row {
     std::size_t n = 0;
     for (const std::string& t : texts) n += t.size();
     for (const std::string& t : extras) n += t.size();
+    for (const std::string& t : soil) n += t.size();
     for (const Row& r : more) n += r.TextSize();
     return n;
   }
@@ -178,11 +228,25 @@ struct Row {
     std::size_t n = unreadable.capacity() + pileError.capacity();
     for (const std::string& t : texts) n += t.capacity();
     for (const std::string& t : extras) n += t.capacity();
+    for (const std::string& t : soil) n += t.capacity();
     for (const Row& r : more) n += r.Capacity();
     return n;
   }
   const std::string& Field(FieldAt at) const {
     return at.input ? texts[at.index] : extras[at.index];
+  }
+  // The row gives a layer of its pile's soil: a soil cell other than the
+  // water table's is not blank.
+  bool GivesLayer() const {
+    for (std::size_t k = 0; k < soil.size() && k < kWaterTableCell; ++k) {
+      if (!IsBlankText(soil[k])) return true;
+    }
+    return false;
+  }
+  // The row gives a layer and no load case: its P, M and H are blank.
+  bool LayerOnly() const {
+    return GivesLayer() && IsBlankText(texts[kAxialLoad]) &&
+           IsBlankText(texts[kMoment]) && IsBlankText(texts[kHorizontalLoad]);
   }
 };
 
@@ -207,11 +271,17 @@ class RowReader {
     // The inputs the table leaves out keep their texts: empty, or the
     // program's values of the design data, put in once.
     row.extras.resize(layout_.extraNames.size());
+    if (layout_.soil) {
+      row.soil.resize(kSoilColumnCount);
+      for (std::string& cell : row.soil) cell.clear();
+    }
     std::size_t extra = 0;
     for (std::size_t c = 0; c < columns; ++c) {
       const std::size_t input = layout_.input[c];
-      std::string& text =
-          input == Layout::kCopied ? row.extras[extra++] : row.texts[input];
+      std::string& text = input == Layout::kCopied ? row.extras[extra++]
+                          : input >= Layout::kSoil
+                              ? row.soil[input - Layout::kSoil]
+                              : row.texts[input];
       if (c < fields_.size()) {
         text = fields_[c];
       } else {
@@ -336,19 +406,42 @@ std::string PileError(const std::vector<const Row*>& rows,
                "\" differs from \"" + first.texts[i] +
                "\" of the pile's first row, line " +
                std::to_string(first.line) +
-               "; the rows of a pile differ only in their loads";
+               "; the rows of a pile differ only in their loads" +
+               (layout.soil ? " and soil layers" : "");
       }
     }
+    if (layout.soil &&
+        rows[k]->soil[kWaterTableCell] != first.soil[kWaterTableCell]) {
+      return "line " + std::to_string(rows[k]->line) + ": " +
+             std::string(kWaterTableColumn) + " \"" +
+             rows[k]->soil[kWaterTableCell] + "\" differs from \"" +
+             first.soil[kWaterTableCell] + "\" of the pile's first row, line " +
+             std::to_string(first.line) +
+             "; a pile stands in one ground water";
+    }
+  }
+  // The load cases: the rows that are not a layer alone.
+  std::vector<std::size_t> cases;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    if (!rows[k]->LayerOnly()) cases.push_back(k);
+  }
+  if (cases.empty()) {
+    at = 0;
+    return "line " + std::to_string(first.line) +
+           (rows.size() == 1 ? ": the row gives" : ": the rows give") +
+           " soil layers and no load case (P, M and H blank); a pile needs "
+           "a row with its loads";
   }
   names.clear();
-  for (const Row* row : rows) {
+  for (const std::size_t k : cases) {
+    const Row* row = rows[k];
     const std::string* name = layout.name ? &row->Field(*layout.name) : nullptr;
     names.push_back(name != nullptr && !name->empty()
                         ? *name
                         : std::to_string(row->line));
   }
   if (const auto repeated = RepeatedCaseName(names, layout.eitherDirection)) {
-    at = repeated->index;
+    at = cases[repeated->index];
     return "line " + std::to_string(rows[at]->line) +
            ": two load cases of the pile go by the name \"" + repeated->name +
            "\"";
@@ -380,6 +473,7 @@ void AppendRow(const Row& row, const CaseResult& r, const Layout& layout,
     for (const std::size_t input : layout.input) {
       AppendCsvField(out,
                      input == Layout::kCopied ? row.extras[extra++]
+                     : input >= Layout::kSoil ? row.soil[input - Layout::kSoil]
                                               : row.texts[input],
                      delimiter);
       out += delimiter;
@@ -422,24 +516,47 @@ RowEnd AppendPileResult(CalcHost& host, const Row& pile, const Layout& layout,
     refusal = refused.outcome.errorText;
     return RowEnd::Failed;
   }
+  // The rows of the load cases, and those of the layers, in table order.
+  std::vector<const Row*> loaded;
+  std::vector<const Row*> layers;
+  for (const Row* row : rows) {
+    if (!row->LayerOnly()) loaded.push_back(row);
+    if (row->GivesLayer()) layers.push_back(row);
+  }
   PileCases cases;
   cases.cases.firstName = names[0];
   cases.cases.eitherDirection = layout.eitherDirection;
-  for (std::size_t k = 1; k < rows.size(); ++k) {
-    const CaseTexts& t = rows[k]->texts;
+  for (std::size_t k = 1; k < loaded.size(); ++k) {
+    const CaseTexts& t = loaded[k]->texts;
     cases.cases.more.push_back(
         {names[k], t[kAxialLoad], t[kMoment], t[kHorizontalLoad]});
   }
-  for (const Row* row : rows) cases.lines.push_back(row->line);
-  const CaseResult& r = host.Run(pile.texts, cases);
+  for (const Row* row : loaded) cases.lines.push_back(row->line);
+  SoilTexts soil;
+  if (layout.soil) {
+    soil.waterTable = pile.soil[kWaterTableCell];
+    for (const Row* row : layers) {
+      soil.layers.rows.emplace_back(row->soil.begin(),
+                                    row->soil.begin() + kWaterTableCell);
+      cases.layerLines.push_back(row->line);
+    }
+  }
+  const CaseResult& r = host.Run(loaded[0]->texts, cases,
+                                 layout.soil ? soil : options.soil);
+  const Row* written = loaded[0];
   if (r.failed()) {
     const int k = NamedCaseOfError(r.outcome);
-    at = k > 0 ? static_cast<std::size_t>(k) : 0;
+    const int layer = r.outcome.errorLayer;
+    if (k > 0) {
+      written = loaded[static_cast<std::size_t>(k)];
+    } else if (layer >= 0 && static_cast<std::size_t>(layer) < layers.size()) {
+      written = layers[static_cast<std::size_t>(layer)];
+    }
   } else {
     // The reversed cases follow the named ones in their order.
-    at = r.outcome.record.envelope.steel % rows.size();
+    written = loaded[r.outcome.record.envelope.steel % loaded.size()];
   }
-  AppendRow(*rows[at], r, layout, options, out);
+  AppendRow(*written, r, layout, options, out);
   return EndOf(r);
 }
 
@@ -456,9 +573,28 @@ RowEnd AppendResult(CalcHost& host, const Row& row, const Layout& layout,
   // then, a whole case result being no small thing to make for every row.
   std::optional<CaseResult> unread;
   const CaseResult* result = nullptr;
-  if (row.unreadable.empty()) {
+  if (row.unreadable.empty() && row.LayerOnly()) {
+    unread.emplace();
+    unread->outcome.errorText =
+        "line " + std::to_string(row.line) +
+        ": the row gives a soil layer and no load case (P, M and H blank); "
+        "without --group-by each row is a pile of its own";
+    result = &*unread;
+    refusal = unread->outcome.errorText;
+  } else if (row.unreadable.empty()) {
     // The run names the column; the table's user also needs the line.
-    result = &host.Run(row.texts, row.line);
+    if (layout.soil) {
+      // The row's one layer, if it gives one, from the ground surface.
+      SoilTexts soil;
+      soil.waterTable = row.soil[kWaterTableCell];
+      if (row.GivesLayer()) {
+        soil.layers.rows.emplace_back(row.soil.begin(),
+                                      row.soil.begin() + kWaterTableCell);
+      }
+      result = &host.Run(row.texts, row.line, soil);
+    } else {
+      result = &host.Run(row.texts, row.line, options.soil);
+    }
   } else {
     unread.emplace();
     unread->outcome.errorText = row.unreadable;
@@ -795,6 +931,11 @@ void RunRowsInParallel(PileReader& rows, CsvReader& reader, const Layout& layout
 }
 
 }  // namespace
+
+std::string SoilColumnName(std::size_t k) {
+  if (k >= std::size(kSoilColumns)) return std::string(kWaterTableColumn);
+  return std::string(kSoilTable.name) + "." + kSoilColumns[k].name;
+}
 
 std::string ResultsWriteError(int error) {
   return std::string("cannot write the results: ") + std::strerror(error);

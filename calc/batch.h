@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/design_run.h"
+#include "analysis/input_tables.h"
 #include "analysis/load_cases.h"
 
 namespace korven::calc {
@@ -36,6 +37,15 @@ inline constexpr std::size_t kMaxPileText = std::size_t{1} << 20;
 // whose rows are the load cases of piles.
 inline constexpr std::string_view kCaseNameColumn = "name";
 
+// The columns of a table that give the soil of its piles: one a column of
+// the soil table, named by the table and the column ("soil.top",
+// "soil.N", ...), and the depth of the water table.
+inline constexpr std::string_view kWaterTableColumn = "waterTable";
+// The number of them, and the name of the k-th: the soil table's columns
+// in their order, then kWaterTableColumn.
+inline constexpr std::size_t kSoilColumnCount = std::size(kSoilColumns) + 1;
+std::string SoilColumnName(std::size_t k);
+
 struct BatchOptions {
   char sep = '.';     // decimal separator of the texts in and out
   bool json = false;  // one JSON object a line instead of CSV
@@ -46,6 +56,10 @@ struct BatchOptions {
   // rows with the same text in it are one pile's, designed together and
   // written as one row. Empty: every row is a case of its own.
   std::string groupBy;
+  // The soil profile of every pile (--soil, --water-table); empty: the
+  // piles' own, from the table's soil columns, else the program's. A table
+  // with soil columns and a profile here is refused.
+  SoilTexts soil;
   // The moment of every load case may act in either direction. A table
   // with it and without groupBy is one of piles of one load case each.
   bool eitherDirection = false;

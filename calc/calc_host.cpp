@@ -51,7 +51,8 @@ CalcHost::CalcHost(char sep, std::optional<std::filesystem::path> drawingFile,
   }
 }
 
-void CalcHost::Compute(const CaseTexts& texts, const LoadCases& cases) {
+void CalcHost::Compute(const CaseTexts& texts, const LoadCases& cases,
+                       const SoilTexts& soil) {
   ++runs_;
   // Texts that leave no design datum out (none blank) are the run's as they are (a
   // table's row holds the program's values of those it has no column of).
@@ -60,7 +61,7 @@ void CalcHost::Compute(const CaseTexts& texts, const LoadCases& cases) {
     complete = complete && !IsBlankText(texts[i]);
   }
   if (complete) {
-    ComputeRun(texts, options_, result_.outcome, cases);
+    ComputeRun(texts, options_, result_.outcome, cases, soil);
     return;
   }
   for (std::size_t i = 0; i < kTypedInputCount; ++i) texts_[i].assign(texts[i]);
@@ -75,7 +76,7 @@ void CalcHost::Compute(const CaseTexts& texts, const LoadCases& cases) {
     }
     designDefaults_ = !given;
   }
-  ComputeRun(texts_, options_, result_.outcome, cases);
+  ComputeRun(texts_, options_, result_.outcome, cases, soil);
 }
 
 void CalcHost::WriteDrawingFile() {
@@ -89,8 +90,9 @@ void CalcHost::WriteDrawingFile() {
   }
 }
 
-const CaseResult& CalcHost::Run(const CaseTexts& texts, long line) {
-  Compute(texts, LoadCases{});
+const CaseResult& CalcHost::Run(const CaseTexts& texts, long line,
+                                const SoilTexts& soil) {
+  Compute(texts, LoadCases{}, soil);
   if (!result_.outcome.completed && line > 0) {
     result_.outcome.errorText.insert(0, "line " + std::to_string(line) + ": ");
   }
@@ -106,12 +108,21 @@ int NamedCaseOfError(const RunOutcome& outcome) {
   return -1;
 }
 
-const CaseResult& CalcHost::Run(const CaseTexts& texts, const PileCases& pile) {
-  Compute(texts, pile.cases);
+const CaseResult& CalcHost::Run(const CaseTexts& texts, const PileCases& pile,
+                                const SoilTexts& soil) {
+  Compute(texts, pile.cases, soil);
   RunOutcome& outcome = result_.outcome;
   if (!outcome.completed) {
     const int k = NamedCaseOfError(outcome);
-    if (!pile.lines.empty()) {
+    const int layer = outcome.errorLayer;
+    if (k <= 0 && layer >= 0 &&
+        static_cast<std::size_t>(layer) < pile.layerLines.size()) {
+      // An error about a layer of the table's soil: the layer's line.
+      outcome.errorText.insert(
+          0, "line " +
+                 std::to_string(pile.layerLines[static_cast<std::size_t>(layer)]) +
+                 ": ");
+    } else if (!pile.lines.empty()) {
       const std::size_t at =
           k > 0 && static_cast<std::size_t>(k) < pile.lines.size()
               ? static_cast<std::size_t>(k)

@@ -51,6 +51,9 @@ struct PileCases {
   // The line of the table each named case was read from: the first, then
   // those of cases.more; empty when they come from the command line.
   std::vector<long> lines;
+  // The line of the table each layer of the pile's soil was read from, in
+  // order; empty when the soil is not the table's.
+  std::vector<long> layerLines;
 };
 
 // The rule for the names of a pile's load cases is the run's own
@@ -105,11 +108,15 @@ class CalcHost final {
   // Runs the case. The result stays valid until the next call. With a
   // line (of a table, from 1) the error of a case that cannot be computed
   // starts "line 5: ".
-  const CaseResult& Run(const CaseTexts& texts, long line = 0);
+  // `soil`: the soil profile as typed (empty: the program's, made of the
+  // design data Nsh and Np).
+  const CaseResult& Run(const CaseTexts& texts, long line = 0,
+                        const SoilTexts& soil = {});
   // Runs the case with the load cases of `pile`. An error about one case
   // starts with the line that case was read from, any other with the
   // line of the first.
-  const CaseResult& Run(const CaseTexts& texts, const PileCases& pile);
+  const CaseResult& Run(const CaseTexts& texts, const PileCases& pile,
+                        const SoilTexts& soil = {});
   // The result of the last run, and how many runs there have been.
   const CaseResult& result() const { return result_; }
   long runs() const { return runs_; }
@@ -117,7 +124,8 @@ class CalcHost final {
  private:
   // Copies the texts into the run's own, a design-data text left out as
   // the program's value, and computes.
-  void Compute(const CaseTexts& texts, const LoadCases& cases);
+  void Compute(const CaseTexts& texts, const LoadCases& cases,
+               const SoilTexts& soil);
   // Writes the drawing file of a completed run, where one was asked for.
   void WriteDrawingFile();
 

@@ -31,6 +31,7 @@
 #include "analysis/title_block.h"
 #include "calc/batch.h"
 #include "calc/calc_host.h"
+#include "calc/csv.h"
 #include "calc/message.h"
 #include "calc/pdf_reports.h"
 #include "calc/report.h"
@@ -110,7 +111,7 @@ constexpr const char* kFooter = R"(One case:
   block; a file, not -. No two outputs may be the same file: the drawing
   file, the DXF drawing, the report, the diagram, the design file of
   --save and the file standard output goes to are each a file of their
-  own, and none of them a file the run reads (--input, --loads).
+  own, and none of them a file the run reads (--input, --loads, --soil).
 
 Design data:
   The soil's blow counts and ratios, the materials, the partial factors
@@ -198,6 +199,50 @@ Piles of a table (--batch with --group-by COLUMN):
   applies to every pile; with it and without --group-by every row is a
   pile of one case. The message on standard error counts piles.
 
+Soil profile:
+  --soil FILE gives the clay layers the pile stands in, from the ground
+  surface down: a CSV table (the conventions of a table of cases below; -
+  reads standard input) with a header row naming the columns top (m below
+  the ground, the first layer's 0) and N (SPT blow count), and optionally
+  name, su (measured undrained shear strength, kPa, used instead of the one
+  from N), gamma (effective unit weight, kN/m3; 8 where blank) and eps50;
+  other columns are let go. The last layer extends below the toe.
+  --water-table M gives the depth of the ground water below the surface
+  (at the surface where not given). A layer of --soil that cannot be used
+  is refused naming it and its value, with exit status 2 (a layer of a
+  table's pile or of a design file is the error of its pile, status 1).
+  Without --soil the soil is
+  the program's profile, made of the design data Nsh and Np; with it, Nsh
+  and Np come from the layers (the shaft's length-weighted mean N and the N
+  at the toe): --soil cannot be combined with --blowsShaft or
+  --blowsPoint, even at the program's values, and a design file or a
+  table row that gives a profile and an Nsh or Np other than the program's
+  value is refused. Where a profile is given the listing adds a line a
+  layer (its depths, name, N, cu and where it comes from, the shaft's
+  length and resistance in it, the layer of the toe). --json always has
+  soil: {programs (true for the program's profile), waterTable,
+  toeLayer (from 1), pointCu, pointCuSource, layers: [{name, top,
+  bottom (null for the last), N, cu, cuSource ("N" or "measured"), gamma,
+  eps50, shaftLength (m), shaftResistance (kN)}]}, null when the run
+  failed. With --batch, --soil and --water-table give every pile of the
+  table that soil.
+
+Soil of the piles of a table:
+  A table may give each pile its own soil instead: the columns soil.top,
+  soil.N, soil.name, soil.su, soil.gamma and soil.eps50 (soil.top and
+  soil.N are needed where any of them is there) and waterTable. Each row
+  may carry one layer of its pile (a row whose soil cells are all blank
+  carries none); the layers of a pile's rows, in table order, make its
+  profile, and its rows must hold one waterTable. A row that carries a
+  layer and leaves P, M and H (axialLoad, moment, horizontalLoad) blank is
+  a layer alone, no load case: a pile may so have more layers than load
+  cases, but it needs one row with its loads. Its other inputs must be
+  the pile's, as in every row. Without --group-by every row is a pile of
+  its own, and its one layer (from the surface) is its profile. A pile
+  without a layer has the program's profile. The soil columns are copied
+  to the output in their place; a table with soil columns cannot be given
+  --soil or --water-table as well.
+
 Design files:
   --input FILE.korven runs the pile saved in a design file: its inputs,
   design data, title block, load cases and --either-direction. Options
@@ -205,9 +250,11 @@ Design files:
   a field of the title block given replaces the file's. The file's first
   load case is that of its inputs (--axialLoad, --moment and
   --horizontalLoad replace its loads, --case-name its name); --load or
-  --loads replace its other cases; --either-direction adds to its own.
+  --loads replace its other cases; --either-direction adds to its own;
+  --soil replaces its soil layers and --water-table its water table.
   --save FILE.korven writes the pile as
-  given (the file's values with the options over them) to a design file
+  given (the file's values with the options over them, the soil
+  included) to a design file
   the window opens, replacing FILE whole; it is written once the options
   are read and checked, before the pile is computed, so a pile that
   cannot be computed is saved all the same (a file that cannot be
@@ -429,14 +476,15 @@ struct PileForm {
   bool titleBlock = false;  // a title block text was given: JSON gives them
   bool checks = false;      // --checks: the listing lists the checks, and a
                             // failing one gives kExitCheckFails
+  bool soil = false;        // soil layers were given: the listing lists them
 };
 
 int RunOnePile(const CaseTexts& texts, const PileCases& pile,
-               const PileForm& form, char sep, bool json,
-               std::optional<std::filesystem::path> drawingFile,
+               const korven::SoilTexts& soil, const PileForm& form, char sep,
+               bool json, std::optional<std::filesystem::path> drawingFile,
                const CaseFiles& files) {
   CalcHost host(sep, std::move(drawingFile));
-  const CaseResult& r = host.Run(texts, pile);
+  const CaseResult& r = host.Run(texts, pile, soil);
   const bool filesWritten = WriteCaseFiles(r, sep, files);
   if (json) {
     const std::string text =
@@ -450,6 +498,7 @@ int RunOnePile(const CaseTexts& texts, const PileCases& pile,
   } else if (!files.toStandardOutput()) {
     std::string more;
     if (form.loadCases) more += LoadCaseListing(r.outcome);
+    if (form.soil) more += SoilListing(r.outcome);
     more += DesignDataListing(r.outcome);
     if (form.checks) more += ChecksListing(r.outcome);
     PutOut(ResultListing(r, more));
@@ -642,6 +691,42 @@ std::string ReadDesignBytes(const std::string& path, std::string& bytes) {
   return std::string();
 }
 
+// Reads the soil of --soil and --water-table into `soil`: the layers of the
+// table at `path` (kStandardStream: standard input), each row a layer, and
+// the water table as typed. Empty on success, else why the soil cannot be
+// used, naming the file or the option: a table that cannot be read, one
+// with no layer, a layer or a water table the run would refuse (the run's
+// own message, naming the layer and its value).
+std::string ReadSoilOptions(const std::string* path,
+                            const std::string* waterTable, char sep,
+                            korven::SoilTexts& soil) {
+  if (waterTable != nullptr) {
+    soil.waterTable = *waterTable;
+    const korven::SoilReading water =
+        korven::ReadSoilProfile(korven::SoilTexts{{}, *waterTable}, sep);
+    if (!water.refusal.empty()) return "--water-table: " + water.refusal;
+  }
+  if (path == nullptr) return std::string();
+  const std::string name =
+      *path == kStandardStream ? "standard input" : QuotedName(*path);
+  int fd = 0;
+  if (*path != kStandardStream) {
+    fd = ::open(path->c_str(), O_RDONLY);
+    if (fd < 0) return "cannot open " + name + ": " + std::strerror(errno);
+  }
+  const std::string why = korven::calc::ReadTableCsv(
+      korven::kSoilTable, fd, CsvDelimiter(sep), soil.layers);
+  if (fd != 0) ::close(fd);
+  if (!why.empty()) return name + ": " + why;
+  if (soil.layers.empty()) {
+    return name + ": the soil table has no layer; give one a row, from the "
+                  "ground surface down";
+  }
+  const korven::SoilReading reading = korven::ReadSoilProfile(soil, sep);
+  if (!reading.refusal.empty()) return name + ": " + reading.refusal;
+  return std::string();
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -721,6 +806,25 @@ int Main(int argc, char** argv) {
                      "row")
           ->type_name("COLUMN")
           ->group("Load cases")
+          ->check(notAnOption);
+
+  std::string soilPath;
+  CLI::Option* soilOption =
+      app.add_option("--soil", soilPath,
+                     "The clay layers the pile stands in, from a CSV table "
+                     "with the columns top (m) and N and, optionally, name, "
+                     "su (kPa), gamma (kN/m3) and eps50 (- reads standard "
+                     "input)")
+          ->type_name("FILE")
+          ->group("Soil")
+          ->check(notAnOption);
+  std::string waterTable;
+  CLI::Option* waterTableOption =
+      app.add_option("--water-table", waterTable,
+                     "Depth of the ground water below the ground surface "
+                     "(m; default: at the surface)")
+          ->type_name("M")
+          ->group("Soil")
           ->check(notAnOption);
 
   std::string batchPath;
@@ -873,6 +977,40 @@ int Main(int argc, char** argv) {
   }
 
   const char sep = separator[0];
+  // The soil layer by layer gives the blow counts: Nsh and Np beside it
+  // would give the soil twice, whatever their values.
+  if (soilOption->count() > 0) {
+    for (const std::size_t i : {korven::calc::CaseField("blowsShaft"),
+                                korven::calc::CaseField("blowsPoint")}) {
+      if (caseOptions[i]->count() > 0) {
+        return UsageError(
+            "--soil and " + caseOptions[i]->get_name() +
+            " both give the soil: with --soil the blow counts come from "
+            "its layers (the shaft's length-weighted mean N, the N at the "
+            "toe); leave out " + caseOptions[i]->get_name());
+      }
+    }
+  }
+  if (soilOption->count() > 0 && soilPath.empty()) {
+    return UsageError("--soil: the path is empty");
+  }
+  // Standard input is read once: by one option at most.
+  {
+    std::vector<std::string> fromStandardInput;
+    if (batch->count() > 0 && batchPath == kStandardStream) {
+      fromStandardInput.push_back("--batch -");
+    }
+    if (loads->count() > 0 && loadsPath == kStandardStream) {
+      fromStandardInput.push_back("--loads -");
+    }
+    if (soilOption->count() > 0 && soilPath == kStandardStream) {
+      fromStandardInput.push_back("--soil -");
+    }
+    if (fromStandardInput.size() > 1) {
+      return UsageError(fromStandardInput[0] + " and " + fromStandardInput[1] +
+                        " both read standard input; give one of them a file");
+    }
+  }
   // The options that give a pile: its inputs and its load cases.
   const CLI::Option* firstInput = nullptr;
   for (const CLI::Option* o : caseOptions) {
@@ -944,9 +1082,22 @@ int Main(int argc, char** argv) {
     if (!standardOutputClosed) {
       files.push_back({json ? "--json" : "standard output", std::nullopt});
     }
+    if (soilOption->count() > 0 && soilPath != kStandardStream) {
+      files.insert(files.begin() + 1,
+                   {"--soil", std::filesystem::path(soilPath), false});
+    }
     if (pdf) files.push_back({"--report", std::filesystem::path(reportPath)});
     if (const std::string shared = SharedFile(files); !shared.empty()) {
       return UsageError(shared);
+    }
+    // The soil of every pile, read and checked before the table.
+    if (const std::string why = ReadSoilOptions(
+            soilOption->count() > 0 ? &soilPath : nullptr,
+            waterTableOption->count() > 0 ? &waterTable : nullptr, sep,
+            options.soil);
+        !why.empty()) {
+      Tell(why);
+      return kExitUsage;
     }
     if (!pdf) return RunTable(batchPath, options, checks);
     // Every pile's report from a new page, headed by the title block given,
@@ -1056,6 +1207,19 @@ int Main(int argc, char** argv) {
       return kExitUsage;
     }
   }
+  // The soil: the design file's, its layers replaced by those of --soil
+  // and its water table by --water-table where given.
+  korven::SoilTexts soil;
+  if (saved) soil = saved->soil;
+  if (soilOption->count() > 0) soil.layers = {};
+  if (const std::string why = ReadSoilOptions(
+          soilOption->count() > 0 ? &soilPath : nullptr,
+          waterTableOption->count() > 0 ? &waterTable : nullptr, sep, soil);
+      !why.empty()) {
+    Tell(why);
+    return kExitUsage;
+  }
+  form.soil = !soil.layers.empty();
   // A design file's first case stands as these options would.
   const bool loadOptions = saved || caseOptions[kAxialLoad]->count() > 0 ||
                            caseOptions[kMoment]->count() > 0 ||
@@ -1155,6 +1319,13 @@ int Main(int argc, char** argv) {
       outputs.push_back({"--loads", std::filesystem::path(loadsPath), false});
     }
   }
+  if (soilOption->count() > 0) {
+    if (soilPath == kStandardStream) {
+      outputs.push_back({"--soil -", std::nullopt, false});
+    } else {
+      outputs.push_back({"--soil", std::filesystem::path(soilPath), false});
+    }
+  }
   if (json) {
     outputs.push_back({"--json", std::nullopt});
   } else if (!files.toStandardOutput()) {
@@ -1192,15 +1363,16 @@ int Main(int argc, char** argv) {
   bool fileSaved = true;
   if (saveOption->count() > 0) {
     korven::DesignFile file;
-    std::string why = korven::MakeDesignFile(texts, sep, titleBlock, pile.cases,
-                                             file, korven::InputNaming::Option);
+    std::string why =
+        korven::MakeDesignFile(texts, sep, titleBlock, pile.cases, soil, file,
+                               korven::InputNaming::Option);
     if (why.empty()) why = korven::SaveDesignFile(savePath, file);
     if (!why.empty()) {
       Tell("cannot write " + QuotedName(savePath) + ": " + why);
       fileSaved = false;
     }
   }
-  const int status = RunOnePile(texts, pile, form, sep, json,
+  const int status = RunOnePile(texts, pile, soil, form, sep, json,
                                 std::move(drawingFile), files);
   return fileSaved ? status : std::max(status, kExitCaseFailed);
 }

@@ -168,6 +168,105 @@ std::string ChecksListing(const RunOutcome& outcome) {
   return out;
 }
 
+namespace {
+
+const char* SourceWord(CohesionSource source) {
+  return source == CohesionSource::Measured ? "measured" : "N";
+}
+
+// The metres of shaft in each layer of the run's profile and its share of
+// the shaft's resistance, kN, from the axial capacity's records.
+struct LayerShares {
+  std::vector<double> length;    // m
+  std::vector<double> capacity;  // kN
+  std::vector<const LayerShaft*> shaft;
+};
+LayerShares Shares(const RunRecord& rec) {
+  const std::size_t n = rec.soil.layers.size();
+  LayerShares s{std::vector<double>(n, 0.0), std::vector<double>(n, 0.0),
+                std::vector<const LayerShaft*>(n, nullptr)};
+  for (const LayerShaft& l : rec.axial.layers) {
+    if (l.layer >= n) continue;
+    s.length[l.layer] += l.length / 100.0;
+    s.capacity[l.layer] += l.capacity;
+    s.shaft[l.layer] = &l;
+  }
+  return s;
+}
+
+}  // namespace
+
+nlohmann::ordered_json SoilJson(const RunOutcome& outcome) {
+  if (!outcome.completed) return nlohmann::ordered_json();
+  const RunRecord& rec = outcome.record;
+  const SoilProfile& soil = rec.soil;
+  const double alpha = outcome.inputs.alphaShaft;
+  const LayerShares shares = Shares(rec);
+  nlohmann::ordered_json layers = nlohmann::ordered_json::array();
+  for (std::size_t k = 0; k < soil.layers.size(); ++k) {
+    const SoilLayer& l = soil.layers[k];
+    nlohmann::ordered_json one;
+    one["name"] = l.name;
+    one["top"] = WithoutNegativeZero(l.top);
+    one["bottom"] = k + 1 < soil.layers.size()
+                        ? nlohmann::ordered_json(soil.layers[k + 1].top)
+                        : nlohmann::ordered_json();
+    one["N"] = l.N;
+    const LayerShaft* shaft = shares.shaft[k];
+    one["cu"] = shaft != nullptr ? shaft->cohesion : LayerStrength(l, alpha);
+    one["cuSource"] = SourceWord(l.su ? CohesionSource::Measured
+                                      : CohesionSource::FromN);
+    one["gamma"] = l.gamma;
+    one["eps50"] = LayerEps50(l, alpha);
+    one["shaftLength"] = shares.length[k];
+    one["shaftResistance"] = shares.capacity[k];
+    layers.push_back(std::move(one));
+  }
+  nlohmann::ordered_json j;
+  j["programs"] = soil.programs;
+  j["waterTable"] = WithoutNegativeZero(soil.waterTable);
+  j["toeLayer"] = rec.axial.toeLayer + 1;
+  j["pointCu"] = rec.axial.pointCohesion;
+  j["pointCuSource"] = SourceWord(rec.axial.pointSource);
+  j["layers"] = std::move(layers);
+  return j;
+}
+
+std::string SoilListing(const RunOutcome& outcome) {
+  if (!outcome.completed || outcome.record.soil.programs) return std::string();
+  const RunRecord& rec = outcome.record;
+  const SoilProfile& soil = rec.soil;
+  const char sep = outcome.sep;
+  const double alpha = outcome.inputs.alphaShaft;
+  const LayerShares shares = Shares(rec);
+  const auto number = [sep](double v, double scale) {
+    return ShortestNumber(std::round(v * scale) / scale, sep);
+  };
+  std::string out = "Soil profile (water table " +
+                    number(soil.waterTable, 1000.0) +
+                    " m below the ground):\n";
+  for (std::size_t k = 0; k < soil.layers.size(); ++k) {
+    const SoilLayer& l = soil.layers[k];
+    out += "  " + std::to_string(k + 1) + "  " + number(l.top, 1000.0) +
+           (k + 1 < soil.layers.size()
+                ? " to " + number(soil.layers[k + 1].top, 1000.0) + " m"
+                : " m down");
+    if (!l.name.empty()) out += "  " + EscapedText(l.name);
+    const LayerShaft* shaft = shares.shaft[k];
+    const double cu =
+        shaft != nullptr ? shaft->cohesion : LayerStrength(l, alpha);
+    out += "  N " + number(l.N, 100.0) + "  cu " + number(cu, 100.0) +
+           " kPa " + (l.su ? "(measured)" : "(from N)");
+    if (shares.length[k] > 0.0) {
+      out += "  shaft " + number(shares.length[k], 1000.0) + " m, " +
+             number(shares.capacity[k], 100.0) + " kN";
+    }
+    if (k == rec.axial.toeLayer) out += "  (the toe)";
+    out += '\n';
+  }
+  return out;
+}
+
 std::string NumberText(double value, char sep) {
   return ShortestNumber(value, sep);
 }
@@ -255,6 +354,7 @@ nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r,
   j[ColumnName(ColumnKind::Error)] =
       r.failed() ? nlohmann::ordered_json(r.outcome.errorText) : nullptr;
   j["fileError"] = textOrNull(r.outcome.fileError);
+  j["soil"] = SoilJson(r.outcome);
   if (parts.designData) AddDesignData(j, r.outcome);
   if (parts.loadCases) AddLoadCases(j, r);
   return j;

@@ -54,12 +54,29 @@ struct JsonParts {
 
 // {"inputs" (the texts of the typed inputs), "titleBlock" where asked for,
 // the other parts asked for,
-// "results", "display", "case", "messages", "error", "fileError"}; results
+// "results", "display", "case", "messages", "error", "fileError", "soil"
+// (SoilJson)}; results
 // and display are null when the run failed, error null when it did not,
 // fileError null unless a drawing file could not be written. A zero result
 // is written 0, whatever its sign.
 nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r,
                                 const JsonParts& parts = {});
+
+// The soil profile a completed run used, as JSON ("soil"): {programs
+// (true: the program's profile, made of Nsh and Np), waterTable (m below
+// the ground), toeLayer (the layer the toe stands in, from 1), pointCu and
+// pointCuSource (the toe layer's cu with alphaPoint), layers: [{name, top,
+// bottom (m; null for the last, which extends below the toe), N, cu and
+// cuSource (kPa, with alphaShaft where from N: "N" or "measured"), gamma
+// (kN/m3), eps50 (as given, else from cu), shaftLength (m of shaft in the
+// layer), shaftResistance (kN)}]}; null for a run that did not complete.
+nlohmann::ordered_json SoilJson(const RunOutcome& outcome);
+
+// The soil profile of a completed run that was given one, after a line
+// saying so with its water table: a line a layer with its depths, name,
+// N, cu and where it comes from, and the shaft's length and resistance
+// in it. Empty for the program's profile (or a run that did not complete).
+std::string SoilListing(const RunOutcome& outcome);
 
 // The design data of a run whose values are not the program's, one a line
 // ("  fck    = 30 MPa (the program's value: 12)") after a line saying what

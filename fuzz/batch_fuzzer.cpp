@@ -4,7 +4,9 @@
 // Input: the first byte chooses the run (bit 0: ',' decimals and ';'
 // between fields; bit 1: JSON; bit 2: the rows are the load cases of piles
 // grouped by the column "pile" (--group-by pile); bit 3: the moment acts
-// in either direction; bits 4-7 are not used); the rest is the table, cut
+// in either direction; bit 4: every pile stands in the one soil profile of
+// --soil and --water-table, which refuses a table with soil columns; bits
+// 5-7 are not used); the rest is the table, cut
 // after 16 line breaks. run.sh limits inputs to 4096 bytes.
 //
 // Built for speed, since the rate decides how deep the fuzzer gets: a
@@ -169,6 +171,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.json = (flags & 2) != 0;
   if (flags & 4) options.groupBy = std::string(kPileColumn);
   options.eitherDirection = (flags & 8) != 0;
+  if (flags & 16) {
+    // Two clays, the lower one's su measured, as --soil FILE would give.
+    options.soil.layers.rows = {
+        {"0", "soft clay", "4", "", "", ""},
+        {options.sep == ',' ? "5,5" : "5.5", "stiff clay", "20", "120", "9",
+         ""}};
+    options.soil.waterTable = "2";
+  }
   options.jobs = 1;
   const Run run = RunTable(options);
   const BatchSummary& s = run.summary;
