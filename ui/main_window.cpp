@@ -38,6 +38,7 @@
 #include <QStringList>
 #include <QSvgRenderer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -88,11 +89,6 @@ constexpr int kPictureX = kFirstColumnX + 3 * kColumnPitch + kFieldWidth + 6;
 constexpr int kPictureWidth = 417;
 constexpr int kPictureHeight = 425;
 constexpr int kFormWidth = kPictureX + kPictureWidth + 11;
-// The drawing of a soil profile, to the right of the picture and as tall,
-// shown while a profile is given: the form grows by its width.
-constexpr int kSoilPanelX = kFormWidth;
-constexpr int kSoilPanelWidth = 367;  // the drawing's 380 x 440 in 425 px
-constexpr int kSoilPanelMargin = 11;
 // Without the message area (the messages in boxes).
 constexpr int kFormHeight = 456;
 // The line under the results that names the governing case.
@@ -493,25 +489,42 @@ void MainWindow::createPicture() {
 }
 
 void MainWindow::createSoilPanel() {
+  // In the picture's place, the picture a button away.
   soilView_ = new SoilDrawingView(form_);
   soilView_->setObjectName(QStringLiteral("viewSoilProfile"));
-  soilView_->setGeometry(kSoilPanelX, 0, kSoilPanelWidth, kPictureHeight);
+  soilView_->setGeometry(kPictureX, 0, kPictureWidth, kPictureHeight);
   soilView_->hide();
-}
-
-void MainWindow::resizeForm() {
-  form_->setFixedSize(
-      kFormWidth + (soil_.empty() ? 0 : kSoilPanelWidth + kSoilPanelMargin),
-      messagesInBoxes_ ? kFormHeight : kFormHeightWithMessages);
+  pictureButton_ = new QToolButton(form_);
+  pictureButton_->setObjectName(QStringLiteral("btnPictureOrSoil"));
+  pictureButton_->setCheckable(true);
+  pictureButton_->setFocusPolicy(Qt::NoFocus);
+  pictureButton_->setText(tr("Dimensions"));
+  pictureButton_->setToolTip(
+      tr("Shows the picture of the pile's dimensions in place of the soil "
+         "profile, and back"));
+  pictureButton_->adjustSize();
+  pictureButton_->move(kPictureX + kPictureWidth - pictureButton_->width() - 4,
+                       4);
+  pictureButton_->hide();
+  connect(pictureButton_, &QToolButton::toggled, this, [this](bool picture) {
+    pictureButton_->setText(picture ? tr("Soil profile") : tr("Dimensions"));
+    pictureButton_->adjustSize();
+    pictureButton_->move(
+        kPictureX + kPictureWidth - pictureButton_->width() - 4, 4);
+    updateSoilPanel();
+  });
 }
 
 void MainWindow::updateSoilPanel() {
-  const bool shown = !soil_.empty();
-  if (shown != soilView_->isVisibleTo(form_)) {
-    soilView_->setVisible(shown);
-    resizeForm();
-  }
-  if (!shown) return;
+  // With a profile its drawing takes the picture's place, unless the
+  // picture is asked for.
+  const bool given = !soil_.empty();
+  const bool drawing = given && !pictureButton_->isChecked();
+  soilView_->setVisible(drawing);
+  form_->findChild<QLabel*>(QStringLiteral("Picture1"))->setVisible(!drawing);
+  pictureButton_->setVisible(given);
+  if (given) pictureButton_->raise();
+  if (!given) return;
   const char sep = DecimalSeparatorOf(QLocale());
   const auto typed = [&](const char* name) {
     return TypedNumber(
@@ -647,7 +660,8 @@ void MainWindow::setMessagesInBoxes(bool boxes) {
   if (boxes == messagesInBoxes_) return;
   messagesInBoxes_ = boxes;
   messages_->setVisible(!boxes);
-  resizeForm();
+  form_->setFixedSize(kFormWidth,
+                      boxes ? kFormHeight : kFormHeightWithMessages);
 }
 
 void MainWindow::setStandardKeys(bool standard) {

@@ -34,6 +34,7 @@ class QLineEdit;
 class QMenu;
 class QObject;
 class QPlainTextEdit;
+class QToolButton;
 
 namespace korven {
 
@@ -172,12 +173,10 @@ class MainWindow : public QMainWindow {
  private:
   void createFields();
   void createPicture();
-  // The drawing of the soil profile beside the picture, shown while a
-  // profile is given.
+  // The drawing of the soil profile in the picture's place while a
+  // profile is given, with a button that shows the picture instead.
   void createSoilPanel();
   void updateSoilPanel();
-  // The form as wide as the picture, and the soil's drawing while shown.
-  void resizeForm();
   // Writes an input's field; Nsh and Np also as the design data.
   void setInputText(const char* name, const QString& text);
   // The Nsh and Np fields: the design data, or, after a run in a soil
@@ -288,6 +287,7 @@ class MainWindow : public QMainWindow {
   std::array<QString, 2> blowData_;
   bool writingBlowCounts_ = false;  // the window writes Nsh and Np itself
   SoilDrawingView* soilView_ = nullptr;
+  QToolButton* pictureButton_ = nullptr;  // the picture or the soil
   TitleBlock titleBlock_;
   std::optional<LastRun> lastRun_;  // the last completed run, current or not
   QPointer<DiagramDialog> diagram_;  // once shown, kept and updated

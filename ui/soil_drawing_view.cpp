@@ -13,12 +13,16 @@ namespace korven {
 SoilDrawingView::SoilDrawingView(QWidget* parent)
     : QWidget(parent), renderer_(new QSvgRenderer(this)) {
   setMinimumSize(190, 220);
-  auto* copyAction = new QAction(tr("&Copy drawing"), this);
-  copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-  copyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  connect(copyAction, &QAction::triggered, this, &SoilDrawingView::copy);
-  addAction(copyAction);
+  copyAction_ = new QAction(tr("&Copy drawing"), this);
+  copyAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  copyAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(copyAction_, &QAction::triggered, this, &SoilDrawingView::copy);
+  addAction(copyAction_);
   setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void SoilDrawingView::setCopyShortcutContext(Qt::ShortcutContext context) {
+  copyAction_->setShortcutContext(context);
 }
 
 void SoilDrawingView::setDrawing(const QByteArray& svg, int layers) {

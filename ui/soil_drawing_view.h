@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QWidget>
 
+class QAction;
 class QSvgRenderer;
 
 namespace korven {
@@ -15,6 +16,10 @@ class SoilDrawingView : public QWidget {
 
  public:
   explicit SoilDrawingView(QWidget* parent = nullptr);
+
+  // Where Ctrl+Shift+C copies the drawing: from the view with the focus
+  // (the default), or from anywhere in its window (a dialog of its own).
+  void setCopyShortcutContext(Qt::ShortcutContext context);
 
   // The drawing of `layers` layers (0: the program's profile).
   void setDrawing(const QByteArray& svg, int layers);
@@ -30,6 +35,7 @@ class SoilDrawingView : public QWidget {
   QByteArray svg_;
   int layers_ = 0;
   QSvgRenderer* renderer_ = nullptr;
+  QAction* copyAction_ = nullptr;
 };
 
 }  // namespace korven

@@ -64,6 +64,10 @@ SoilProfileDialog::SoilProfileDialog(const SoilTexts& soil,
   drawing_ = new SoilDrawingView(this);
   drawing_->setObjectName(QStringLiteral("viewSoilDrawing"));
   drawing_->setMinimumSize(285, 330);
+  // Ctrl+Shift+C copies the drawing from anywhere in the dialog.
+  drawing_->setCopyShortcutContext(Qt::WindowShortcut);
+  drawing_->setToolTip(tr("The profile as typed, to scale with the pile; "
+                          "Ctrl+Shift+C copies it"));
 
   auto* paste = new QPushButton(tr("&Paste"), this);
   paste->setObjectName(QStringLiteral("btnPaste"));

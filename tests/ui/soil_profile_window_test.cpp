@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <cmath>
 #include <memory>
@@ -219,7 +220,7 @@ void SoilProfileWindowTest::runUsesTheProfile() {
 
   enterSoil(kTwoLayers);
   QCOMPARE(window_->soilTexts().layers.rows, kTwoLayerRows);
-  // The profile is drawn beside the picture, the form wider for it.
+  // The profile is drawn in the window.
   QVERIFY(windowDrawing()->isVisibleTo(window_.get()));
   QCOMPARE(windowDrawing()->layerCount(), 2);
   QVERIFY(windowDrawing()->svg().contains("stiff clay"));
@@ -270,17 +271,30 @@ void SoilProfileWindowTest::runUsesTheProfile() {
 
 void SoilProfileWindowTest::programsProfileLeavesTheWindowAsItWas() {
   const QSize before = window_->centralWidget()->size();
+  auto* picture = window_->findChild<QLabel*>(QStringLiteral("Picture1"));
+  auto* button =
+      window_->findChild<QToolButton*>(QStringLiteral("btnPictureOrSoil"));
   typeWorkedExample();
   run();
   QVERIFY(messages_.empty());
   QCOMPARE(field("txtNsh")->text(), QStringLiteral("20"));
   QCOMPARE(field("txtNp")->text(), QStringLiteral("30"));
   QVERIFY(!windowDrawing()->isVisibleTo(window_.get()));
-  QCOMPARE(window_->centralWidget()->size(), before);
-  // A profile widens the form by its drawing.
+  QVERIFY(!button->isVisibleTo(window_.get()));
+  QVERIFY(picture->isVisibleTo(window_.get()));
+
+  // A profile: its drawing in the picture's place, the form as it was; the
+  // button shows the picture and back.
   enterSoil(kTwoLayers);
-  QVERIFY(window_->centralWidget()->width() > before.width());
-  QCOMPARE(window_->centralWidget()->height(), before.height());
+  QCOMPARE(window_->centralWidget()->size(), before);
+  QVERIFY(windowDrawing()->isVisibleTo(window_.get()));
+  QVERIFY(!picture->isVisibleTo(window_.get()));
+  QVERIFY(button->isVisibleTo(window_.get()));
+  button->click();
+  QVERIFY(picture->isVisibleTo(window_.get()));
+  QVERIFY(!windowDrawing()->isVisibleTo(window_.get()));
+  button->click();
+  QVERIFY(windowDrawing()->isVisibleTo(window_.get()));
 }
 
 void SoilProfileWindowTest::refusedLayerOpensItsRow_data() {
