@@ -172,6 +172,7 @@ constexpr const char* kHelpLines[] = {
     "Press File > Copy results (Ctrl+Shift+C) for a spreadsheet",
     "Press Edit > Design data (Ctrl+T) for materials, factors and soil",
     "Press Run > Load cases (Ctrl+L) for more load combinations",
+    "Press Run > Soil profile (Ctrl+G) for the layers of clay",
     "Press Edit > Title block (Ctrl+B) for the report's title block",
     "Press File > Save (Ctrl+Shift+S) to keep the design in a .korven file",
     "Press File > Open (Ctrl+O) to open a design; New (Ctrl+N) begins one",
