@@ -532,7 +532,11 @@ void MainWindow::updateSoilPanel() {
         form_->findChild<QLineEdit*>(QString::fromLatin1(name))->text(), sep);
   };
   const SoilReading reading = ReadSoilProfile(soil_, sep);
-  soilView_->setToolTip(QString::fromStdString(reading.refusal));
+  soilView_->setToolTip(
+      reading.refusal.empty()
+          ? tr("The soil profile as typed in Run > Soil profile (%1)")
+                .arg(KeyText(actions_.soilProfile))
+          : QString::fromStdString(reading.refusal));
   // Refused: the last good drawing stays, the refusal in its tool tip; the
   // run says it in full.
   if (!reading.refusal.empty() && !soilView_->svg().isEmpty()) return;
