@@ -495,6 +495,8 @@ void MainWindow::createSoilPanel() {
   soilView_->setObjectName(QStringLiteral("viewSoilProfile"));
   soilView_->setGeometry(kPictureX, 0, kPictureWidth, kPictureHeight);
   soilView_->hide();
+  connect(soilView_, &SoilDrawingView::activated, this,
+          [this] { editSoilProfile(); });
   pictureButton_ = new QToolButton(form_);
   pictureButton_->setObjectName(QStringLiteral("btnPictureOrSoil"));
   pictureButton_->setCheckable(true);
@@ -534,7 +536,8 @@ void MainWindow::updateSoilPanel() {
   const SoilReading reading = ReadSoilProfile(soil_, sep);
   soilView_->setToolTip(
       reading.refusal.empty()
-          ? tr("The soil profile as typed in Run > Soil profile (%1)")
+          ? tr("The soil profile as typed in Run > Soil profile (%1); "
+               "double-click to edit it")
                 .arg(KeyText(actions_.soilProfile))
           : QString::fromStdString(reading.refusal));
   // Refused: the last good drawing stays, the refusal in its tool tip; the

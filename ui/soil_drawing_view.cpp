@@ -47,6 +47,10 @@ void SoilDrawingView::copy() const {
   QGuiApplication::clipboard()->setMimeData(data);
 }
 
+void SoilDrawingView::mouseDoubleClickEvent(QMouseEvent*) {
+  emit activated();
+}
+
 void SoilDrawingView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);

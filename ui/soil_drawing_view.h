@@ -28,8 +28,13 @@ class SoilDrawingView : public QWidget {
 
   void copy() const;
 
+ signals:
+  // Double-clicked: the profile is to be edited.
+  void activated();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   QByteArray svg_;

@@ -295,6 +295,11 @@ void SoilProfileWindowTest::programsProfileLeavesTheWindowAsItWas() {
   QVERIFY(!windowDrawing()->isVisibleTo(window_.get()));
   button->click();
   QVERIFY(windowDrawing()->isVisibleTo(window_.get()));
+  // A double-click on the drawing opens the profile.
+  QString opened;
+  onNextDialog([&](QDialog* d) { opened = d->objectName(); });
+  QTest::mouseDClick(windowDrawing(), Qt::LeftButton);
+  QCOMPARE(opened, QStringLiteral("frmSoilProfile"));
 }
 
 void SoilProfileWindowTest::refusedLayerOpensItsRow_data() {
