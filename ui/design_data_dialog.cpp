@@ -232,6 +232,16 @@ DesignDataDialog::DesignDataDialog(const DesignDataTexts& texts, char sep,
   concrete_->setFocus(Qt::OtherFocusReason);
 }
 
+void DesignDataDialog::lockBlowCounts() {
+  for (const char* field : {"txtNsh", "txtNp"}) {
+    QLineEdit* e = edit(field);
+    e->setEnabled(false);
+    e->setToolTip(tr("From the soil profile (Run > Soil profile): clear the "
+                     "profile to give %1 here")
+                      .arg(QString::fromLatin1(field + 3)));
+  }
+}
+
 QLineEdit* DesignDataDialog::edit(const char* field) const {
   return edits_[DataIndex(field)];
 }

@@ -44,6 +44,10 @@ class DesignDataDialog : public QDialog {
   // Every value the program's.
   void restoreDefaults();
 
+  // Nsh and Np not to be typed: a soil profile gives the blow counts. Their
+  // edits are disabled, with a tool tip that says so.
+  void lockBlowCounts();
+
   // The concrete classes and steel grades offered, with the strengths they
   // stand for, MPa.
   struct Choice {

@@ -113,6 +113,11 @@ void InputTableEditor::selectRow(int row) {
     if (table_.columns[c].kind == CellKind::Text) continue;
     if (column < 0) column = c;  // the first number cell, else
     const QTableWidgetItem* cell = item(row, c);
+    // A blank optional cell is a value not given, and reads.
+    if (table_.columns[c].optional &&
+        (!cell || IsBlankText(cell->text().toStdString()))) {
+      continue;
+    }
     if (!cell || !isNumber(c, cell->text())) {
       column = c;  // the first that does not read
       break;

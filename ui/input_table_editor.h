@@ -36,8 +36,8 @@ class InputTableEditor : public QTableWidget {
   TableTexts texts(int from = 0) const;
 
   // Selects a row; the cursor goes to its first number cell that does not
-  // read as a number, else to its first number cell, so that typing
-  // replaces it.
+  // read as a number (a blank optional one reads: not given), else to its
+  // first number cell, so that typing replaces it.
   void selectRow(int row);
 
   // Puts tab-separated rows at the current cell, as a spreadsheet pastes:

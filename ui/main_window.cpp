@@ -38,8 +38,11 @@
 #include <QStringList>
 #include <QSvgRenderer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -54,9 +57,12 @@
 #include "analysis/input_fields.h"
 #include "analysis/number_text.h"
 #include "analysis/results_text.h"
+#include "report/soil_drawing.h"
 #include "ui/design_data_dialog.h"
 #include "ui/diagram_dialog.h"
 #include "ui/load_cases_dialog.h"
+#include "ui/soil_drawing_view.h"
+#include "ui/soil_profile_dialog.h"
 #include "ui/report_print.h"
 #include "ui/title_block_dialog.h"
 #include "ui/window_run_host.h"
@@ -166,6 +172,7 @@ constexpr const char* kHelpLines[] = {
     "Press File > Copy results (Ctrl+Shift+C) for a spreadsheet",
     "Press Edit > Design data (Ctrl+T) for materials, factors and soil",
     "Press Run > Load cases (Ctrl+L) for more load combinations",
+    "Press Run > Soil profile (Ctrl+G) for the layers of clay",
     "Press Edit > Title block (Ctrl+B) for the report's title block",
     "Press File > Save (Ctrl+Shift+S) to keep the design in a .korven file",
     "Press File > Open (Ctrl+O) to open a design; New (Ctrl+N) begins one",
@@ -258,6 +265,20 @@ bool SameLoadCases(const LoadCases& a, const LoadCases& b) {
                     });
 }
 
+bool SameSoil(const SoilTexts& a, const SoilTexts& b) {
+  return a.layers.rows == b.layers.rows && a.waterTable == b.waterTable;
+}
+
+// The design-data fields of the blow counts: their fields show what a soil
+// profile gives after a run in it.
+constexpr const char* kBlowCountFields[] = {"txtNsh", "txtNp"};
+
+// A number typed in the window, or NaN.
+double TypedNumber(const QString& text, char sep) {
+  const auto value = ParseNumber(text.toStdString(), sep);
+  return value ? *value : std::numeric_limits<double>::quiet_NaN();
+}
+
 // A design file read whole, or why it could not be: the size is checked
 // before anything is read, and only a regular file is opened (a pipe or a
 // device could block or never end).
@@ -335,6 +356,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
   createFields();
   createPicture();
+  createSoilPanel();
   createGoverningLine();
   createCodeChecksLine();
   createMessageArea();
@@ -342,13 +364,27 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   createActionShortcuts();
   createMenus();
 
+  // What is written in the Nsh and Np fields, but for the blow counts of a
+  // soil profile, is the design datum.
+  for (std::size_t i = 0; i < blowData_.size(); ++i) {
+    auto* field =
+        form_->findChild<QLineEdit*>(QString::fromLatin1(kBlowCountFields[i]));
+    blowData_[i] = field->text();
+    connect(field, &QLineEdit::textChanged, this,
+            [this, i](const QString& text) {
+              if (!writingBlowCounts_) blowData_[i] = text;
+            });
+  }
   // Whatever is typed, chosen or edited counts against the design as last
-  // opened or saved, and against the inputs of the results shown.
+  // opened or saved, and against the inputs of the results shown; the
+  // drawing of the soil follows the pile's D and L.
   for (const InputField& f : kInputFields) {
     connect(form_->findChild<QLineEdit*>(QString::fromLatin1(f.field)),
             &QLineEdit::textChanged, this, [this] {
+              if (writingBlowCounts_) return;
               if (!showingDesign_) updateModified();
               updateResultsState();
+              updateSoilPanel();
             });
   }
   savedState_ = designState();
@@ -453,6 +489,132 @@ void MainWindow::createPicture() {
                                picture->size(), devicePixelRatioF()));
 }
 
+void MainWindow::createSoilPanel() {
+  // In the picture's place, the picture a button away.
+  soilView_ = new SoilDrawingView(form_);
+  soilView_->setObjectName(QStringLiteral("viewSoilProfile"));
+  soilView_->setGeometry(kPictureX, 0, kPictureWidth, kPictureHeight);
+  soilView_->hide();
+  connect(soilView_, &SoilDrawingView::activated, this,
+          [this] { editSoilProfile(); });
+  pictureButton_ = new QToolButton(form_);
+  pictureButton_->setObjectName(QStringLiteral("btnPictureOrSoil"));
+  pictureButton_->setCheckable(true);
+  pictureButton_->setFocusPolicy(Qt::NoFocus);
+  pictureButton_->setText(tr("Dimensions"));
+  pictureButton_->setToolTip(
+      tr("Shows the picture of the pile's dimensions in place of the soil "
+         "profile, and back"));
+  pictureButton_->adjustSize();
+  pictureButton_->move(kPictureX + kPictureWidth - pictureButton_->width() - 4,
+                       4);
+  pictureButton_->hide();
+  connect(pictureButton_, &QToolButton::toggled, this, [this](bool picture) {
+    pictureButton_->setText(picture ? tr("Soil profile") : tr("Dimensions"));
+    pictureButton_->adjustSize();
+    pictureButton_->move(
+        kPictureX + kPictureWidth - pictureButton_->width() - 4, 4);
+    updateSoilPanel();
+  });
+}
+
+void MainWindow::updateSoilPanel() {
+  // With a profile its drawing takes the picture's place, unless the
+  // picture is asked for.
+  const bool given = !soil_.empty();
+  const bool drawing = given && !pictureButton_->isChecked();
+  soilView_->setVisible(drawing);
+  form_->findChild<QLabel*>(QStringLiteral("Picture1"))->setVisible(!drawing);
+  pictureButton_->setVisible(given);
+  if (given) pictureButton_->raise();
+  if (!given) return;
+  const char sep = DecimalSeparatorOf(QLocale());
+  const auto typed = [&](const char* name) {
+    return TypedNumber(
+        form_->findChild<QLineEdit*>(QString::fromLatin1(name))->text(), sep);
+  };
+  const SoilReading reading = ReadSoilProfile(soil_, sep);
+  soilView_->setToolTip(
+      reading.refusal.empty()
+          ? tr("The soil profile as typed in Run > Soil profile (%1); "
+               "double-click to edit it")
+                .arg(KeyText(actions_.soilProfile))
+          : QString::fromStdString(reading.refusal));
+  // Refused: the last good drawing stays, the refusal in its tool tip; the
+  // run says it in full.
+  if (!reading.refusal.empty() && !soilView_->svg().isEmpty()) return;
+  const double L = typed("txtDp");
+  SoilProfile shownProfile = reading.profile;
+  if (!reading.refusal.empty() || reading.profile.programs) {
+    // Only the water given: the program's layers, of Nsh and Np.
+    const auto datum = [&](std::size_t i) {
+      const double v = TypedNumber(blowData_[i], sep);
+      if (std::isfinite(v)) return v;
+      const double w = TypedNumber(blowData_[i], ',');
+      return std::isfinite(w) ? w
+                              : TypedNumber(QString::fromLatin1(
+                                                FindInputField(kBlowCountFields[i])
+                                                    ->defaultText),
+                                            ',');
+    };
+    shownProfile = ProgramsSoilProfile(datum(0), datum(1),
+                                       std::isfinite(L) ? L : 0.0,
+                                       reading.refusal.empty()
+                                           ? reading.profile.waterTable
+                                           : 0.0);
+  }
+  soilView_->setDrawing(
+      QByteArray::fromStdString(
+          SoilProfileSvg(shownProfile, typed("txtH"), L, sep)),
+      shownProfile.programs ? 0 : static_cast<int>(shownProfile.layers.size()));
+}
+
+std::string MainWindow::inputText(std::string_view field) const {
+  for (std::size_t i = 0; i < blowData_.size(); ++i) {
+    if (field == kBlowCountFields[i]) return blowData_[i].toStdString();
+  }
+  const auto* f = form_->findChild<QLineEdit*>(
+      QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size())));
+  return f ? f->text().toStdString() : std::string();
+}
+
+void MainWindow::showBlowCounts() {
+  // After a run in a soil profile: the shaft's length-weighted mean N and
+  // the N at the toe, as results are (greyed once out of date).
+  const bool derived = !soil_.empty() && lastRun_ &&
+                       !lastRun_->outcome.record.soil.programs;
+  const bool outOfDate = resultsOutOfDate();
+  for (std::size_t i = 0; i < blowData_.size(); ++i) {
+    auto* field =
+        form_->findChild<QLineEdit*>(QString::fromLatin1(kBlowCountFields[i]));
+    const QString text =
+        derived ? QString::fromStdString(i == 0 ? lastRun_->outcome.shownNsh
+                                                : lastRun_->outcome.shownNp)
+                : blowData_[i];
+    if (field->text() != text) {
+      writingBlowCounts_ = true;
+      field->setText(text);
+      writingBlowCounts_ = false;
+    }
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, derived && outOfDate
+                                         ? kOutOfDateTextColour
+                                         : kFieldTextColour);
+    field->setPalette(palette);
+    if (!derived) {
+      markDesignDatum(field);
+      continue;
+    }
+    palette.setColor(QPalette::Base,
+                     QApplication::palette(field).color(QPalette::Base));
+    field->setPalette(palette);
+    field->setToolTip(
+        i == 0 ? tr("From the soil profile: the mean N along the shaft, "
+                    "each layer weighted by the length of shaft in it")
+               : tr("From the soil profile: N of the layer at the toe"));
+  }
+}
+
 void MainWindow::createGoverningLine() {
   governing_ = new QLabel(form_);
   governing_->setObjectName(QStringLiteral("lblGoverning"));
@@ -529,6 +691,7 @@ void MainWindow::setStandardKeys(bool standard) {
 }
 
 void MainWindow::markDesignDatum(QLineEdit* field) {
+  if (writingBlowCounts_) return;  // blow counts of a soil profile
   const InputField* f = FindInputField(field->objectName().toStdString());
   if (!f) return;
   const char sep = DecimalSeparatorOf(QLocale());
@@ -608,6 +771,11 @@ void MainWindow::createActions() {
   connect(actions_.loadCases, &QAction::triggered, this,
           [this] { editLoadCases(); });
 
+  actions_.soilProfile = new QAction(tr("&Soil profile..."), this);
+  actions_.soilProfile->setObjectName(QStringLiteral("mnuSoilProfile"));
+  connect(actions_.soilProfile, &QAction::triggered, this,
+          [this] { editSoilProfile(); });
+
   actions_.run = new QAction(tr("&Run"), this);
   actions_.run->setObjectName(QStringLiteral("mnuStart"));
   connect(actions_.run, &QAction::triggered, this, &MainWindow::run);
@@ -632,7 +800,8 @@ void MainWindow::createActions() {
 // The program's own: Ctrl+C is Run, Ctrl+S is Exit and Ctrl+I is Print
 // here, not Copy, Save and Italic; Copy results takes Ctrl+Shift+C and the
 // interaction diagram Ctrl+D. Design data take Ctrl+T, the load cases
-// Ctrl+L and the title block Ctrl+B: keys a field's editing does not use
+// Ctrl+L, the soil profile Ctrl+G (the ground) and the title block Ctrl+B:
+// keys a field's editing does not use
 // either (Ctrl+E would be the end of its line). With Ctrl+S taken by Exit,
 // Save is Ctrl+Shift+S and Save As Ctrl+Alt+S; New and Open keep their
 // usual Ctrl+N and Ctrl+O. Export drawing is Ctrl+Shift+E. In a field with
@@ -663,6 +832,7 @@ std::vector<MainWindow::KeyBinding> MainWindow::shortcutTable(
                                : QList<K>{K(Qt::CTRL | Qt::Key_C),
                                           K(Qt::Key_F5)}},
       {&Actions::loadCases, {K(Qt::CTRL | Qt::Key_L)}},
+      {&Actions::soilProfile, {K(Qt::CTRL | Qt::Key_G)}},
       {&Actions::diagram, {K(Qt::CTRL | Qt::Key_D)}},
       {&Actions::contents, {K(Qt::Key_F1)}},
       {&Actions::about, {K(Qt::Key_F2)}},
@@ -720,6 +890,7 @@ void MainWindow::createMenus() {
   run->setObjectName(QStringLiteral("mnuRun"));
   run->addAction(actions_.run);
   run->addAction(actions_.loadCases);
+  run->addAction(actions_.soilProfile);
   run->addAction(actions_.diagram);
 
   QMenu* help = menuBar()->addMenu(tr("&Help"));
@@ -754,7 +925,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
           actions_.copyResults, actions_.print, actions_.exportDrawing,
           actions_.exit,
           actions_.designData, actions_.titleBlock, actions_.run,
-          actions_.loadCases, actions_.diagram}) {
+          actions_.loadCases, actions_.soilProfile, actions_.diagram}) {
       if (action->shortcuts().contains(pressed)) {
         event->ignore();
         return true;
@@ -802,10 +973,11 @@ void MainWindow::run() {
                     .toStdString()));
     failingText_ = failing;
     lastRun_ = LastRun{std::move(outcome), host.decimalSeparator(),
-                       titleBlock_, loadCases_};
+                       titleBlock_, loadCases_, soil_};
     resultsShown_ = true;
     showRunMessages(host.keptMessages());
     updateResultsState();
+    showBlowCounts();
     // A diagram on screen follows the results.
     if (diagram_ && diagram_->isVisible()) {
       diagram_->setDiagram(
@@ -823,10 +995,17 @@ void MainWindow::run() {
   // on screen, marked out of date, and nothing treats them as current.
   if (lastRun()) lastRun_.reset();
   updateResultsState();
+  showBlowCounts();
   // A load case beyond the fields that could not be designed: its row in
   // the load-case table.
   if (outcome.errorCase > 0) {
     editLoadCases(outcome.errorCase);
+    return;
+  }
+  // A soil profile that cannot be used: its layer's row, or the water
+  // table.
+  if (outcome.error == RunError::SoilProfile) {
+    editSoilProfile(outcome.errorLayer >= 0 ? outcome.errorLayer : -2);
     return;
   }
   // The message is closed: the cursor goes to the input it named, its text
@@ -843,7 +1022,8 @@ const LastRun* MainWindow::lastRun() const {
   if (!lastRun_) return nullptr;
   const DesignState now = designState();
   if (now.texts != lastRun_->outcome.inputTexts ||
-      !SameLoadCases(now.loadCases, lastRun_->loadCases)) {
+      !SameLoadCases(now.loadCases, lastRun_->loadCases) ||
+      !SameSoil(now.soil, lastRun_->soil)) {
     return nullptr;
   }
   return &*lastRun_;
@@ -855,6 +1035,7 @@ bool MainWindow::resultsOutOfDate() const {
 
 void MainWindow::updateResultsState() {
   const bool outOfDate = resultsOutOfDate();
+  showBlowCounts();
   for (const ResultField& f : kResultFields) {
     auto* field = form_->findChild<QLineEdit*>(QString::fromLatin1(f.field));
     QPalette palette = field->palette();
@@ -902,9 +1083,8 @@ void MainWindow::editDesignData() {
   const char sep = DecimalSeparatorOf(QLocale());
   DesignDataTexts texts;
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    texts[i] = form_->findChild<QLineEdit*>(QString::fromLatin1(
-                   kInputFields[kTypedInputCount + i].field))
-                   ->text();
+    texts[i] = QString::fromStdString(
+        inputText(kInputFields[kTypedInputCount + i].field));
   }
   DesignDataDialog dialog(
       texts, sep,
@@ -912,12 +1092,48 @@ void MainWindow::editDesignData() {
         showMessage(QStringLiteral("KORVEN"), text, QMessageBox::NoIcon);
       },
       this);
+  if (!soil_.empty()) dialog.lockBlowCounts();
   if (dialog.exec() != QDialog::Accepted) return;
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    form_->findChild<QLineEdit*>(QString::fromLatin1(
-              kInputFields[kTypedInputCount + i].field))
-        ->setText(dialog.texts()[i]);
+    setInputText(kInputFields[kTypedInputCount + i].field, dialog.texts()[i]);
   }
+}
+
+void MainWindow::setInputText(const char* name, const QString& text) {
+  for (std::size_t i = 0; i < blowData_.size(); ++i) {
+    if (std::string_view(name) == kBlowCountFields[i]) blowData_[i] = text;
+  }
+  form_->findChild<QLineEdit*>(QString::fromLatin1(name))->setText(text);
+  showBlowCounts();
+}
+
+void MainWindow::editSoilProfile(int layer) {
+  const char sep = DecimalSeparatorOf(QLocale());
+  const auto typed = [&](const char* name) {
+    return TypedNumber(
+        form_->findChild<QLineEdit*>(QString::fromLatin1(name))->text(), sep);
+  };
+  const auto datum = [&](std::size_t i) {
+    double v = TypedNumber(blowData_[i], sep);
+    if (!std::isfinite(v)) v = TypedNumber(blowData_[i], ',');
+    if (!std::isfinite(v)) {
+      v = TypedNumber(
+          QString::fromLatin1(FindInputField(kBlowCountFields[i])->defaultText),
+          ',');
+    }
+    return v;
+  };
+  const double L = typed("txtDp");
+  SoilProfileDialog dialog(
+      soil_, ProgramsSoilProfile(datum(0), datum(1), std::isfinite(L) ? L : 0.0),
+      typed("txtH"), L, sep, this);
+  if (layer >= 0) dialog.selectLayer(layer);
+  if (layer == -2) dialog.selectLayer(-1);
+  if (dialog.exec() != QDialog::Accepted) return;
+  soil_ = dialog.soil();
+  updateModified();
+  updateResultsState();
+  updateSoilPanel();
 }
 
 void MainWindow::editTitleBlock() {
@@ -1132,23 +1348,23 @@ void MainWindow::showAbout() {
 MainWindow::DesignState MainWindow::designState() const {
   DesignState state;
   for (std::size_t i = 0; i < kInputFields.size(); ++i) {
-    state.texts[i] = form_->findChild<QLineEdit*>(QString::fromLatin1(
-                              kInputFields[i].field))
-                         ->text()
-                         .toStdString();
+    state.texts[i] = inputText(kInputFields[i].field);
   }
   state.titleBlock = titleBlock_;
   state.loadCases = loadCases_;
+  state.soil = soil_;
   return state;
 }
 
 void MainWindow::showDesign(const DesignState& state) {
   showingDesign_ = true;
+  soil_ = state.soil;
   for (std::size_t i = 0; i < kInputFields.size(); ++i) {
-    form_->findChild<QLineEdit*>(QString::fromLatin1(kInputFields[i].field))
-        ->setText(QString::fromStdString(state.texts[i]));
+    setInputText(kInputFields[i].field,
+                 QString::fromStdString(state.texts[i]));
   }
   loadCases_ = state.loadCases;
+  updateSoilPanel();
   setTitleBlock(state.titleBlock);
   showingDesign_ = false;
 }
@@ -1170,7 +1386,8 @@ void MainWindow::updateModified() {
   const DesignState now = designState();
   setWindowModified(now.texts != savedState_.texts ||
                     !SameTitleBlock(now.titleBlock, savedState_.titleBlock) ||
-                    !SameLoadCases(now.loadCases, savedState_.loadCases));
+                    !SameLoadCases(now.loadCases, savedState_.loadCases) ||
+                    !SameSoil(now.soil, savedState_.soil));
 }
 
 void MainWindow::setCurrentFile(const QString& path) {
@@ -1265,7 +1482,7 @@ bool MainWindow::loadFile(const QString& path) {
   }
   const DesignTexts texts =
       ApplyDesignFile(read.file, DecimalSeparatorOf(QLocale()));
-  showDesign({texts.texts, texts.titleBlock, texts.loadCases});
+  showDesign({texts.texts, texts.titleBlock, texts.loadCases, texts.soil});
   clearResults();
   setCurrentFile(absolute);
   addRecentFile(absolute);
@@ -1311,7 +1528,8 @@ bool MainWindow::saveFile(const QString& path) {
   DesignFile file;
   std::string error =
       MakeDesignFile(state.texts, DecimalSeparatorOf(QLocale()),
-                     state.titleBlock, state.loadCases, file, InputNaming::Label);
+                     state.titleBlock, state.loadCases, state.soil, file,
+                     InputNaming::Label);
   if (error.empty()) {
     error = SaveDesignFile(std::filesystem::path(absolute.toStdU16String()),
                            file);

@@ -11,14 +11,17 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "analysis/design_run.h"
 #include "analysis/load_cases.h"
+#include "analysis/soil_profile.h"
 #include "analysis/title_block.h"
 
 class QAction;
@@ -31,10 +34,12 @@ class QLineEdit;
 class QMenu;
 class QObject;
 class QPlainTextEdit;
+class QToolButton;
 
 namespace korven {
 
 class DiagramDialog;
+class SoilDrawingView;
 struct Report;
 
 // What a completed run leaves for copying and printing: the outcome (with
@@ -47,6 +52,8 @@ struct LastRun {
   TitleBlock titleBlock;
   // The load cases beyond the fields that the run designed.
   LoadCases loadCases;
+  // The soil profile as typed that the run designed in.
+  SoilTexts soil;
 };
 
 class MainWindow : public QMainWindow {
@@ -98,6 +105,15 @@ class MainWindow : public QMainWindow {
   // The load cases beyond the P, M and H fields, kept from run to run.
   const LoadCases& loadCases() const { return loadCases_; }
 
+  // The soil profile as typed (empty: the program's, made of the design
+  // data Nsh and Np), kept from run to run.
+  const SoilTexts& soilTexts() const { return soil_; }
+
+  // The text of an input as the run reads it: a field's text; for Nsh and
+  // Np, the design datum, also while the fields show the blow counts a
+  // soil profile gave.
+  std::string inputText(std::string_view field) const;
+
   // The title block of the design, kept from run to run: every report
   // printed from now on heads itself with it, the last run's included.
   const TitleBlock& titleBlock() const { return titleBlock_; }
@@ -144,6 +160,9 @@ class MainWindow : public QMainWindow {
   void editTitleBlock();
   // Opens the load-case table; `row` >= 0 selects that case's row.
   void editLoadCases(int row = -1);
+  // Opens the soil profile; `layer` >= 0 selects that layer's row, -2 the
+  // water table.
+  void editSoilProfile(int layer = -1);
   void copyResults();
   void print();
   void exportDrawing();
@@ -154,6 +173,15 @@ class MainWindow : public QMainWindow {
  private:
   void createFields();
   void createPicture();
+  // The drawing of the soil profile in the picture's place while a
+  // profile is given, with a button that shows the picture instead.
+  void createSoilPanel();
+  void updateSoilPanel();
+  // Writes an input's field; Nsh and Np also as the design data.
+  void setInputText(const char* name, const QString& text);
+  // The Nsh and Np fields: the design data, or, after a run in a soil
+  // profile, the blow counts the profile gave.
+  void showBlowCounts();
   void createGoverningLine();
   void createCodeChecksLine();
   void createMessageArea();
@@ -186,6 +214,7 @@ class MainWindow : public QMainWindow {
     InputTexts texts;
     TitleBlock titleBlock;
     LoadCases loadCases;
+    SoilTexts soil;
   };
   DesignState designState() const;
   void showDesign(const DesignState& state);
@@ -216,6 +245,7 @@ class MainWindow : public QMainWindow {
     QAction* titleBlock = nullptr;
     QAction* run = nullptr;
     QAction* loadCases = nullptr;
+    QAction* soilProfile = nullptr;
     QAction* diagram = nullptr;
     QAction* contents = nullptr;
     QAction* about = nullptr;
@@ -251,6 +281,13 @@ class MainWindow : public QMainWindow {
   QAction* standardKeysAction_ = nullptr;
   Actions actions_;
   LoadCases loadCases_;
+  SoilTexts soil_;
+  // The design data Nsh and Np as the run reads them; their fields show
+  // them, or the blow counts of a run in a soil profile.
+  std::array<QString, 2> blowData_;
+  bool writingBlowCounts_ = false;  // the window writes Nsh and Np itself
+  SoilDrawingView* soilView_ = nullptr;
+  QToolButton* pictureButton_ = nullptr;  // the picture or the soil
   TitleBlock titleBlock_;
   std::optional<LastRun> lastRun_;  // the last completed run, current or not
   QPointer<DiagramDialog> diagram_;  // once shown, kept and updated

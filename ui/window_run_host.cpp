@@ -27,8 +27,10 @@ QLineEdit* WindowRunHost::field(std::string_view name) const {
 }
 
 std::string WindowRunHost::fieldText(std::string_view name) const {
-  const QLineEdit* f = field(name);
-  return f ? f->text().toStdString() : std::string();
+  // Nsh and Np are the design data, not the blow counts shown after a run
+  // in a soil profile.
+  if (!field(name)) return std::string();
+  return window_.inputText(name);
 }
 
 void WindowRunHost::setFieldText(std::string_view name,
@@ -53,6 +55,8 @@ char WindowRunHost::decimalSeparator() const {
 }
 
 LoadCases WindowRunHost::loadCases() const { return window_.loadCases(); }
+
+SoilTexts WindowRunHost::soilTexts() const { return window_.soilTexts(); }
 
 std::string WindowRunHost::toFileEncoding(const std::string& utf8) const {
   return QString::fromStdString(utf8).toLocal8Bit().toStdString();

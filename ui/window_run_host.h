@@ -33,6 +33,8 @@ class WindowRunHost final : public RunHost {
   char decimalSeparator() const override;
   // The cases of the window's load-case table.
   LoadCases loadCases() const override;
+  // The window's soil profile as typed.
+  SoilTexts soilTexts() const override;
   std::string toFileEncoding(const std::string& utf8) const override;
 
   // The messages kept (Messages::Kept), in the order the run gave them.

@@ -16,7 +16,10 @@
 # shows: the governing case named under the results (selected with the
 # mouse, read from the X selection), fck 30 in Copy results, and the three
 # points of the cases in the diagram window's drawing (copied with
-# Ctrl+Shift+C, read from the clipboard as SVG). Last, Edit > Standard keys:
+# Ctrl+Shift+C, read from the clipboard as SVG). Then pastes two clays in
+# Run > Soil profile (Ctrl+G), finds them named in its drawing, runs, and
+# finds Pa of the layers and their drawing in the window. Last, Edit >
+# Standard keys:
 # Ctrl+S opens the Save dialog, F5 runs, and Ctrl+Q asks about the unsaved
 # design, where Enter keeps the program open.
 #
@@ -29,7 +32,8 @@
 # print preview and the diagram are saved there as window.png,
 # report-page.png and diagram.png, and the window with the changed concrete
 # and three load cases as window-load-cases.png; the window with Bp changed
-# after the run as window-out-of-date.png.
+# after the run as window-out-of-date.png; the soil profile's dialog and the
+# window with the two clays as soil-profile-dialog.png and soil-profile.png.
 set -u
 
 korven=${1:?usage: real_window_test.sh path/to/korven}
@@ -358,6 +362,54 @@ wait_for 50 window_gone "$dialog" || fail "the diagram did not close with Escape
 xdotool windowfocus --sync "$main" 2>/dev/null
 running || fail "the program ended after the diagram"
 one_window || fail "a window was left open after the load cases"
+
+# Run > Soil profile (Ctrl+G): two clays pasted (Ctrl+V) as a spreadsheet
+# copies them, with a header row. The dialog draws them as they are typed:
+# its drawing, copied with Ctrl+Shift+C as SVG, names both. Enter is OK. A
+# run in them gives Pa 662 kN (by hand: shaft 0.45 c pi D h per layer with
+# c = 97.6 x 10 / 13 over 4 m and su 150 kPa over 6 m, point 9 x 0.8 x 150
+# kPa x pi D^2 / 4, over 2), and the window draws the profile in the
+# picture's place: a pixel of each layer has its tone.
+svg_on_clipboard() { # the clipboard's SVG holds $1
+  xclip -o -selection clipboard -t image/svg+xml 2>/dev/null | grep -q -- "$1"
+}
+click_field 3 2
+set_clipboard "$(printf 'top\tname\tN\tsu\n0\tsoft clay\t10\t\n4\tstiff clay\t25\t150\n')"
+xdotool key --clearmodifiers ctrl+g
+dialog=$(find_window '^KORVEN - Soil profile$')
+[ -n "$dialog" ] || fail "Ctrl+G showed no window titled 'KORVEN - Soil profile'"
+xdotool windowfocus --sync "$dialog" 2>/dev/null
+xdotool key --clearmodifiers ctrl+v ctrl+shift+c
+wait_for 300 svg_on_clipboard 'stiff clay' ||
+  fail "the soil profile's drawing does not name the pasted 'stiff clay'"
+svg_on_clipboard 'soft clay' ||
+  fail "the soil profile's drawing does not name the pasted 'soft clay'"
+shot "$dialog" soil-profile-dialog
+xdotool key Return
+wait_for 50 window_gone "$dialog" || fail "the soil profile did not close with Enter"
+xdotool windowfocus --sync "$main" 2>/dev/null
+click_field 3 2
+run_to_results ctrl+c
+running || fail "the program ended during the run in the soil profile"
+clipboard_has '^Pa	662	kN' ||
+  fail "Pa in the two clays is not 662 kN: $(clipboard | grep '^Pa')"
+# The drawing (380 x 440) fills the picture's 417 x 425 px at x = 616 of
+# the form, 0.966 to the pixel, centred: a point (330, y) of the drawing
+# lies at x = 616 + 25 + 319.
+pixel() { # x y of the screen: its colour, #RRGGBB
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
+    grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1 | tr a-f A-F
+}
+if command -v import >/dev/null 2>&1; then
+  xdotool mousemove 0 0
+  soft_tone() { [ "$(pixel $((X + 960)) $((Y + form_top + 68)))" = '#EFE4CF' ]; }
+  wait_for 100 soft_tone ||
+    fail "the window shows no soft clay in the picture's place: $(pixel $((X + 960)) $((Y + form_top + 68)))"
+  [ "$(pixel $((X + 960)) $((Y + form_top + 290)))" = '#E0CFAE' ] ||
+    fail "the window shows no stiff clay below it: $(pixel $((X + 960)) $((Y + form_top + 290)))"
+fi
+xdotool mousemove 0 0
+shot "$main" soil-profile
 
 # Edit > Standard keys, from the menu (Alt+E, S), kept in the settings.
 shown_windows() {

@@ -50,6 +50,14 @@ class InputTableEditorTest : public QObject {
          {{"0", "soft clay", "4", "", "", ""},
           {"6,5", "stiff", "25", "80", "", ""}},
          kSoilTop},
+        // Blank optional cells read (not given): the cursor goes to the
+        // first number; a typed one that does not read takes it.
+        {&kSoilTable, '.', "0\ta\t4\n3\tb\t20\t\t\t0.01\n",
+         {{"0", "a", "4", "", "", ""}, {"3", "b", "20", "", "", "0.01"}},
+         kSoilTop},
+        {&kSoilTable, '.', "0\ta\t4\n3\tb\t20\t\tsoft\n",
+         {{"0", "a", "4", "", "", ""}, {"3", "b", "20", "", "soft", ""}},
+         kSoilGamma},
         {&kLoadCaseTable, ',', "W\t1,5\tx\t3\nV\t2\t4\t\n",
          {{"W", "1,5", "x", "3"}, {"V", "2", "4", ""}},
          kCaseH},
