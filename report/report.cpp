@@ -341,13 +341,23 @@ void Builder::DesignData() {
   for (std::size_t i = kTypedInputCount; i < kInputFields.size(); ++i) {
     const InputField& f = kInputFields[i];
     std::string meaning = f.description;
-    if (!IsDefaultValue(f, in().*f.number)) {
+    std::string value = InputText(out, i, t.sep());
+    const std::string_view field(f.field);
+    const bool fromSoil = !out.record.soil.programs &&
+                          (field == "txtNsh" || field == "txtNp");
+    if (fromSoil) {
+      // The profile's blow counts stand in for the datum, which is at the
+      // program's value (the run refuses a profile beside a changed one).
+      meaning += field == "txtNsh"
+                     ? " — from the soil profile: the shaft's length-weighted N"
+                     : " — from the soil profile: the N of the layer at the toe";
+      value = field == "txtNsh" ? out.shownNsh : out.shownNp;
+    } else if (!IsDefaultValue(f, in().*f.number)) {
       meaning += " — changed from the program's " +
                  DefaultTextShown(f, t.sep());
       changed.push_back(f.label);
     }
-    s.rows.push_back({f.label, meaning, "", "", InputText(out, i, t.sep()),
-                      UnitShown(f.unit)});
+    s.rows.push_back({f.label, meaning, "", "", value, UnitShown(f.unit)});
   }
   if (changed.empty()) {
     s.notes.push_back("The program's design data throughout.");

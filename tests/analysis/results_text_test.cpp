@@ -210,6 +210,37 @@ TEST(ResultsTextTest, SeveralCasesPairTheResultsWithTheGoverningCasesLoads) {
   }
 }
 
+// With a soil profile the Nsh and Np lines are the profile's, as the window's
+// read-only fields show them: 8 over 6 m and 25 over 4 m of a 10 m shaft
+// weigh (8 * 6 + 25 * 4) / 10 = 14.8; the toe stands in the N 25 clay.
+TEST(ResultsTextTest, BlowCountsOfASoilProfileAreTheProfiles) {
+  for (const char sep : {'.', ','}) {
+    InputTexts texts;
+    const char* typed[] = {"60", "1000", "1000", "5000", "50", "8", "5", "1"};
+    for (std::size_t i = 0; i < kNumericInputCount; ++i) texts[i] = typed[i];
+    SetDefaultTexts(texts, sep);
+    SoilTexts soil;
+    soil.layers.rows = {{"0", "soft clay", "8", "", "", ""},
+                        {"6", "stiff clay", "25", "", "", ""}};
+    const RunOutcome out = ComputeRun(texts, ComputeOptions{sep}, {}, soil);
+    ASSERT_TRUE(out.completed) << out.errorText;
+    const std::string text = ResultsText(out, sep);
+    const std::string mean = sep == ',' ? "14,8" : "14.8";
+    EXPECT_NE(text.find("Nsh (soil profile)\t" + mean + "\tbpf\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Np (soil profile)\t25\tbpf\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Nsh\t20"), std::string::npos) << text;
+
+    // The program's profile: the design data's lines, as before.
+    const RunOutcome plain = ComputeRun(texts, ComputeOptions{sep});
+    ASSERT_TRUE(plain.completed);
+    EXPECT_NE(ResultsText(plain, sep).find("Nsh\t20\tbpf\n"),
+              std::string::npos);
+  }
+}
+
 TEST(ResultsTextTest, TextsASheetWouldRunAsFormulasStayText) {
   // The cap's texts are taken as typed: pasted into a sheet, "=2+3" would
   // be computed and "@SUM(A1)" run. They are marked as text; a negative

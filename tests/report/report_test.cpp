@@ -1300,6 +1300,14 @@ TEST(Report, ASoilProfileIsReportedLayerByLayer) {
     }
     EXPECT_EQ(FindRow(r, "cu,3")->formula, "su,3");
     EXPECT_EQ(FindRow(r, "cp")->formula, "su,3");
+    // The design data list the profile's blow counts, not the data's 20 and
+    // 30 the run set aside: (3 * 2.5 + 4 * 4.75 + 30 * 2.75) / 10 = 10.9
+    // along the shaft, 30 at the toe.
+    ASSERT_NE(FindRow(r, "Nsh(bpf)"), nullptr);
+    EXPECT_EQ(FindRow(r, "Nsh(bpf)")->value, sep == ',' ? "10,9" : "10.9");
+    EXPECT_NE(FindRow(r, "Nsh(bpf)")->meaning.find("from the soil profile"),
+              std::string::npos);
+    EXPECT_EQ(FindRow(r, "Np(bpf)")->value, "30");
     ASSERT_TRUE(r.soilTable.has_value());
     const ReportTable& table = *r.soilTable;
     ASSERT_EQ(table.rows.size(), 4u);  // three layers and the shaft
