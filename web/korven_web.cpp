@@ -144,13 +144,21 @@ Json SoilJson(const SoilTexts& soil) {
   return {{"layers", std::move(layers)}, {"waterTable", soil.waterTable}};
 }
 
-// The cell of a refused layer the cursor goes to: the first number cell
-// that does not read (blank where required, not a number, out of range),
-// else the layer's top, which the order of the layers and their thickness
-// are about.
-std::string RefusedSoilColumn(const SoilTexts& soil, int layer, char sep) {
+// The cell of a refused profile the cursor goes to: "waterTable" for the
+// water table's field; in a refused layer, the first number cell that does
+// not read (blank where required, not a number, out of range), else the
+// layer's top, which the order of the layers and their thickness are
+// about; "" for none.
+std::string RefusedSoilColumn(const SoilTexts& soil, RunError error, int layer,
+                              char sep) {
+  if (error != RunError::SoilProfile) return {};
   const auto& rows = soil.layers.rows;
-  if (layer < 0 || static_cast<std::size_t>(layer) >= rows.size()) return {};
+  if (layer < 0) {
+    const bool water =
+        !ReadSoilProfile(SoilTexts{{}, soil.waterTable}, sep).refusal.empty();
+    return water ? "waterTable" : "";
+  }
+  if (static_cast<std::size_t>(layer) >= rows.size()) return {};
   const std::vector<std::string>& row = rows[static_cast<std::size_t>(layer)];
   for (std::size_t c = 0; c < kSoilTable.columns.size(); ++c) {
     const TableColumn& column = kSoilTable.columns[c];
@@ -362,7 +370,7 @@ EMSCRIPTEN_KEEPALIVE const char* korven_tables() {
 // The answer: "completed", "error" (RunError's name), "errorText",
 // "errorField", "errorCase", "errorLayer" (the refused layer, 0 the first,
 // or -1), "errorColumn" (the column of that layer's cell for the cursor,
-// "" for none), "messages" (what the run showed, in order),
+// "waterTable" for the water table's field, "" for none), "messages" (what the run showed, in order),
 // "display" {field: text}, "results" {name: shortest text}; for a completed
 // run "derived" {"txtNsh", "txtNp"} (what the read-only Nsh and Np show:
 // the design data's texts with the program's profile, else the profile's
@@ -392,7 +400,8 @@ EMSCRIPTEN_KEEPALIVE const char* korven_run(const char* requestText) {
                  {"errorCase", outcome.errorCase},
                  {"errorLayer", outcome.errorLayer},
                  {"errorColumn",
-                  RefusedSoilColumn(soil, outcome.errorLayer, sep)},
+                  RefusedSoilColumn(soil, outcome.error, outcome.errorLayer,
+                                    sep)},
                  {"messages", host.messages()},
                  {"display", host.shown()}};
   if (!outcome.completed) return Give(answer);
