@@ -875,8 +875,13 @@ test('a two-layer profile typed in: drawn as typed, run, its Pa the hand sum ove
   for (const t of ['soft clay: N 8', 'stiff clay: N 25, su 150 kPa', '2 m']) assert.ok(used.includes(t), t);
   const report = await page.$eval('#report', (f) => f.srcdoc);
   assert.match(report, /stiff clay/);
-  await page.$eval('#soilPanel', (e) => e.scrollIntoView());
-  await page.screenshot({ path: path.join(repoDir, 'docs', 'web-soil-profile.png'), fullPage: false });
+  // The form with Nsh and Np from the profile, the results, the profile and
+  // its drawing, as a user sees them after the run.
+  const bottom = await page.$eval('#soilPanel', (e) => Math.ceil(e.getBoundingClientRect().bottom) + 8);
+  await page.screenshot({
+    path: path.join(repoDir, 'docs', 'web-soil-profile.png'),
+    clip: { x: 0, y: 0, width: 1280, height: bottom }, captureBeyondViewport: true,
+  });
 
   // Back to the program's profile: today's results, Nsh and Np the design data.
   await page.click('#soilPrograms');
