@@ -139,5 +139,5 @@ test('a design file keeps the soil profile as typed, and gives it with either se
   assert.equal(comma.soil.waterTable, '2,5');
   // What opens runs as what was saved.
   const again = call('korven_run', { sep: ',', texts: comma.texts, soil: comma.soil });
-  assert.deepEqual(again.display, run(soil).display);
+  assert.deepEqual(again.results, run(soil).results);
 });
