@@ -883,6 +883,17 @@ test('a two-layer profile typed in: drawn as typed, run, its Pa the hand sum ove
     clip: { x: 0, y: 0, width: 1280, height: bottom }, captureBeyondViewport: true,
   });
 
+  // A layer changed: Nsh and Np are the last run's, marked out of date with
+  // the results; as typed again, current.
+  const struck = () => page.$$eval('#txtNsh, #txtNp, #txtPas', (list) =>
+    list.map((e) => getComputedStyle(e).textDecorationLine));
+  assert.deepEqual(await struck(), ['none', 'none', 'none']);
+  await typeLayers(page, [['0', 'soft clay', '9']]);
+  assert.deepEqual(await struck(), ['line-through', 'line-through', 'line-through']);
+  assert.equal(await page.$eval('#txtNsh', (e) => e.value), '14.8');
+  await typeLayers(page, [['0', 'soft clay', '8']]);
+  assert.deepEqual(await struck(), ['none', 'none', 'none']);
+
   // Back to the program's profile: today's results, Nsh and Np the design data.
   await page.click('#soilPrograms');
   assert.deepEqual(await soilRows(page), [['', '', '', '', '', '']]);
