@@ -883,6 +883,14 @@ test('a two-layer profile typed in: drawn as typed, run, its Pa the hand sum ove
     clip: { x: 0, y: 0, width: 1280, height: bottom }, captureBeyondViewport: true,
   });
 
+  // korven-calc, given the same layers as its CSV table, agrees.
+  const csv = path.join(workDir, 'two-layers.csv');
+  const columns = tables.inputTables.soil.columns.map((c) => c.name);
+  fs.writeFileSync(csv, [columns, [...SOFT, ''], [...STIFF, '', '']].map((row) => row.join(',')).join('\n') + '\n');
+  const native = calcJson([...calcArgs(tables, EXAMPLE), '--soil', csv, '--water-table', '2']);
+  assert.equal(native.error, null);
+  assert.deepEqual(await values(page, resultIds(tables)), calcDisplay(tables, native));
+
   // A layer changed: Nsh and Np are the last run's, marked out of date with
   // the results; as typed again, current.
   const struck = () => page.$$eval('#txtNsh, #txtNp, #txtPas', (list) =>
@@ -966,6 +974,10 @@ test('soil layers pasted from a spreadsheet, saved, opened again and the separat
   const saved = await download(browser, page, '#cmdSave');
   const file = path.join(workDir, 'soil.korven');
   fs.writeFileSync(file, saved.bytes);
+  // korven-calc reads the page's profile from the file.
+  const native = calcJson(['--input', file]);
+  assert.equal(native.error, null);
+  assert.deepEqual(Object.fromEntries(resultIds(tables).map((id) => [id, results[id]])), calcDisplay(tables, native));
   await page.click('#cmdNew');
   assert.deepEqual(await soilRows(page), [['', '', '', '', '', '']]);
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#cmdOpen')]);
