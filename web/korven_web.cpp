@@ -3,12 +3,14 @@
 // out from the tables (korven_tables), runs a design through the same
 // RunHost the window and korven-calc present it with (korven_run), and
 // opens and saves design files through the same reader and writer
-// (korven_open, korven_save).
+// (korven_open, korven_save). The soil profile beside the pile is the
+// report's own drawing (korven_soil_svg).
 //
 // Every function returns a text that stays valid until the next call.
 
 #include <emscripten/emscripten.h>
 
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -25,8 +27,10 @@
 #include "analysis/input_tables.h"
 #include "analysis/number_text.h"
 #include "analysis/results_text.h"
+#include "analysis/soil_profile.h"
 #include "analysis/title_block.h"
 #include "report/report.h"
+#include "report/soil_drawing.h"
 
 namespace korven {
 namespace {
@@ -109,6 +113,74 @@ LoadCases LoadCasesOf(const Json& request) {
   return cases;
 }
 
+// {"layers": [{"top", "name", "N", ...}], "waterTable": "3"}: each layer
+// by the soil table's column names, a column left out a blank cell.
+SoilTexts SoilOf(const Json& request) {
+  SoilTexts soil;
+  const auto it = request.find(kSoilTable.name);
+  if (it == request.end() || !it->is_object()) return soil;
+  soil.waterTable = TextOf(*it, "waterTable");
+  const auto layers = it->find("layers");
+  if (layers == it->end() || !layers->is_array()) return soil;
+  for (const Json& layer : *layers) {
+    if (!layer.is_object()) continue;
+    std::vector<std::string>& row = soil.layers.rows.emplace_back();
+    for (const TableColumn& column : kSoilTable.columns) {
+      row.push_back(TextOf(layer, column.name));
+    }
+  }
+  return soil;
+}
+
+Json SoilJson(const SoilTexts& soil) {
+  Json layers = Json::array();
+  for (const std::vector<std::string>& row : soil.layers.rows) {
+    Json layer = Json::object();
+    for (std::size_t c = 0; c < kSoilTable.columns.size(); ++c) {
+      layer[kSoilTable.columns[c].name] = c < row.size() ? row[c] : "";
+    }
+    layers.push_back(std::move(layer));
+  }
+  return {{"layers", std::move(layers)}, {"waterTable", soil.waterTable}};
+}
+
+// The cell of a refused profile the cursor goes to: "waterTable" for the
+// water table's field; in a refused layer, the first number cell that does
+// not read (blank where required, not a number, out of range), else the
+// layer's top, which the order of the layers and their thickness are
+// about; "" for none.
+std::string RefusedSoilColumn(const SoilTexts& soil, RunError error, int layer,
+                              char sep) {
+  if (error != RunError::SoilProfile) return {};
+  const auto& rows = soil.layers.rows;
+  if (layer < 0) {
+    const bool water =
+        !ReadSoilProfile(SoilTexts{{}, soil.waterTable}, sep).refusal.empty();
+    return water ? "waterTable" : "";
+  }
+  if (static_cast<std::size_t>(layer) >= rows.size()) return {};
+  const std::vector<std::string>& row = rows[static_cast<std::size_t>(layer)];
+  for (std::size_t c = 0; c < kSoilTable.columns.size(); ++c) {
+    const TableColumn& column = kSoilTable.columns[c];
+    if (column.kind == CellKind::Text) continue;
+    const std::string_view text = c < row.size() ? row[c] : std::string_view();
+    if (IsBlankText(text)) {
+      if (column.optional) continue;
+      return column.name;
+    }
+    if (ReadCell(column, text, sep).problem != CellProblem::None) {
+      return column.name;
+    }
+  }
+  return kSoilTable.columns[kSoilTop].name;
+}
+
+// A text read as a number with the separator `sep`, or 0 where it is none.
+double NumberOr0(std::string_view text, char sep) {
+  const auto v = ParseNumber(TrimBlank(text), sep);
+  return v && std::isfinite(*v) ? *v : 0.0;
+}
+
 TitleBlock TitleBlockOf(const Json& request) {
   TitleBlock block;
   const auto it = request.find("titleBlock");
@@ -155,8 +227,12 @@ Json TextsJson(const InputTexts& texts) {
 class PageRunHost final : public RunHost {
  public:
   PageRunHost(const InputTexts& texts, char sep, InputNaming naming,
-              LoadCases cases)
-      : texts_(texts), sep_(sep), naming_(naming), cases_(std::move(cases)) {}
+              LoadCases cases, SoilTexts soil)
+      : texts_(texts),
+        sep_(sep),
+        naming_(naming),
+        cases_(std::move(cases)),
+        soil_(std::move(soil)) {}
 
   std::string fieldText(std::string_view name) const override {
     for (std::size_t i = 0; i < kInputFields.size(); ++i) {
@@ -176,6 +252,7 @@ class PageRunHost final : public RunHost {
   }
   InputNaming inputNaming() const override { return naming_; }
   LoadCases loadCases() const override { return cases_; }
+  SoilTexts soilTexts() const override { return soil_; }
 
   const Json& shown() const { return shown_; }
   const std::vector<std::string>& messages() const { return messages_; }
@@ -185,6 +262,7 @@ class PageRunHost final : public RunHost {
   char sep_;
   InputNaming naming_;
   LoadCases cases_;
+  SoilTexts soil_;
   Json shown_ = Json::object();
   std::vector<std::string> messages_;
 };
@@ -285,12 +363,20 @@ EMSCRIPTEN_KEEPALIVE const char* korven_tables() {
 //   {"sep": "." or ",", "texts": {"txtH": "60", ...},
 //    "loadCases": {"firstName", "more": [{"name", "P", "M", "H"}],
 //                  "eitherDirection"},
+//    "soil": {"layers": [{"top", "name", "N", "su", "gamma", "eps50"}],
+//             "waterTable"},
 //    "titleBlock": {"project", ...}, "naming": "label" or "column",
 //    "report": true, "dateTime": "2026-12-13 14:20", "openReport": "..."}
 // The answer: "completed", "error" (RunError's name), "errorText",
-// "errorField", "errorCase", "messages" (what the run showed, in order),
+// "errorField", "errorCase", "errorLayer" (the refused layer, 0 the first,
+// or -1), "errorColumn" (the column of that layer's cell for the cursor,
+// "waterTable" for the water table's field, "" for none), "messages" (what the run showed, in order),
 // "display" {field: text}, "results" {name: shortest text}; for a completed
-// run "case", "bars", "utilisation", "governing", "codeChecks",
+// run "derived" {"txtNsh", "txtNp"} (what the read-only Nsh and Np show:
+// the design data's texts with the program's profile, else the profile's
+// mean N along the shaft and its N at the toe), "soilSvg" (the profile the
+// run used, drawn beside the pile), "case", "bars", "utilisation",
+// "governing", "codeChecks",
 // "failingChecks", "drawingFile" (the KORVEN.TXT bytes), "resultsText" (the
 // inputs and results as tab-separated lines for a spreadsheet) and, where asked
 // for, "reportHtml" and "diagramSvg".
@@ -303,7 +389,8 @@ EMSCRIPTEN_KEEPALIVE const char* korven_run(const char* requestText) {
   const InputNaming naming = TextOf(request, "naming") == "column"
                                  ? InputNaming::Column
                                  : InputNaming::Label;
-  PageRunHost host(texts, sep, naming, LoadCasesOf(request));
+  const SoilTexts soil = SoilOf(request);
+  PageRunHost host(texts, sep, naming, LoadCasesOf(request), soil);
   const RunOutcome outcome = DesignRun(host);
 
   Json answer = {{"completed", outcome.completed},
@@ -311,9 +398,19 @@ EMSCRIPTEN_KEEPALIVE const char* korven_run(const char* requestText) {
                  {"errorText", outcome.errorText},
                  {"errorField", outcome.errorField},
                  {"errorCase", outcome.errorCase},
+                 {"errorLayer", outcome.errorLayer},
+                 {"errorColumn",
+                  RefusedSoilColumn(soil, outcome.error, outcome.errorLayer,
+                                    sep)},
                  {"messages", host.messages()},
                  {"display", host.shown()}};
   if (!outcome.completed) return Give(answer);
+
+  answer["derived"] = {{"txtNsh", outcome.shownNsh},
+                       {"txtNp", outcome.shownNp}};
+  answer["soilSvg"] =
+      SoilProfileSvg(outcome.record.soil, outcome.inputs.pileDiameter,
+                     outcome.inputs.pileDepth, sep);
 
   Json results = Json::object();
   for (const ResultField& f : kResultFields) {
@@ -346,7 +443,7 @@ EMSCRIPTEN_KEEPALIVE const char* korven_run(const char* requestText) {
 }
 
 // The design file of the page's pile: the request as korven_run takes it
-// (texts, loadCases, titleBlock, sep). The answer: {"ok": true, "bytes"}
+// (texts, loadCases, soil, titleBlock, sep). The answer: {"ok": true, "bytes"}
 // or {"ok": false, "error"}.
 EMSCRIPTEN_KEEPALIVE const char* korven_save(const char* requestText) {
   using namespace korven;
@@ -356,13 +453,13 @@ EMSCRIPTEN_KEEPALIVE const char* korven_save(const char* requestText) {
   DesignFile file;
   const std::string error = MakeDesignFile(
       TextsOf(request, sep), sep, TitleBlockOf(request), LoadCasesOf(request),
-      file, InputNaming::Label);
+      SoilOf(request), file, InputNaming::Label);
   if (!error.empty()) return Give({{"ok", false}, {"error", error}});
   return Give({{"ok", true}, {"bytes", WriteDesignFile(file)}});
 }
 
 // A design file's bytes read for a page whose decimal separator is `sep`.
-// The answer: {"ok": true, "texts", "titleBlock", "loadCases"} or
+// The answer: {"ok": true, "texts", "titleBlock", "loadCases", "soil"} or
 // {"ok": false, "error"}.
 EMSCRIPTEN_KEEPALIVE const char* korven_open(const char* bytes,
                                              std::size_t size, char sep) {
@@ -374,7 +471,8 @@ EMSCRIPTEN_KEEPALIVE const char* korven_open(const char* bytes,
   return Give({{"ok", true},
                {"texts", TextsJson(shown.texts)},
                {"titleBlock", TitleBlockJson(shown.titleBlock)},
-               {"loadCases", LoadCasesJson(shown.loadCases)}});
+               {"loadCases", LoadCasesJson(shown.loadCases)},
+               {"soil", SoilJson(shown.soil)}});
 }
 
 // A design datum as typed in the page's design-data dialog, read as the
@@ -407,6 +505,41 @@ EMSCRIPTEN_KEEPALIVE const char* korven_is_number(const char* text, char sep) {
       ParseNumber(text != nullptr ? text : "", sep == ',' ? ',' : '.')
           .has_value();
   return Give({{"number", number}});
+}
+
+}  // extern "C"
+
+extern "C" {
+
+// The soil profile as typed, drawn beside the pile while the user types:
+// the request as korven_run takes it (sep, texts, soil), the pile's D and
+// L from its texts (0 where they are no number yet). No layers: the
+// program's profile, of the design data Nsh and Np. The answer:
+// {"svg": "<svg ...>", "programs": true or false}, or {"refusal": "...",
+// "layer": the refused layer or -1} where the profile cannot be read.
+EMSCRIPTEN_KEEPALIVE const char* korven_soil_svg(const char* requestText) {
+  using namespace korven;
+  const Json request = Json::parse(requestText, nullptr, false);
+  if (!request.is_object()) return Give({{"badRequest", true}});
+  const char sep = SeparatorOf(request);
+  const InputTexts texts = TextsOf(request, sep);
+  const auto text = [&texts](std::string_view field) -> const std::string& {
+    const InputField* f = FindInputField(field);
+    return texts[static_cast<std::size_t>(f - kInputFields.data())];
+  };
+  SoilReading reading = ReadSoilProfile(SoilOf(request), sep);
+  if (!reading.refusal.empty()) {
+    return Give({{"refusal", reading.refusal}, {"layer", reading.layer}});
+  }
+  SoilProfile& soil = reading.profile;
+  const double L = NumberOr0(text("txtDp"), sep);
+  if (soil.programs) {
+    SetProgramsSoilProfile(soil, NumberOr0(text("txtNsh"), sep),
+                           NumberOr0(text("txtNp"), sep), L, soil.waterTable);
+  }
+  return Give({{"svg", SoilProfileSvg(soil, NumberOr0(text("txtH"), sep), L,
+                                      sep)},
+               {"programs", soil.programs}});
 }
 
 }  // extern "C"

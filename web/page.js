@@ -16,6 +16,7 @@
   const saveDesign = (request) => call('korven_save', ['string'], [JSON.stringify(request)]);
   const readDatum = (field, text, sep) =>
     call('korven_design_datum', ['string', 'string', 'number'], [field, text, sep.charCodeAt(0)]);
+  const soilDrawing = (request) => call('korven_soil_svg', ['string'], [JSON.stringify(request)]);
   const isNumber = (text, sep) =>
     call('korven_is_number', ['string', 'number'], [text, sep.charCodeAt(0)]).number;
   function openDesign(bytes, sep) {
@@ -119,18 +120,41 @@
   const designData = () => T.inputs.filter((r) => r.kind === 'designData');
   const defaultText = (row, sep) => (sep === ',' ? row.defaultComma : row.defaultPoint);
 
+  // The read-only Nsh and Np show, after a run in a soil profile, the
+  // profile's own blow counts; the design data's texts stay the fields'
+  // texts, kept aside while another is shown.
+  const datumText = (input) => (input.dataset.datum !== undefined ? input.dataset.datum : input.value);
+  function setFieldText(input, text) {
+    delete input.dataset.datum;
+    input.classList.remove('derived');
+    input.value = text;
+  }
+  function showDerived(derived) {
+    for (const [field, text] of Object.entries(derived || {})) {
+      const input = $(field);
+      const datum = datumText(input);
+      if (text === datum) {
+        setFieldText(input, datum);
+      } else {
+        input.dataset.datum = datum;
+        input.classList.add('derived');
+        input.value = text;
+      }
+    }
+  }
   function fieldTexts() {
     const texts = {};
-    for (const row of T.inputs) texts[row.field] = $(row.field).value;
+    for (const row of T.inputs) texts[row.field] = datumText($(row.field));
     return texts;
   }
   function setFieldTexts(texts) {
     for (const row of T.inputs) {
-      if (typeof texts[row.field] === 'string') $(row.field).value = texts[row.field];
+      if (typeof texts[row.field] === 'string') setFieldText($(row.field), texts[row.field]);
     }
   }
   function clearResults() {
     for (const row of T.results) $(row.field).value = '';
+    for (const input of document.querySelectorAll('#inputs input.derived')) setFieldText(input, datumText(input));
     $('messageArea').replaceChildren();
     $('messageArea').hidden = true;
   }
@@ -141,6 +165,7 @@
       sep: state.sep,
       texts: fieldTexts(),
       loadCases: state.loadCases,
+      soil: soilTexts(),
       titleBlock: state.titleBlock,
     }, extra);
   }
@@ -261,6 +286,8 @@
       showMessages([answer.errorText], () => {
         if (answer.errorCase > 0) {
           editLoadCases(answer.errorCase);
+        } else if (answer.errorColumn) {
+          focusSoilCell(answer.errorLayer, answer.errorColumn);
         } else if (answer.errorField) {
           const field = $(answer.errorField);
           field.focus();
@@ -270,6 +297,7 @@
       return answer;
     }
     for (const [field, text] of Object.entries(answer.display)) $(field).value = text;
+    showDerived(answer.derived);
     state.last = answer;
     state.lastRequest = asked;
     state.shownCurrent = false;
@@ -291,12 +319,21 @@
     }
     const stale = !current && resultsShown();
     $('results').classList.toggle('stale', stale);
+    $('inputs').classList.toggle('stale', stale);
     $('staleNote').hidden = !stale;
   }
   // Any change of what a run is given.
   function changed() {
     updateCurrency();
     updateTitle();
+    drawSoil();
+  }
+
+  // A drawing of the module's: parsed as SVG, not as HTML, and put in as a
+  // node.
+  function putSvg(container, text) {
+    const svg = new DOMParser().parseFromString(text, 'image/svg+xml');
+    container.replaceChildren(document.importNode(svg.documentElement, true));
   }
 
   function showResultsPanels(answer) {
@@ -309,10 +346,11 @@
     for (const id of ['cmdReportHtml', 'cmdDiagramSvg', 'cmdDrawingFile', 'cmdPrint', 'cmdCopy']) {
       $(id).disabled = !answer;
     }
-    for (const id of ['designPanel', 'diagramPanel', 'reportPanel']) $(id).hidden = !answer;
+    for (const id of ['designPanel', 'soilResultPanel', 'diagramPanel', 'reportPanel']) $(id).hidden = !answer;
     if (!answer) {
       $('report').srcdoc = '';
       $('diagram').replaceChildren();
+      $('soilResult').replaceChildren();
       return;
     }
     $('bars').textContent = 'Bars suggested: ' + answer.bars;
@@ -328,10 +366,8 @@
       verdict.textContent = c.status;
       verdict.className = c.status;
     }
-    // The diagram's SVG is the module's own drawing: parsed as SVG, not as
-    // HTML, and put in as a node.
-    const svg = new DOMParser().parseFromString(answer.diagramSvg, 'image/svg+xml');
-    $('diagram').replaceChildren(document.importNode(svg.documentElement, true));
+    putSvg($('diagram'), answer.diagramSvg);
+    putSvg($('soilResult'), answer.soilSvg);
     $('report').srcdoc = answer.reportHtml;
   }
 
@@ -423,9 +459,11 @@
     setFieldTexts(shown.texts);
     state.titleBlock = shown.titleBlock;
     state.loadCases = shown.loadCases;
+    setSoil(shown.soil);
     clearResults();
     state.last = null;
     updateCurrency();
+    drawSoil();
   }
   function confirmDiscard() {
     if (state.savedBytes === null || designBytes() === state.savedBytes) return true;
@@ -436,7 +474,10 @@
     if (!confirmDiscard()) return;
     const texts = {};
     for (const row of T.inputs) texts[row.field] = row.kind === 'designData' ? defaultText(row, state.sep) : '';
-    applyDesign({ texts, titleBlock: {}, loadCases: { firstName: '', more: [], eitherDirection: false } });
+    applyDesign({
+      texts, titleBlock: {}, loadCases: { firstName: '', more: [], eitherDirection: false },
+      soil: { layers: [], waterTable: '' },
+    });
     markSaved('');
   }
 
@@ -484,6 +525,7 @@
     if (shown.ok) {
       setFieldTexts(shown.texts);
       state.loadCases = shown.loadCases;
+      setSoil(shown.soil);
     }
     state.sep = sep;
     $('separator').value = sep;
@@ -499,7 +541,7 @@
     body.replaceChildren();
     for (const row of designData()) {
       const tr = body.insertRow();
-      const input = textInput('edt' + row.field.slice(3), $(row.field).value, row.toolTip);
+      const input = textInput('edt' + row.field.slice(3), datumText($(row.field)), row.toolTip);
       tr.insertCell().append(labelNode(row, input.id));
       tr.insertCell().append(input);
       const range = tr.insertCell();
@@ -524,7 +566,7 @@
       }
       read.push([row.field, answer.shown]);
     }
-    for (const [field, text] of read) $(field).value = text;
+    for (const [field, text] of read) setFieldText($(field), text);
     $('designDataBox').close();
     changed();
   }
@@ -657,11 +699,13 @@
   let CASE_COLUMNS = [];
   const caseRow = (body, c, first) => tableRow(body, CASE_COLUMNS, c, first ? '1' : null);
   const emptyCase = () => emptyRow(CASE_COLUMNS);
-  function rowCase(tr) {
+  // A row of a table's editor: its cells' texts by their columns' names.
+  function rowTexts(tr) {
     const c = {};
     for (const input of tr.querySelectorAll('input')) c[input.dataset.key] = input.value;
     return c;
   }
+  const blankRow = (columns, c) => columns.every((column) => isBlank(c[column.name] || ''));
   function editLoadCases(select) {
     const body = $('loadCasesTable').tBodies[0];
     body.replaceChildren();
@@ -680,15 +724,61 @@
   }
   function loadCasesOk() {
     const rows = Array.from($('loadCasesTable').tBodies[0].rows);
-    const first = rowCase(rows[0]);
-    const more = rows.slice(1).map(rowCase)
-      .filter((c) => CASE_COLUMNS.some((column) => !isBlank(c[column.name])));
+    const first = rowTexts(rows[0]);
+    const more = rows.slice(1).map(rowTexts).filter((c) => !blankRow(CASE_COLUMNS, c));
     $('txtP').value = first.P;
     $('txtM').value = first.M;
     $('txtFh').value = first.H;
     state.loadCases = { firstName: first.name, more, eitherDirection: $('eitherDirection').checked };
     $('loadCasesBox').close();
     changed();
+  }
+
+  // ---- the soil profile ----------------------------------------------------------
+
+  // The layers from the ground surface down, one row a layer, on the table
+  // editor of the program's soil columns; the rows left blank are no
+  // layers. No layers: the program's profile, of the design data Nsh and
+  // Np. Drawn beside the pile as it is typed.
+  let SOIL_COLUMNS = [];
+  const soilBody = () => $('soilTable').tBodies[0];
+  const soilRows = () => Array.from(soilBody().rows).filter((tr) => !blankRow(SOIL_COLUMNS, rowTexts(tr)));
+  function soilTexts() {
+    return { layers: soilRows().map(rowTexts), waterTable: $('soilWater').value };
+  }
+  function setSoil(soil) {
+    const body = soilBody();
+    body.replaceChildren();
+    for (const layer of (soil && soil.layers) || []) tableRow(body, SOIL_COLUMNS, layer, null);
+    tableRow(body, SOIL_COLUMNS, emptyRow(SOIL_COLUMNS), null);
+    $('soilWater').value = (soil && soil.waterTable) || '';
+  }
+  function programsProfile() {
+    setSoil(null);
+    changed();
+  }
+  // The drawing of the profile as typed; while it cannot be read, the last
+  // one, faded, under the reason.
+  function drawSoil() {
+    const answer = soilDrawing(request());
+    const note = $('soilNote');
+    note.hidden = !answer.refusal;
+    note.textContent = answer.refusal ? 'Not drawn: ' + answer.refusal : '';
+    $('soilDrawing').classList.toggle('faded', !answer.svg);
+    if (answer.svg) putSvg($('soilDrawing'), answer.svg);
+  }
+  // The cursor in a refused layer's cell (`layer` counts the layers given,
+  // 0 the first), or in the water table's field.
+  function focusSoilCell(layer, column) {
+    let input = $('soilWater');
+    if (column !== 'waterTable') {
+      const tr = soilRows()[layer];
+      if (!tr) return;
+      input = tr.querySelector(`input[data-key="${CSS.escape(column)}"]`);
+    }
+    input.scrollIntoView({ block: 'nearest' });
+    input.focus();
+    input.select();
   }
 
   // ---- start --------------------------------------------------------------------
@@ -731,11 +821,24 @@
     $('cmdRun').addEventListener('click', () => run());
     // Enter runs on its key going down, once however long it is held; the
     // key's press that follows is the run's, not the message box's.
-    $('form').addEventListener('keydown', (e) => {
+    const enterRuns = (e) => {
       if (e.key !== 'Enter' || e.isComposing) return;
       e.preventDefault();
       if (!e.repeat) run();
+    };
+    $('form').addEventListener('keydown', enterRuns);
+    // In the soil profile's cells too; Enter on its buttons presses them.
+    $('soilPanel').addEventListener('keydown', (e) => {
+      if (e.target.localName === 'input') enterRuns(e);
     });
+    // Every edit of the profile: typed, pasted, a row removed.
+    for (const type of ['input', 'paste', 'click']) {
+      $('soilTable').addEventListener(type, (e) => {
+        if (type !== 'click' || e.target.localName === 'button') changed();
+      });
+    }
+    $('soilWater').addEventListener('input', changed);
+    $('soilPrograms').addEventListener('click', programsProfile);
     $('messageBox').addEventListener('close', messageClosed);
     $('messageBoxes').checked = recalledMessageBoxes();
     $('messageBoxes').addEventListener('change', rememberMessageBoxes);
@@ -766,6 +869,8 @@
     T = tables();
     CASE_COLUMNS = T.inputTables.loadCases.columns;
     tableHeader($('loadCasesTable'), CASE_COLUMNS);
+    SOIL_COLUMNS = T.inputTables.soil.columns;
+    tableHeader($('soilTable'), SOIL_COLUMNS);
     buildForm();
     wire();
     state.sep = languageSeparator();

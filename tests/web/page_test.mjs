@@ -681,12 +681,15 @@ const DOWNLOADS = ['cmdReportHtml', 'cmdDiagramSvg', 'cmdDrawingFile', 'cmdPrint
 // the panels shown, the report, and whether the results are marked.
 const offered = (page) => page.evaluate((ids) => ({
   enabled: ids.filter((id) => !document.getElementById(id).disabled),
-  panels: ['designPanel', 'diagramPanel', 'reportPanel'].filter((id) => !document.getElementById(id).hidden),
+  panels: ['designPanel', 'soilResultPanel', 'diagramPanel', 'reportPanel']
+    .filter((id) => !document.getElementById(id).hidden),
   report: document.getElementById('report').srcdoc.length > 0,
   marked: document.getElementById('results').classList.contains('stale') &&
     !document.getElementById('staleNote').hidden,
 }), DOWNLOADS);
-const CURRENT = { enabled: DOWNLOADS, panels: ['designPanel', 'diagramPanel', 'reportPanel'], report: true, marked: false };
+const CURRENT = {
+  enabled: DOWNLOADS, panels: ['designPanel', 'soilResultPanel', 'diagramPanel', 'reportPanel'], report: true, marked: false,
+};
 const OUT_OF_DATE = { enabled: [], panels: [], report: false, marked: true };
 
 // Every kind of change of what a run is given.
@@ -710,6 +713,10 @@ const CHANGES = [
     await page.keyboard.type('Pile P7');
     await page.click('#titleBlockOk');
   } },
+  { what: 'the soil profile', change: (page) => typeLayers(page, [['0', 'clay', '12']]),
+    undo: (page) => page.click('#soilPrograms') },
+  { what: 'the water table', change: (page) => typeInto(page, 'soilWater', '3'),
+    undo: (page) => typeInto(page, 'soilWater', '') },
   { what: 'a refused run', change: async (page) => {
     await typeInto(page, 'txtP', '1e');
     assert.equal((await clickRun(page)).length, 1);
@@ -798,6 +805,197 @@ test('tab-separated load cases pasted from a spreadsheet spread over the cells a
   await page.close();
 });
 
+// ---- the soil profile ----------------------------------------------------------
+
+// Types layers into the soil table's rows from the first, cell by cell in
+// the order of the soil columns; a row shorter than the columns leaves the
+// rest as they are.
+async function typeLayers(page, layers) {
+  const keys = tables.inputTables.soil.columns.map((c) => c.name);
+  for (const [i, cells] of layers.entries()) {
+    for (const [j, text] of cells.entries()) {
+      const selector = `#soilTable tbody tr:nth-child(${i + 1}) input[data-key="${keys[j]}"]`;
+      await page.click(selector, { count: 3 });
+      if (text === '') await page.keyboard.press('Backspace');
+      else await page.keyboard.type(text);
+    }
+  }
+}
+const soilRows = (page) => page.$$eval('#soilTable tbody tr', (trs) =>
+  trs.map((tr) => Array.from(tr.querySelectorAll('input'), (i) => i.value)));
+// The texts of a drawing, in the order drawn.
+const drawingTexts = (page, id) => page.$$eval(`#${id} svg text`, (list) => list.map((t) => t.textContent));
+
+// Two clays: a soft one from the surface, its cohesion from N, and a stiff
+// one from 6 m with su measured; the water 2 m down.
+const SOFT = ['0', 'soft clay', '8', '', '7'];
+const STIFF = ['6', 'stiff clay', '25', '150'];
+
+test('a two-layer profile typed in: drawn as typed, run, its Pa the hand sum over the layers', async () => {
+  const page = await openPage(browser, baseUrl);
+  await typeFields(page, EXAMPLE);
+  // The program's profile, drawn from Nsh and Np before anything is typed.
+  assert.equal((await drawingTexts(page, 'soilDrawing'))[0], 'Soil profile (the program\'s, from Nsh and Np)');
+  await typeLayers(page, [SOFT, STIFF]);
+  await typeInto(page, 'soilWater', '2');
+  // Redrawn as typed, before any run: both layers by name, the water.
+  const typed = await drawingTexts(page, 'soilDrawing');
+  assert.equal(typed[0], 'Soil profile');
+  for (const t of ['soft clay: N 8', 'stiff clay: N 25, su 150 kPa', '2 m', 'L = 10 m']) {
+    assert.ok(typed.includes(t), `${t} in ${JSON.stringify(typed)}`);
+  }
+  assert.deepEqual(await soilRows(page), [[...SOFT, ''], [...STIFF, '', ''], ['', '', '', '', '', '']]);
+
+  assert.deepEqual(await clickRun(page), [DELTA_WARNING]);
+  const shown = await values(page, ['txtPas', 'txtPsh', 'txtPp', 'txtNsh', 'txtNp']);
+  // By hand (Skempton, D 0.6 m, L 10 m): the soft clay cu = 97.6 x 8 / 13
+  // = 60.06 kPa over 6 m of shaft, the stiff clay su 150 kPa over 4 m and
+  // at the toe; Psh = 0.45 sum(cu pi D l), Pp = 9 x 0.8 x 150 x pi D^2/4,
+  // Pa = (Psh + Pp) / 2.
+  const D = 0.6;
+  const psh = 0.45 * (97.6 * 8 / 13 * Math.PI * D * 6 + 150 * Math.PI * D * 4);
+  const pp = 9 * 0.8 * 150 * Math.PI * D * D / 4;
+  assert.ok(Math.abs(Number(shown.txtPsh) - psh) <= 0.5, `Psh ${shown.txtPsh}, by hand ${psh}`);
+  assert.ok(Math.abs(Number(shown.txtPp) - pp) <= 0.5, `Pp ${shown.txtPp}, by hand ${pp}`);
+  assert.ok(Math.abs(Number(shown.txtPas) - (psh + pp) / 2) <= 0.5, `Pa ${shown.txtPas}, by hand ${(psh + pp) / 2}`);
+  assert.notEqual(shown.txtPas, EXAMPLE_RESULTS.txtPas, 'not the program\'s profile');
+  // The read-only Nsh and Np: the shaft's N weighted by length, (8 x 6 +
+  // 25 x 4) / 10, and the toe layer's.
+  assert.deepEqual([shown.txtNsh, shown.txtNp], ['14.8', '25']);
+  // The design data keep the program's values: a second run is not refused
+  // for a soil given twice, and gives the same.
+  assert.deepEqual(await clickRun(page), [DELTA_WARNING]);
+  assert.equal(await page.$eval('#txtPas', (e) => e.value), shown.txtPas);
+  await page.click('#cmdDesignData');
+  assert.equal(await page.$eval('#edtNsh', (e) => e.value), '20');
+  await page.keyboard.press('Escape');
+
+  // The results show the profile the run used; the report too.
+  const used = await drawingTexts(page, 'soilResult');
+  for (const t of ['soft clay: N 8', 'stiff clay: N 25, su 150 kPa', '2 m']) assert.ok(used.includes(t), t);
+  const report = await page.$eval('#report', (f) => f.srcdoc);
+  assert.match(report, /stiff clay/);
+  // The form with Nsh and Np from the profile, the results, the profile and
+  // its drawing, as a user sees them after the run.
+  const bottom = await page.$eval('#soilPanel', (e) => Math.ceil(e.getBoundingClientRect().bottom) + 8);
+  await page.screenshot({
+    path: path.join(repoDir, 'docs', 'web-soil-profile.png'),
+    clip: { x: 0, y: 0, width: 1280, height: bottom }, captureBeyondViewport: true,
+  });
+
+  // korven-calc, given the same layers as its CSV table, agrees.
+  const csv = path.join(workDir, 'two-layers.csv');
+  const columns = tables.inputTables.soil.columns.map((c) => c.name);
+  fs.writeFileSync(csv, [columns, [...SOFT, ''], [...STIFF, '', '']].map((row) => row.join(',')).join('\n') + '\n');
+  const native = calcJson([...calcArgs(tables, EXAMPLE), '--soil', csv, '--water-table', '2']);
+  assert.equal(native.error, null);
+  assert.deepEqual(await values(page, resultIds(tables)), calcDisplay(tables, native));
+
+  // A layer changed: Nsh and Np are the last run's, marked out of date with
+  // the results; as typed again, current.
+  const struck = () => page.$$eval('#txtNsh, #txtNp, #txtPas', (list) =>
+    list.map((e) => getComputedStyle(e).textDecorationLine));
+  assert.deepEqual(await struck(), ['none', 'none', 'none']);
+  await typeLayers(page, [['0', 'soft clay', '9']]);
+  assert.deepEqual(await struck(), ['line-through', 'line-through', 'line-through']);
+  assert.equal(await page.$eval('#txtNsh', (e) => e.value), '14.8');
+  await typeLayers(page, [['0', 'soft clay', '8']]);
+  assert.deepEqual(await struck(), ['none', 'none', 'none']);
+
+  // Back to the program's profile: today's results, Nsh and Np the design data.
+  await page.click('#soilPrograms');
+  assert.deepEqual(await soilRows(page), [['', '', '', '', '', '']]);
+  assert.equal(await page.$eval('#soilWater', (e) => e.value), '');
+  assert.deepEqual(await clickRun(page), [DELTA_WARNING]);
+  assert.deepEqual(await values(page, resultIds(tables)), EXAMPLE_RESULTS);
+  assert.deepEqual(await values(page, ['txtNsh', 'txtNp']), { txtNsh: '20', txtNp: '30' });
+  await page.close();
+});
+
+test('a refused layer: one message, then the cursor in its cell', async () => {
+  const page = await openPage(browser, baseUrl);
+  await typeFields(page, EXAMPLE);
+  // [layers, message, the layer's row in the table and its cell, selected]
+  const cases = [
+    [[SOFT, ['6', 'stiff clay', 'many']], /^Soil profile, layer 2 \(stiff clay\), N\(bpf\): "many" is not a number$/,
+      [2, 'N'], 'many'],
+    [[SOFT, ['6', 'stiff clay', '25', '2000']], /^Soil profile, layer 2 \(stiff clay\), su\(kPa\): "2000" is outside/,
+      [2, 'su'], '2000'],
+    [[['1', 'soft clay', '8']], /first layer starts at the ground surface/, [1, 'top'], '1'],
+    // A row left blank between two layers is none: the second layer is in
+    // the third row.
+    [[SOFT, ['x'], ['0', 'stiff clay', '25'], [], ['']], /top 0 m is not below the top of layer 1 \(soft clay\), 0 m/,
+      [3, 'top'], '0'],
+  ];
+  for (const [layers, message, [row, key], selected] of cases) {
+    await page.click('#soilPrograms');
+    // A row typed again after the others (the blank one) comes last.
+    const again = layers.length > 3 ? layers.slice(3) : [];
+    await typeLayers(page, layers.slice(0, 3));
+    if (again.length > 0) await typeLayers(page, again);
+    const texts = await clickRun(page);
+    assert.equal(texts.length, 1, texts.join(' | '));
+    assert.match(texts[0], message);
+    const focus = await page.evaluate(() => {
+      const e = document.activeElement;
+      return { row: e.closest('#soilTable tbody tr')?.sectionRowIndex + 1, key: e.dataset.key,
+        text: e.value.slice(e.selectionStart, e.selectionEnd) };
+    });
+    assert.deepEqual(focus, { row, key, text: selected }, texts[0]);
+  }
+  // The water table refused: the cursor in its field.
+  await page.click('#soilPrograms');
+  await typeInto(page, 'soilWater', '-1');
+  assert.match((await clickRun(page))[0], /the depth of the water table: "-1" is negative/);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'soilWater');
+  // Layers with Nsh changed in the design data: the soil is given twice.
+  await typeInto(page, 'soilWater', '');
+  await typeLayers(page, [SOFT]);
+  await page.click('#cmdDesignData');
+  await typeInto(page, 'edtNsh', '25');
+  await page.click('#designDataOk');
+  assert.match((await clickRun(page))[0], /^The soil is given twice/);
+  await page.close();
+});
+
+test('soil layers pasted from a spreadsheet, saved, opened again and the separator switched', async () => {
+  const page = await openPage(browser, baseUrl);
+  await typeFields(page, EXAMPLE);
+  const header = tables.inputTables.soil.columns.map((c) => c.label).join('\t');
+  await setClipboard(page, header + '\r\n' + SOFT.join('\t') + '\r\n' + STIFF.join('\t') + '\r\n');
+  await page.click('#soilTable tbody tr:first-child input[data-key="top"]');
+  await pasteKeys(page);
+  assert.deepEqual(await soilRows(page), [[...SOFT, ''], [...STIFF, '', ''], ['', '', '', '', '', '']]);
+  await typeInto(page, 'soilWater', '2.5');
+  await clickRun(page);
+  const results = await values(page, [...resultIds(tables), 'txtNsh', 'txtNp']);
+  assert.notEqual(results.txtPas, EXAMPLE_RESULTS.txtPas);
+
+  const saved = await download(browser, page, '#cmdSave');
+  const file = path.join(workDir, 'soil.korven');
+  fs.writeFileSync(file, saved.bytes);
+  // korven-calc reads the page's profile from the file.
+  const native = calcJson(['--input', file]);
+  assert.equal(native.error, null);
+  assert.deepEqual(Object.fromEntries(resultIds(tables).map((id) => [id, results[id]])), calcDisplay(tables, native));
+  await page.click('#cmdNew');
+  assert.deepEqual(await soilRows(page), [['', '', '', '', '', '']]);
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#cmdOpen')]);
+  await chooser.accept([file]);
+  await page.waitForFunction(() => document.getElementById('txtH').value !== '');
+  assert.deepEqual(await soilRows(page), [[...SOFT, ''], [...STIFF, '', ''], ['', '', '', '', '', '']]);
+  assert.equal(await page.$eval('#soilWater', (e) => e.value), '2.5');
+  await clickRun(page);
+  assert.deepEqual(await values(page, [...resultIds(tables), 'txtNsh', 'txtNp']), results);
+
+  // With a comma, the depths are written with it and give the same results.
+  await page.select('#separator', ',');
+  await page.waitForFunction(() => document.getElementById('soilWater').value === '2,5');
+  await clickRun(page);
+  assert.equal(await page.$eval('#txtPas', (e) => e.value), results.txtPas);
+  await page.close();
+});
+
 // Whether an element lies inside the viewport; the offending rectangles.
 const outside = (page, selector) => page.$$eval(selector, (list) => list
   .filter((e) => e.getClientRects().length > 0)
@@ -821,7 +1019,22 @@ test('on a phone 390 px wide every field and every dialog is inside the screen',
     await page.$eval('#' + id, (e) => e.scrollIntoView({ block: 'center' }));
     off.push(...await outside(page, '#' + id));
   }
+  // The soil profile's cells and buttons too.
+  await typeLayers(page, [SOFT, STIFF]);
+  for (const handle of await page.$$('#soilPanel input, #soilPanel button, #soilDrawing svg')) {
+    await handle.evaluate((e) => e.scrollIntoView({ block: 'center' }));
+    off.push(...await handle.evaluate((e) => {
+      const r = e.getBoundingClientRect();
+      const inside = e.getClientRects().length === 0 ||
+        (r.left >= 0 && r.right <= window.innerWidth && r.top >= 0 && r.bottom <= window.innerHeight);
+      return inside ? [] : [`${e.dataset.key || e.id || e.localName} ${Math.round(r.left)}..${Math.round(r.right)}`];
+    }));
+  }
   assert.deepEqual(off, []);
+  const phone = await page.evaluate(() => document.documentElement.scrollWidth);
+  assert.equal(phone, 390, 'the soil profile no wider than the screen');
+  await page.$eval('#soilPanel', (e) => e.scrollIntoView());
+  await page.screenshot({ path: path.join(path.dirname(pagePath), 'page-390-soil.png') });
 
   const shot = path.join(path.dirname(pagePath), 'page-390.png');
   await page.evaluate(() => window.scrollTo(0, 0));
