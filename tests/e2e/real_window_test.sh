@@ -86,8 +86,11 @@ wait_for() {
   done
 }
 
-# A free display: Xvfb picks the number and writes it to the pipe.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
+# A free display: Xvfb picks the number and writes it to the pipe. An X
+# server resets itself when its last client leaves, refusing connections
+# meanwhile: the probe below would leave it resetting just as the program
+# connects. -noreset keeps it up.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
   >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 wait_for 100 test -s "$work/display" ||
