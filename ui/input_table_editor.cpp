@@ -1,6 +1,11 @@
 #include "ui/input_table_editor.h"
 
+#include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QStringList>
 
 #include <algorithm>
@@ -218,6 +223,28 @@ bool InputTableEditor::canRemoveSelected() const {
     if (removable(cell->row())) return true;
   }
   return removable(currentRow());
+}
+
+bool InputTableEditor::event(QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+        (key->modifiers() & Qt::ControlModifier)) {
+      // The window's focus chain, not the view's cell to cell.
+      QWidget::focusNextPrevChild(key->key() == Qt::Key_Tab &&
+                                  !(key->modifiers() & Qt::ShiftModifier));
+      return true;
+    }
+    if (key->matches(QKeySequence::Paste)) {
+      paste(QGuiApplication::clipboard()->text());
+      return true;
+    }
+    if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) {
+      clearSelectedCells();
+      return true;
+    }
+  }
+  return QTableWidget::event(event);
 }
 
 }  // namespace korven

@@ -52,6 +52,13 @@ class InputTableEditor : public QTableWidget {
   // Whether removeSelectedRows() would remove a row.
   bool canRemoveSelected() const;
 
+ protected:
+  // While no cell is being edited (an editor takes its keys for itself):
+  // Ctrl+V pastes the clipboard, Delete and Backspace clear the selected
+  // cells; Tab goes from cell to cell, Ctrl+Tab and Ctrl+Shift+Tab on to
+  // the dialog's other controls and back.
+  bool event(QEvent* event) override;
+
  private:
   // Whether `text` in column `column` reads as a number (in range or not).
   bool isNumber(int column, const QString& text) const;

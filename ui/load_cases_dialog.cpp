@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
@@ -44,7 +43,6 @@ LoadCasesDialog::LoadCasesDialog(const LoadCaseTexts& first,
   // always there.
   table_ = new InputTableEditor(kLoadCaseTable, sep, 1, this);
   table_->setObjectName(QStringLiteral("tblLoadCases"));
-  table_->installEventFilter(this);
 
   LoadCaseTexts shownFirst = first;
   if (shownFirst.name.empty()) shownFirst.name.assign(1, '1');
@@ -138,28 +136,5 @@ void LoadCasesDialog::updateRemove() {
   remove_->setEnabled(table_->canRemoveSelected());
 }
 
-bool LoadCasesDialog::eventFilter(QObject* watched, QEvent* event) {
-  // While a cell is edited its editor takes these keys for itself.
-  if (watched == table_ && event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    // Tab goes from cell to cell; Ctrl+Tab and Ctrl+Shift+Tab go on to the
-    // check box and the buttons, and back.
-    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
-        (key->modifiers() & Qt::ControlModifier)) {
-      focusNextPrevChild(key->key() == Qt::Key_Tab &&
-                         !(key->modifiers() & Qt::ShiftModifier));
-      return true;
-    }
-    if (key->matches(QKeySequence::Paste)) {
-      paste(QGuiApplication::clipboard()->text());
-      return true;
-    }
-    if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) {
-      table_->clearSelectedCells();
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
-}
 
 }  // namespace korven

@@ -52,11 +52,6 @@ class LoadCasesDialog : public QDialog {
 
   QTableWidget* table() const;
 
- protected:
-  // Ctrl+V pastes and Delete clears the selected cells while no cell is
-  // being edited.
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void setRow(int row, const LoadCaseTexts& texts);
   LoadCaseTexts rowTexts(int row) const;

@@ -5,7 +5,6 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -40,7 +39,6 @@ SoilProfileDialog::SoilProfileDialog(const SoilTexts& soil,
 
   table_ = new InputTableEditor(kSoilTable, sep, 0, this);
   table_->setObjectName(QStringLiteral("tblSoilLayers"));
-  table_->installEventFilter(this);
   for (std::size_t k = 0; k < soil.layers.rows.size(); ++k) {
     table_->setRowTexts(static_cast<int>(k), soil.layers.rows[k]);
   }
@@ -182,26 +180,5 @@ void SoilProfileDialog::updateRemove() {
   remove_->setEnabled(table_->canRemoveSelected());
 }
 
-bool SoilProfileDialog::eventFilter(QObject* watched, QEvent* event) {
-  // While a cell is edited its editor takes these keys for itself.
-  if (watched == table_ && event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
-        (key->modifiers() & Qt::ControlModifier)) {
-      focusNextPrevChild(key->key() == Qt::Key_Tab &&
-                         !(key->modifiers() & Qt::ShiftModifier));
-      return true;
-    }
-    if (key->matches(QKeySequence::Paste)) {
-      paste(QGuiApplication::clipboard()->text());
-      return true;
-    }
-    if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) {
-      table_->clearSelectedCells();
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
-}
 
 }  // namespace korven

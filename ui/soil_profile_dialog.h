@@ -48,11 +48,6 @@ class SoilProfileDialog : public QDialog {
   // Why the profile as typed cannot be used; empty when it can.
   QString refusal() const;
 
- protected:
-  // Ctrl+V pastes and Delete clears the selected cells while no cell is
-  // being edited.
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   // The drawing of what is typed; where it is refused, the last good one
   // stays and the refusal is said under the table.

@@ -4,6 +4,8 @@
 
 #include "ui/input_table_editor.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <string>
@@ -76,6 +78,37 @@ class InputTableEditorTest : public QObject {
       editor.selectRow(1);
       QCOMPARE(editor.currentRow(), 1);
       QCOMPARE(editor.currentColumn(), c.selected);
+    }
+  }
+
+  // The keys of every table editor, the load cases' and the soil's alike,
+  // while no cell is being edited: Ctrl+V pastes the clipboard at the
+  // current cell, Delete clears the selected cells.
+  void pasteAndClearByKeys() {
+    struct Case {
+      const InputTable* table;
+      const char* clipboard;
+      const char* second;  // the second row's second cell once pasted
+      const char* first;   // its first cell, which Delete leaves alone
+    };
+    const Case cases[] = {
+        {&kLoadCaseTable, "W1\t100\t5\t1\nW2\t200\t6\t2\n", "200", "W2"},
+        {&kSoilTable, "0\tclay\t4\n6\tstiff\t30\n", "stiff", "6"},
+    };
+    for (const Case& c : cases) {
+      InputTableEditor editor(*c.table, '.', 0);
+      editor.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&editor));
+      editor.setFocus();
+      editor.setCurrentCell(0, 0);
+      QGuiApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+      QTest::keyClick(&editor, Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(editor.texts().rows.size(), std::size_t{2});
+      QCOMPARE(editor.rowTexts(1)[1], std::string(c.second));
+      editor.setCurrentCell(1, 1, QItemSelectionModel::ClearAndSelect);
+      QTest::keyClick(&editor, Qt::Key_Delete);
+      QCOMPARE(editor.rowTexts(1)[1], std::string());
+      QCOMPARE(editor.rowTexts(1)[0], std::string(c.first));
     }
   }
 
