@@ -326,6 +326,11 @@ class PileReader {
     if (!layout_.group) return rows_.Next(pile);
     for (;;) {
       const RowReader::Read read = rows_.Next(next_);
+      // The record may have held a pile before (the rows are swapped round
+      // to keep their strings): a row as read carries no other rows, or
+      // they would count against, and be added to, the pile it joins.
+      next_.more.clear();
+      next_.pileError.clear();
       if (read == RowReader::Read::kBlank) continue;
       if (read == RowReader::Read::kEnd) {
         if (!pending_) return read;

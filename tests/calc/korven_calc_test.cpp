@@ -2027,6 +2027,34 @@ TEST_F(KorvenCalcTest, APileOfATableIsHeldWithinItsBounds) {
 #endif
 }
 
+// The bound is on one pile's rows, not on the table's: 3000 piles of two
+// rows, each row with a note of 1000 bytes, hold 6 MB of text together and
+// 2 kB each. A row read into a record that had held a pile once carried
+// that pile's rows along, so every few hundred piles one was refused as
+// holding more than 1 MiB.
+TEST_F(KorvenCalcTest, ThePileBoundCountsOnlyThePilesOwnRows) {
+  std::string header = "pile," + std::string(kHeader);
+  header.insert(header.size() - 1, ",notes");
+  std::string table = header;
+  for (int i = 0; i < 3000; ++i) {
+    for (int k = 0; k < 2; ++k) {
+      std::string row = "P" + std::to_string(i) + "," + kGoodRow;
+      row.insert(row.size() - 1, "," + std::string(1000, 'x'));
+      table += row;
+    }
+  }
+  for (const char* jobs : {"1", "2"}) {
+    const Result r =
+        Run({"--batch", "-", "--group-by", "pile", "--jobs", jobs}, table);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto rows = SplitCsv(r.out, ',');
+    ASSERT_EQ(rows.size(), 3001u);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+      ASSERT_EQ(rows[i].back(), "") << jobs << " jobs, pile " << rows[i][0];
+    }
+  }
+}
+
 TEST_F(KorvenCalcTest, HelpAndVersion) {
   const Result version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
