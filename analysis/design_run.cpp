@@ -844,6 +844,15 @@ RunOutcome DesignRun(RunHost& host) {
   return outcome;
 }
 
+const std::string* SoilProfileText(const RunOutcome& outcome,
+                                   const InputField& field) {
+  if (!outcome.completed || outcome.record.soil.programs) return nullptr;
+  const std::string_view name(field.field);
+  if (name == "txtNsh") return &outcome.shownNsh;
+  if (name == "txtNp") return &outcome.shownNp;
+  return nullptr;
+}
+
 std::vector<NMPoint> ProvidedBoundary(const RunOutcome& outcome,
                                       int minPoints) {
   if (!outcome.completed) return {};

@@ -243,6 +243,13 @@ std::string WriteRunDrawingFile(
 // results and the drawing-data file, and closes with the file's message.
 RunOutcome DesignRun(RunHost& host);
 
+// The text a design datum shows where the soil profile stands in for it:
+// Nsh or Np after a completed run in a profile given (shownNsh, shownNp);
+// nullptr for any other field, the program's profile or a run that did not
+// complete, where the datum is as the run read it.
+const std::string* SoilProfileText(const RunOutcome& outcome,
+                                   const InputField& field);
+
 // The boundary of the section as provided (the As shown) on the N-M plane:
 // the closed polygon of InteractionBoundary, N kN, M kN.cm. Empty for a
 // run that did not complete.

@@ -69,13 +69,8 @@ std::string ResultsText(const RunOutcome& outcome, char sep) {
     if (several && IsLoadField(f)) name += " (case " + cases[0].name + ")";
     // With a soil profile the blow counts are the profile's, as the
     // read-only fields show them, not the design data the run set aside.
-    const std::string_view field(f.field);
-    const bool fromSoil = outcome.completed && !outcome.record.soil.programs &&
-                          (field == "txtNsh" || field == "txtNp");
-    if (fromSoil) {
-      AppendLine(out, name + " (soil profile)",
-                 field == "txtNsh" ? outcome.shownNsh : outcome.shownNp,
-                 f.unit);
+    if (const std::string* shown = SoilProfileText(outcome, f)) {
+      AppendLine(out, name + " (soil profile)", *shown, f.unit);
       continue;
     }
     AppendLine(out, name, outcome.inputTexts[i], f.unit);

@@ -342,16 +342,13 @@ void Builder::DesignData() {
     const InputField& f = kInputFields[i];
     std::string meaning = f.description;
     std::string value = InputText(out, i, t.sep());
-    const std::string_view field(f.field);
-    const bool fromSoil = !out.record.soil.programs &&
-                          (field == "txtNsh" || field == "txtNp");
-    if (fromSoil) {
+    if (const std::string* shown = SoilProfileText(out, f)) {
       // The profile's blow counts stand in for the datum, which is at the
       // program's value (the run refuses a profile beside a changed one).
-      meaning += field == "txtNsh"
+      meaning += std::string_view(f.field) == "txtNsh"
                      ? " — from the soil profile: the shaft's length-weighted N"
                      : " — from the soil profile: the N of the layer at the toe";
-      value = field == "txtNsh" ? out.shownNsh : out.shownNp;
+      value = *shown;
     } else if (!IsDefaultValue(f, in().*f.number)) {
       meaning += " — changed from the program's " +
                  DefaultTextShown(f, t.sep());

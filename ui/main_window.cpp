@@ -581,16 +581,17 @@ std::string MainWindow::inputText(std::string_view field) const {
 void MainWindow::showBlowCounts() {
   // After a run in a soil profile: the shaft's length-weighted mean N and
   // the N at the toe, as results are (greyed once out of date).
-  const bool derived = !soil_.empty() && lastRun_ &&
-                       !lastRun_->outcome.record.soil.programs;
   const bool outOfDate = resultsOutOfDate();
   for (std::size_t i = 0; i < blowData_.size(); ++i) {
     auto* field =
         form_->findChild<QLineEdit*>(QString::fromLatin1(kBlowCountFields[i]));
-    const QString text =
-        derived ? QString::fromStdString(i == 0 ? lastRun_->outcome.shownNsh
-                                                : lastRun_->outcome.shownNp)
-                : blowData_[i];
+    const std::string* shown =
+        !soil_.empty() && lastRun_
+            ? SoilProfileText(lastRun_->outcome,
+                              *FindInputField(kBlowCountFields[i]))
+            : nullptr;
+    const bool derived = shown != nullptr;
+    const QString text = derived ? QString::fromStdString(*shown) : blowData_[i];
     if (field->text() != text) {
       writingBlowCounts_ = true;
       field->setText(text);
