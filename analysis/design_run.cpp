@@ -456,7 +456,8 @@ void ShowBlowCounts(RunOutcome& outcome) {
 
 // Every step of the run, computed before anything is shown.
 Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
-                const SoilTexts& soil, const ComputeOptions& options,
+                const SoilTexts& soil, const LateralTexts& lateralTexts,
+                const ComputeOptions& options,
                 const std::array<double, kDesignDataCount>& known,
                 RunOutcome& outcome) {
   const char sep = options.sep;
@@ -686,7 +687,7 @@ void SetUpSectionModel(const DesignInputs& in, SectionModel& m) {
 
 void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
                 RunOutcome& outcome, const LoadCases& cases,
-                const SoilTexts& soil) {
+                const SoilTexts& soil, const LateralTexts& lateral) {
   const char sep = options.sep;
   // Every member starts afresh; the strings keep their capacity, so a table
   // of cases that reuses one outcome allocates little per row.
@@ -740,12 +741,14 @@ void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
   outcome.record.warnings = RunWarnings{};
   outcome.record.cases.clear();
   outcome.record.envelope = Envelope{};
+  outcome.record.pile = PileRecord{};
   outcome.evaluations = 0;
   std::vector<std::string>& messages = outcome.messages;
   ResultTexts& display = outcome.display;
 
   const Failure failure =
-      Compute(outcome.inputTexts, cases, soil, options, known, outcome);
+      Compute(outcome.inputTexts, cases, soil, lateral, options, known,
+              outcome);
   std::size_t used = 0;
   if (failure) {
     outcome.error = failure->error;
@@ -780,9 +783,10 @@ void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
 }
 
 RunOutcome ComputeRun(const InputTexts& texts, const ComputeOptions& options,
-                      const LoadCases& cases, const SoilTexts& soil) {
+                      const LoadCases& cases, const SoilTexts& soil,
+                      const LateralTexts& lateral) {
   RunOutcome outcome;
-  ComputeRun(texts, options, outcome, cases, soil);
+  ComputeRun(texts, options, outcome, cases, soil, lateral);
   return outcome;
 }
 
@@ -818,9 +822,10 @@ std::string WriteRunDrawingFile(
 RunOutcome DesignRun(RunHost& host) {
   FieldTexts texts;
   ReadFieldTexts(host, texts);
-  RunOutcome outcome =
-      ComputeRun(texts, ComputeOptions{host.decimalSeparator(), host.inputNaming()},
-                 host.loadCases(), host.soilTexts());
+  ComputeOptions options{host.decimalSeparator(), host.inputNaming()};
+  options.pileAnalysis = host.showsPileAnalysis();
+  RunOutcome outcome = ComputeRun(texts, options, host.loadCases(),
+                                  host.soilTexts(), host.lateralTexts());
   if (!outcome.completed) {
     host.showMessage(outcome.errorText, MessageIcon::None);
     return outcome;

@@ -14,6 +14,7 @@
 #include "analysis/design_records.h"
 #include "analysis/drawing_file.h"
 #include "analysis/input_fields.h"
+#include "analysis/lateral_settings.h"
 #include "analysis/lateral_response.h"
 #include "analysis/load_cases.h"
 #include "analysis/soil_profile.h"
@@ -59,6 +60,11 @@ class RunHost {
   // The soil profile as typed; none by default (the program's profile,
   // made of the design data Nsh and Np).
   virtual SoilTexts soilTexts() const { return {}; }
+  // The settings of the lateral analysis as typed; blank: the program's.
+  virtual LateralTexts lateralTexts() const { return {}; }
+  // Whether the host shows the analysis along the pile even where the
+  // program's rule designs and nothing asks for it (the window, the page).
+  virtual bool showsPileAnalysis() const { return false; }
   // Converts a field text to the system's 8-bit encoding for the file.
   virtual std::string toFileEncoding(const std::string& utf8) const {
     return utf8;
@@ -129,6 +135,7 @@ struct SectionCheck {
 struct RunRecord {
   AxialCapacity axial;
   SoilProfile soil;  // the profile the run used
+  PileRecord pile;   // the analysis along the pile, where it ran
   SectionCheck check;
   RunWarnings warnings;
   std::vector<CaseDesign> cases;  // the first is the P, M, H fields'
@@ -205,6 +212,10 @@ struct ComputeOptions {
   // report and a single case show it; the rows of a table do not, and save
   // its search.
   bool resistance = true;
+  // Analyse the pile along its length even where the program's rule
+  // designs and no setting asks for it: the window and the page show it;
+  // korven-calc's listing and rows that do not ask save its cost.
+  bool pileAnalysis = false;
 };
 
 // The whole design from the texts of the input fields, with no host and no
@@ -215,12 +226,13 @@ struct ComputeOptions {
 // and Np); a profile given while Nsh or Np differs from the program's value
 // is refused (SoilGivenTwice): the soil would be given twice.
 RunOutcome ComputeRun(const InputTexts& texts, const ComputeOptions& options,
-                      const LoadCases& cases = {}, const SoilTexts& soil = {});
+                      const LoadCases& cases = {}, const SoilTexts& soil = {},
+                      const LateralTexts& lateral = {});
 // The same into an outcome whose strings keep their capacity from run to
 // run (a table of cases reuses one).
 void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
                 RunOutcome& outcome, const LoadCases& cases = {},
-                const SoilTexts& soil = {});
+                const SoilTexts& soil = {}, const LateralTexts& lateral = {});
 
 // The lines of a completed run's drawing-data file: the texts of D, L, Dc,
 // Bc, a and b as typed, each converted by `encode` (none: as they are).

@@ -93,6 +93,40 @@ std::string RangeRule(double minimum, double maximum, const char* unit,
   return rule;
 }
 
+namespace {
+// Calls `each` with every name of a list of choices "a|b|c".
+template <typename F>
+void ForEachChoice(const char* choices, F each) {
+  if (!choices) return;
+  std::string_view s = choices;
+  for (int i = 0;; ++i) {
+    const std::size_t bar = s.find('|');
+    each(i, s.substr(0, bar), bar == std::string_view::npos);
+    if (bar == std::string_view::npos) return;
+    s.remove_prefix(bar + 1);
+  }
+}
+}  // namespace
+
+std::string ChoiceWords(const char* choices) {
+  std::string out;
+  int count = 0;
+  ForEachChoice(choices, [&](int, std::string_view, bool) { ++count; });
+  ForEachChoice(choices, [&](int i, std::string_view name, bool) {
+    if (i > 0) out += i + 1 == count ? " or " : ", ";
+    out += name;
+  });
+  return out;
+}
+
+int ChoiceIndex(const char* choices, std::string_view text) {
+  int found = -1;
+  ForEachChoice(choices, [&](int i, std::string_view name, bool) {
+    if (found < 0 && name == text) found = i;
+  });
+  return found;
+}
+
 std::string CellCaption(std::string_view row, const TableColumn& column) {
   std::string caption(row);
   caption += ", ";

@@ -32,6 +32,9 @@ struct TableColumn {
   double minimum = 0.0;
   double maximum = 0.0;
   const char* rangeNote = nullptr;  // what the range rests on, or nullptr
+  // A text column that takes one of these names ("linear|soft-clay"), or
+  // nullptr for any text.
+  const char* choices = nullptr;
 };
 
 struct InputTable {
@@ -91,6 +94,11 @@ std::string RangeText(double minimum, double maximum, const char* unit,
 // (an SPT test is stopped at refusal, 100 blows)".
 std::string RangeRule(double minimum, double maximum, const char* unit,
                       const char* rangeNote, char sep);
+
+// The names of a list of choices "a|b|c" in words: "a, b or c".
+std::string ChoiceWords(const char* choices);
+// The index of `text` among the names of `choices` (exact), or -1.
+int ChoiceIndex(const char* choices, std::string_view text);
 
 // How a refusal names a cell of a table's row: the row, then the column
 // by its label: "Load case \"W2\", P(kN)". `row` names the row as a
@@ -163,6 +171,21 @@ inline constexpr TableColumn kSoilColumns[] = {
      "strain at half the peak strength, from su by the usual table where "
      "blank",
      CellKind::Number, true, 0.0005, 0.05},
+    // The soil's springs for the pile along its length.
+    {"py", "p-y", "",
+     "the family of p-y curves: linear, soft-clay, soft-clay-cyclic, "
+     "stiff-clay-water, stiff-clay-water-cyclic, stiff-clay-dry or api-clay; "
+     "where blank, soft clay below su 50 kPa, else stiff clay below or "
+     "above the water table",
+     CellKind::Text, true, 0.0, 0.0, nullptr,
+     "linear|soft-clay|soft-clay-cyclic|stiff-clay-water|"
+     "stiff-clay-water-cyclic|stiff-clay-dry|api-clay"},
+    // From a very soft clay's modulus growing with depth to a hard one's.
+    {"k", "k(kN/m\u00b3)", "kN/m\u00b3",
+     "modulus of subgrade reaction: of a linear layer, p = k z y; of a stiff "
+     "clay, the initial slope (from su by the published table where blank)",
+     CellKind::Number, true, 100.0, 1.0e7,
+     "from a very soft clay to a hard one"},
 };
 
 inline constexpr InputTable kSoilTable{"soil", "Soil profile", kSoilColumns,
@@ -175,7 +198,9 @@ enum SoilColumn : std::size_t {
   kSoilN,
   kSoilSu,
   kSoilGamma,
-  kSoilEps50
+  kSoilEps50,
+  kSoilPy,
+  kSoilK,
 };
 
 // The soil as typed: the layers (empty: the program's profile, made of the

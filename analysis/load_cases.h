@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/lateral_response.h"
+#include "analysis/pile_design.h"
 #include "section/section_model.h"
 
 namespace korven {
@@ -92,6 +93,7 @@ struct CaseDesign {
   double utilisation = 0.0;
   bool momentNeglected = false;  // said: its neglected moment leaves it
                                  // above 1
+  PileCaseAnalysis pile;  // along the pile, where the analysis ran
 };
 
 // Which case governs each result: indices into the designed cases, the

@@ -167,6 +167,25 @@ void ReadSoilProfile(const SoilTexts& soil, char sep, SoilReading& reading) {
     layer.su = values[kSoilSu];
     layer.gamma = values[kSoilGamma].value_or(kDefaultEffectiveWeight);
     layer.eps50 = values[kSoilEps50];
+    layer.k = values[kSoilK];
+    layer.py.reset();
+    if (const std::string_view family = cell(kSoilPy); !family.empty()) {
+      // The column's choices are the families in their order.
+      const int index = ChoiceIndex(kSoilColumns[kSoilPy].choices, family);
+      if (index >= 0) layer.py = static_cast<pile::PyFamily>(index);
+      if (!layer.py) {
+        return refuse(at, CellCaption(prefix(), kSoilColumns[kSoilPy]) +
+                              ": \"" + std::string(family) +
+                              "\" is not a family of p-y curves; give one of " +
+                              ChoiceWords(kSoilColumns[kSoilPy].choices));
+      }
+      // A linear layer is its modulus alone.
+      if (*layer.py == pile::PyFamily::Linear && !layer.k) {
+        return refuse(at, CellCaption(prefix(), kSoilColumns[kSoilK]) +
+                              ": a linear layer needs its modulus of "
+                              "subgrade reaction k");
+      }
+    }
     if (k == 0) {
       if (layer.top != 0.0) {
         return refuse(at, prefix() + ", top " + Metres(layer.top, sep) +

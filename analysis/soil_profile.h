@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/input_tables.h"
+#include "pile/pile_analysis.h"
 
 namespace korven {
 
@@ -19,6 +20,8 @@ struct SoilLayer {
   std::optional<double> su;       // kPa, measured; used instead of N's
   double gamma = 0.0;             // kN/m3, effective unit weight
   std::optional<double> eps50;    // as typed; else from su by the table
+  std::optional<pile::PyFamily> py;  // the p-y curves; else chosen
+  std::optional<double> k;        // kN/m3, modulus of subgrade reaction
 };
 
 struct SoilProfile {
