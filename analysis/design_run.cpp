@@ -17,6 +17,7 @@
 #include "analysis/lateral_response.h"
 #include "analysis/number_text.h"
 #include "analysis/soil_rules.h"
+#include "section/moment_curvature.h"
 
 namespace korven {
 namespace {
@@ -406,18 +407,40 @@ pile::PileModel PileModelOf(const DesignInputs& in, PileRecord& pr) {
   return model;
 }
 
+// The section as provided as its stiffness sees it: the bars of the run
+// with the steel area `As` (cm2), mean material values, the concrete's
+// modulus `Ec` (MPa).
+SectionMaterials SectionOfPile(const DesignInputs& in, double As, double Ec) {
+  SectionMaterials s;
+  s.D = in.pileDiameter;
+  s.cover = in.cover;
+  s.Sb = in.barCount;
+  s.As = As;
+  s.fck = in.fck;
+  s.fyk = in.fyk;
+  s.Es = in.steelModulus * 10.0;  // kN/cm2 to MPa
+  s.Ecm = Ec;
+  return s;
+}
+
+// Rounds of analysis and design of a cracked pile, and the change of the
+// governing steel (a fraction) that ends them sooner.
+constexpr int kCrackedRounds = 4;
+constexpr double kCrackedSteelTolerance = 0.005;
+
 // Case `c` along the pile: at gamma_f times its loads for the moments and
 // shears, at its loads for the head's deflection. The reason it has no
 // answer, or empty.
 std::string AnalyseCase(const pile::PileModel& model,
-                        const pile::SectionStiffness& stiffness, double gammaF,
-                        char sep, CaseDesign& c) {
+                        const pile::SectionStiffness& factoredStiffness,
+                        const pile::SectionStiffness& stiffness,
+                        double gammaF, char sep, CaseDesign& c) {
   PileCaseAnalysis& a = c.pile;
   a = PileCaseAnalysis{};
   const pile::PileLoads loads{c.H, c.M / 100.0, c.P};
   const pile::PileLoads factored{c.H * gammaF, c.M / 100.0 * gammaF,
                                  c.P * gammaF};
-  a.factored = pile::AnalysePile(model, factored, stiffness);
+  a.factored = pile::AnalysePile(model, factored, factoredStiffness);
   if (!a.factored.converged()) {
     return "the analysis along the pile at the factored loads (\u03b3f = " +
            ShortestNumber(gammaF, sep) + ") has no answer: " +
@@ -702,23 +725,26 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
   const bool analysisAsked =
       method != LateralMethod::Program || pr.settings.given;
   std::string analysisLost;  // why the analysis shown beside has no answer
-  if (analysisAsked || options.pileAnalysis) {
-    SetPileSprings(rec.soil, in.alphaShaft, pr);
-    const pile::PileModel pileModel = PileModelOf(in, pr);
-    pr.tolerance = pile::SolveOptions{}.tolerance;
-    pr.analysed = true;
+  const auto caseIndex = [&](std::size_t k) {
+    // A reversed case stands after all the named ones: an error of it is
+    // about the named case it reverses.
+    const std::size_t named =
+        loadCases.eitherDirection ? cases.size() / 2 : cases.size();
+    return static_cast<int>(cases[k].reversed ? k - named : k);
+  };
+  pile::PileModel pileModel;
+  // Every case along the pile, each with the stiffness `stiffnessOf` gives
+  // it at its factored and its characteristic loads.
+  const auto analyseAll = [&](const auto& stiffnessOf) -> Failure {
     for (std::size_t k = 0; k < cases.size(); ++k) {
-      std::string why = AnalyseCase(pileModel, {}, in.gammaF, sep, cases[k]);
+      const auto [factored, characteristic] = stiffnessOf(cases[k]);
+      std::string why = AnalyseCase(pileModel, factored, characteristic,
+                                    in.gammaF, sep, cases[k]);
       if (why.empty()) continue;
       const std::string named =
           several ? LoadCaseCaption(cases[k].name) + ": " : std::string();
       if (analysisAsked) {
-        const std::size_t namedCases =
-            loadCases.eitherDirection ? cases.size() / 2 : cases.size();
-        if (several) {
-          outcome.errorCase = static_cast<int>(
-              cases[k].reversed ? k - namedCases : k);
-        }
+        if (several) outcome.errorCase = caseIndex(k);
         return Refused(RunError::PileAnalysis, named + why);
       }
       analysisLost = named + why;
@@ -726,6 +752,17 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
       for (CaseDesign& c : cases) c.pile = PileCaseAnalysis{};
       break;
     }
+    return std::nullopt;
+  };
+  const auto gross = [](const CaseDesign&) {
+    return std::array<pile::SectionStiffness, 2>{};
+  };
+  if (analysisAsked || options.pileAnalysis) {
+    SetPileSprings(rec.soil, in.alphaShaft, pr);
+    pileModel = PileModelOf(in, pr);
+    pr.tolerance = pile::SolveOptions{}.tolerance;
+    pr.analysed = true;
+    if (auto f = analyseAll(gross)) return f;
     if (pr.analysed && !cases.empty()) {
       pr.elements = static_cast<int>(cases[0].pile.factored.z.size()) - 1;
     }
@@ -738,53 +775,83 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
     outcome.evaluations = model.evaluations;
     if (f && several) {
       f->text = LoadCaseCaption(cases[k].name) + ": " + f->text;
-      // A reversed case stands after all the named ones: its error is
-      // about the named case it reverses.
-      const std::size_t named = loadCases.eitherDirection ? cases.size() / 2
-                                                          : cases.size();
-      outcome.errorCase = static_cast<int>(cases[k].reversed ? k - named : k);
+      outcome.errorCase = caseIndex(k);
     }
     return f;
   };
-  for (std::size_t k = 0; k < cases.size(); ++k) {
-    if (auto f = DesignCaseOf(in, axial, method, sep, false, model,
-                              cases[k])) {
-      return inCase(k, std::move(f));
-    }
-  }
-
-  // The section as provided, with the governing case's steel, checked
-  // under every case; MRd of the governing case. A governing ratio that
-  // the stepped searches left short of its load by more than half the
-  // design's tolerance is solved again by the scan, to the precision of
-  // the numbers, once: its steel, and so the governing case, may change.
-  std::vector<bool>& refined = rec.refined;
-  refined.assign(cases.size(), false);
-  for (bool again = true; again;) {
-    again = false;
-    const Envelope envelope = rec.envelope = EnvelopeOf(cases);
-    const CaseDesign& governing = cases[envelope.steel];
-    outcome.designCase = governing.designCase;
-    warn.momentNeglected = false;
-    for (std::size_t k = 0; k < cases.size() && !again; ++k) {
-      const bool isGoverning = k == envelope.steel;
-      Failure f = CheckSection(in, governing.section, cases[k].section,
-                               isGoverning, options, model,
-                               cases[k].utilisation,
-                               isGoverning ? &rec.check.MRd : nullptr,
-                               cases[k].momentNeglected);
-      if (!(cases[k].utilisation <= 1.0 + kSolveAgainAbove) && isGoverning &&
-          !refined[k] && governing.section.ratio.basis == RatioBasis::Steps) {
-        refined[k] = true;
-        if (auto g = DesignCaseOf(in, axial, method, sep, true, model,
-                                  cases[k])) {
-          return inCase(k, std::move(g));
-        }
-        again = true;
-        continue;
+  const auto designAll = [&]() -> Failure {
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+      if (auto f = DesignCaseOf(in, axial, method, sep, false, model,
+                                cases[k])) {
+        return inCase(k, std::move(f));
       }
-      if (f) return inCase(k, std::move(f));
-      warn.momentNeglected = warn.momentNeglected || cases[k].momentNeglected;
+    }
+    // The section as provided, with the governing case's steel, checked
+    // under every case; MRd of the governing case. A governing ratio that
+    // the stepped searches left short of its load by more than half the
+    // design's tolerance is solved again by the scan, to the precision of
+    // the numbers, once: its steel, and so the governing case, may change.
+    std::vector<bool>& refined = rec.refined;
+    refined.assign(cases.size(), false);
+    for (bool again = true; again;) {
+      again = false;
+      const Envelope envelope = rec.envelope = EnvelopeOf(cases);
+      const CaseDesign& governing = cases[envelope.steel];
+      outcome.designCase = governing.designCase;
+      warn.momentNeglected = false;
+      for (std::size_t k = 0; k < cases.size() && !again; ++k) {
+        const bool isGoverning = k == envelope.steel;
+        Failure f = CheckSection(in, governing.section, cases[k].section,
+                                 isGoverning, options, model,
+                                 cases[k].utilisation,
+                                 isGoverning ? &rec.check.MRd : nullptr,
+                                 cases[k].momentNeglected);
+        if (!(cases[k].utilisation <= 1.0 + kSolveAgainAbove) &&
+            isGoverning && !refined[k] &&
+            governing.section.ratio.basis == RatioBasis::Steps) {
+          refined[k] = true;
+          if (auto g = DesignCaseOf(in, axial, method, sep, true, model,
+                                    cases[k])) {
+            return inCase(k, std::move(g));
+          }
+          again = true;
+          continue;
+        }
+        if (f) return inCase(k, std::move(f));
+        warn.momentNeglected =
+            warn.momentNeglected || cases[k].momentNeglected;
+      }
+    }
+    return std::nullopt;
+  };
+  if (auto f = designAll()) return f;
+  // The cracked pile: its stiffness is the secant of the section as
+  // provided, which the design's steel sets; analysis and design in turn
+  // until the steel settles, a few rounds at most.
+  if (pr.analysed && pr.settings.stiffness == PileStiffness::Cracked) {
+    for (int round = 0; round < kCrackedRounds; ++round) {
+      const double As = cases[rec.envelope.steel].section.areas.As;
+      std::string lost;
+      const auto cracked = [&](const CaseDesign& c) {
+        std::array<pile::SectionStiffness, 2> both;
+        const double N[2] = {c.P * in.gammaF, c.P};
+        for (int i = 0; i < 2; ++i) {
+          const MomentCurvature mk =
+              ComputeMomentCurvature(SectionOfPile(in, As, pr.Ec), N[i]);
+          if (!mk.ok) {
+            if (lost.empty()) lost = mk.message;
+            continue;  // the gross section's stiffness
+          }
+          both[i].secantEI = [mk](double M) { return mk.secantEI(M); };
+          both[i].momentCapacity = mk.Mu;
+        }
+        return both;
+      };
+      if (auto f = analyseAll(cracked)) return f;
+      if (!pr.analysed) break;
+      if (auto f = designAll()) return f;
+      const double now = cases[rec.envelope.steel].section.areas.As;
+      if (std::fabs(now - As) <= kCrackedSteelTolerance * As) break;
     }
   }
   const Envelope& envelope = rec.envelope;
@@ -807,6 +874,25 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
         deepest = k;
       }
       const PileCaseAnalysis& a = c.pile;
+      // The cracked pile's moment reached the section's capacity: a
+      // plastic hinge, never passed in silence.
+      if (!a.factored.hinges.empty()) {
+        const std::string hinge =
+            "a plastic hinge forms" +
+            (several ? " in " + LoadCaseCaption(c.name) : std::string()) +
+            " at " + Fmt(a.factored.hinges.front(), "#0.00", sep) +
+            " m: the moment reaches the capacity of the section as "
+            "provided";
+        if (method != LateralMethod::Program) {
+          outcome.evaluations = model.evaluations;
+          if (several) outcome.errorCase = caseIndex(k);
+          return Refused(RunError::PileAnalysis,
+                         "Along the pile " + hinge +
+                             ". Use more steel or a larger pile");
+        }
+        pr.messages.push_back("The analysis along the pile finds that " +
+                              hinge);
+      }
       if (a.maxUtilisation <= 1.0 + kDesignTolerance) continue;
       const std::string where =
           (several ? " in " + LoadCaseCaption(c.name) : std::string()) +
