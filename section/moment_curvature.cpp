@@ -17,8 +17,8 @@ namespace {
 // integrated over the angle phi of y = R sin(phi), where a strip has the
 // area 2 R^2 cos^2(phi) dphi: no square root at the chord ends, and the
 // stress is smooth on each part (cracked, linear tension, eq. 3.14), so
-// the rule converges fast: 8 points give the curve of 40 points to 7
-// digits (see the suite).
+// the rule converges fast: with 8 points the moments of a curve agree with
+// those of 40 points to 7 digits.
 constexpr int kGaussPoints = 8;
 
 struct GaussRule {
