@@ -289,7 +289,7 @@ void BuildSecantTable(MomentCurvature& c) {
       below = true;
       continue;
     }
-    if (below) {
+    if (below && top > 0.0) {
       // The curve regains the largest moment between i - 1 and i.
       const double k0 = c.kappa[i - 1];
       const double m0 = c.M[i - 1];
@@ -511,12 +511,18 @@ MomentCurvature ComputeMomentCurvature(const SectionMaterials& in, double N,
       double guess = NAN;
       double step = 0.0;
       const std::size_t j = centre.size();
+      // Where a curvature has more than one balanced state (a crack front
+      // entering the section, the softening concrete), the one nearest
+      // the last is the curve's.
       if (j >= 2) {
         const double slope = (centre[j - 1] - centre[j - 2]) /
                              (c.kappa[j - 1] - c.kappa[j - 2]);
         const double dk = p.kappa - c.kappa[j - 1];
         guess = centre[j - 1] + slope * dk;
         step = 0.1 * std::fabs(slope * dk) + 1e-9;
+      } else if (j == 1) {
+        guess = centre[0];
+        step = 1e-7;
       }
       e = CentreStrain(s, p.kappa, N, guess, step);
     }

@@ -53,7 +53,14 @@ struct MomentCurvature {
   std::string message;  // why there is no curve (empty when ok)
 
   std::vector<double> kappa;  // 1/m, from 0 rising to kappaU
-  std::vector<double> M;      // kN.m, at each kappa
+  std::vector<double> M;      // kN.m, at each kappa: the path at imposed
+                              // curvature, which falls after cracking where
+                              // the bars are few or in tension (under axial
+                              // tension even below 0, the uncracked concrete
+                              // left above the crack pulling), and near the
+                              // squash load as the concrete softens; with one
+                              // bar, whose force acts off the centre, it may
+                              // start below 0
   std::vector<double> epsCentre;  // per mille, strain at the centre of the
                                   // section (compression +) at each kappa
 
