@@ -114,6 +114,26 @@ TEST(MomentCurvature, CrackingMomentByHand) {
   }
 }
 
+// Below the cracking curvature the curve stays on the uncracked branch,
+// also under an axial tension, where the same curvature also balances
+// with the section cracked through (a state of far less moment).
+TEST(MomentCurvature, BelowCrackingTheCurveIsUncracked) {
+  struct Case {
+    double D, cover, Sb, As, fck, N;
+  };
+  for (const Case& k : {Case{115, 11.5, 28, 46, 90, -560}, Case{60, 5, 8, 30, 30, -300},
+                        Case{60, 5, 8, 30, 30, 2000}}) {
+    SCOPED_TRACE(::testing::Message() << "D " << k.D << " N " << k.N);
+    const MomentCurvature c =
+        ComputeMomentCurvature(Pile(k.D, k.cover, k.Sb, k.As, k.fck), k.N);
+    ASSERT_TRUE(c.ok) << c.message;
+    ASSERT_GT(c.kappaCr, 0.0);
+    for (std::size_t i = 1; i < c.kappa.size() && c.kappa[i] <= c.kappaCr; ++i) {
+      EXPECT_NEAR(c.M[i] / c.kappa[i], c.EIuncracked, 0.02 * c.EIuncracked);
+    }
+  }
+}
+
 // The stress laws written out again from EC2 3.1.5 and Table 3.1 (kPa for
 // absolute strains, compression +).
 struct Laws {
