@@ -17,8 +17,9 @@ namespace {
 // integrated over the angle phi of y = R sin(phi), where a strip has the
 // area 2 R^2 cos^2(phi) dphi: no square root at the chord ends, and the
 // stress is smooth on each part (cracked, linear tension, eq. 3.14), so
-// the rule converges fast: with 8 points the moments of a curve agree with
-// those of 40 points to 7 digits.
+// the rule converges fast: over 3000 random sections the cracking, yield
+// and peak moments with 8 points differ from those with 40 by 4e-9 of
+// themselves (median), 3e-5 at most.
 constexpr int kGaussPoints = 8;
 
 struct GaussRule {
