@@ -65,7 +65,9 @@ struct MomentCurvature {
                                   // section (compression +) at each kappa
 
   double Mcr = 0.0;     // kN.m, the extreme tension fibre at fctm under N
-  double kappaCr = 0.0; // 1/m (0: N alone cracks the section)
+                        // (0 where N alone cracks the section, Mu where
+                        // it does not crack before the end)
+  double kappaCr = 0.0; // 1/m (kappaU where it does not crack first)
   double My = 0.0;      // kN.m, first yield of the farthest bar in tension
   double kappaY = 0.0;  // 1/m; kappaU when the bar does not yield first
   double Mu = 0.0;      // kN.m, the largest moment of the curve
