@@ -162,15 +162,15 @@ Resultant Integrate(const Section& s, double eps0, double kappa) {
 constexpr int kMaxSteps = 200;  // Brent, golden section and bisection
 
 // The largest of f on lo..hi (f taken as unimodal there), by golden
-// section: the parameter.
+// section to within `tolerance` of the parameter: the parameter.
 template <class F>
-double GoldenMax(F&& f, double lo, double hi) {
+double GoldenMax(F&& f, double lo, double hi, double tolerance = 1e-13) {
   const double g = 0.5 * (std::sqrt(5.0) - 1.0);
   double a = hi - g * (hi - lo);
   double b = lo + g * (hi - lo);
   double fa = f(a);
   double fb = f(b);
-  for (int step = 0; step < kMaxSteps && hi - lo > 1e-13; ++step) {
+  for (int step = 0; step < kMaxSteps && hi - lo > tolerance; ++step) {
     if (fa < fb) {
       lo = a;
       a = b;
@@ -194,78 +194,76 @@ double Root(F&& f, double a, double fa, double b, double fb) {
   return BrentRoot(f, RootSample{a, fa}, RootSample{b, fb}, 1e-13, kMaxSteps).p;
 }
 
-// The strain at the centre that balances N at the curvature kappa with the
-// compressed edge at most at eps_cu1: the smallest such, none where the
-// section cannot carry N at this curvature. `guess` (with the scale of its
-// error `step`): a strain near the root, to bracket it narrowly.
-std::optional<double> CentreStrain(const Section& s, double kappa, double N,
-                                   double guess = NAN, double step = 0.0) {
-  double hi = s.epsCu1 - kappa * s.R;
-  // Every fibre cracked, every bar yielding in tension: -As fy < N.
-  double lo = -(s.epsY + s.epsCt + kappa * s.R) - 1e-3;
-  auto f = [&](double e) { return Integrate(s, e, kappa).N - N; };
-  double fhi = f(hi);
-  if (fhi < 0.0) {
-    // The edge reaches eps_cu1 with less than N: short of N where the
-    // force still rises there (the usual end: the edge crushes), else the
-    // largest force the softening concrete gives may still reach it.
-    if (f(hi - 1e-6 * (hi - lo)) <= fhi) return std::nullopt;
-    const double peak = GoldenMax([&](double e) { return f(e); }, lo, hi);
-    const double fpeak = f(peak);
-    if (fpeak < 0.0) return std::nullopt;
-    hi = peak;
-    fhi = fpeak;
-  }
-  double flo = NAN;
-  if (std::isfinite(guess) && guess > lo && guess < hi && step > 0.0) {
-    // Walk out from the guess, the step doubling, to a bracket.
-    const double fg = f(guess);
-    const double dir = fg < 0.0 ? 1.0 : -1.0;
-    double a = guess;
-    double fa = fg;
-    for (int i = 0; i < 60; ++i, step *= 2.0) {
-      const double b = a + dir * step;
-      if (dir > 0.0 && b >= hi) {
-        lo = a;
-        flo = fa;
-        break;
-      }
-      if (dir < 0.0 && b <= lo) {
-        hi = a;
-        fhi = fa;
-        break;
-      }
-      const double fb = f(b);
-      if ((fb < 0.0) == (fa < 0.0)) {
-        a = b;
-        fa = fb;
-        continue;
-      }
-      if (dir > 0.0) {
-        lo = a, flo = fa, hi = b, fhi = fb;
-      } else {
-        lo = b, flo = fb, hi = a, fhi = fa;
-      }
-      break;
-    }
-  }
-  if (!std::isfinite(flo)) flo = f(lo);
-  if (!(flo < 0.0)) return std::nullopt;
-  return Root(f, lo, flo, hi, fhi);
+// The centre strain below which every fibre is cracked and every bar
+// yields in tension (the force there, -As fy, is below any N allowed).
+double AllInTension(const Section& s, double kappa) {
+  return -(s.epsY + s.epsCt + kappa * s.R) - 1e-3;
 }
 
-// Whether the curve reaches kappa within the strain limits. Where the edge
-// at eps_cu1 carries N or more, the smallest balancing strain r exists, the
-// force rising below it: the farthest bar is within eps_su when the centre
-// strain that puts it there is at most r, i.e. carries at most N.
-bool Reaches(const Section& s, double kappa, double N) {
+// The upper end of the bracket of the balancing centre strain at kappa: the
+// edge at eps_cu1 where it carries N or more, else the largest force the
+// softening concrete gives at this curvature if that reaches N; none where
+// the section cannot carry N at this curvature. r is the force less N.
+std::optional<RootSample> UpperBracket(const Section& s, double kappa,
+                                       double N) {
   const double hi = s.epsCu1 - kappa * s.R;
-  const double barLimit = -s.epsSu - kappa * s.yFar;
-  if (Integrate(s, hi, kappa).N >= N) {
-    return barLimit <= hi && Integrate(s, barLimit, kappa).N <= N;
+  const double lo = AllInTension(s, kappa);
+  auto f = [&](double e) { return Integrate(s, e, kappa).N - N; };
+  const double fhi = f(hi);
+  if (fhi >= 0.0) return RootSample{hi, fhi};
+  // Short of N with the force still rising at the edge's limit: the usual
+  // end, the edge crushes.
+  if (f(hi - 1e-6 * (hi - lo)) <= fhi) return std::nullopt;
+  const double peak = GoldenMax(f, lo, hi, 1e-10);
+  const double fpeak = f(peak);
+  if (fpeak < 0.0) return std::nullopt;
+  return RootSample{peak, fpeak};
+}
+
+// The strain at the centre that balances N at the curvature kappa with the
+// compressed edge at most at eps_cu1; none where the section cannot carry N
+// at this curvature. With `guess` (and the scale of its error `step`), the
+// balance nearest the guess where it brackets one before the edge's limit;
+// else the smallest.
+std::optional<double> CentreStrain(const Section& s, double kappa, double N,
+                                   double guess = NAN, double step = 0.0) {
+  const double edge = s.epsCu1 - kappa * s.R;
+  const double lo = AllInTension(s, kappa);
+  auto f = [&](double e) { return Integrate(s, e, kappa).N - N; };
+  if (std::isfinite(guess) && guess > lo && guess < edge && step > 0.0) {
+    // Walk out from the guess, the step doubling, to a change of sign.
+    double a = guess;
+    double fa = f(guess);
+    const double dir = fa < 0.0 ? 1.0 : -1.0;
+    for (int i = 0; i < 60; ++i, step *= 2.0) {
+      double b = a + dir * step;
+      if (dir > 0.0 && b >= edge) b = edge;
+      if (dir < 0.0 && b <= lo) b = lo;
+      const double fb = f(b);
+      if ((fb < 0.0) != (fa < 0.0)) {
+        return dir > 0.0 ? Root(f, a, fa, b, fb) : Root(f, b, fb, a, fa);
+      }
+      if (b == edge || b == lo) break;
+      a = b;
+      fa = fb;
+    }
   }
-  const auto e = CentreStrain(s, kappa, N);
-  return e && *e >= barLimit;
+  const auto upper = UpperBracket(s, kappa, N);
+  if (!upper) return std::nullopt;
+  const double flo = f(lo);
+  if (!(flo < 0.0)) return std::nullopt;
+  return Root(f, lo, flo, upper->p, upper->r);
+}
+
+// Whether the curve reaches kappa within the strain limits. Below the
+// bracket's upper end the force rises through N once, at the balancing
+// strain r: the farthest bar is within eps_su when the centre strain that
+// puts it there is at most r, i.e. carries at most N.
+bool Reaches(const Section& s, double kappa, double N) {
+  const auto upper = UpperBracket(s, kappa, N);
+  if (!upper) return false;
+  const double barLimit = -s.epsSu - kappa * s.yFar;
+  return barLimit <= upper->p && Integrate(s, barLimit, kappa).N <= N;
 }
 
 bool Finite(double v) { return std::isfinite(v); }
@@ -534,6 +532,44 @@ MomentCurvature ComputeMomentCurvature(const SectionMaterials& in, double N,
     c.M.push_back(p.kappa == 0.0 ? 0.0 : Integrate(s, *e, p.kappa).M);
     if (p.kappa == kCr) c.Mcr = c.M.back();
     if (p.kappa == kY) c.My = c.M.back();
+  }
+  // A peak between points (the concrete softening under a large N, the
+  // crack running up the section) is refined by golden section between the
+  // neighbours of the largest point and added to the curve.
+  const std::size_t top = static_cast<std::size_t>(
+      std::max_element(c.M.begin(), c.M.end()) - c.M.begin());
+  if (top > 0 && top + 1 < c.M.size()) {
+    auto stateAt = [&](double k) {
+      // The centre strain between the neighbours' as the first guess.
+      const std::size_t j = k < c.kappa[top] ? top - 1 : top;
+      const double t = (k - c.kappa[j]) / (c.kappa[j + 1] - c.kappa[j]);
+      const double guess = centre[j] + t * (centre[j + 1] - centre[j]);
+      return CentreStrain(s, k, N, guess,
+                          0.1 * std::fabs(centre[j + 1] - centre[j]) + 1e-9);
+    };
+    double kBest = c.kappa[top];
+    double mBest = c.M[top];
+    double eBest = centre[top];
+    const double k = GoldenMax(
+        [&](double k) {
+          const auto e = stateAt(k);
+          if (!e) return -std::numeric_limits<double>::infinity();
+          const double m = Integrate(s, *e, k).M;
+          if (m > mBest) {
+            kBest = k;
+            mBest = m;
+            eBest = *e;
+          }
+          return m;
+        },
+        c.kappa[top - 1], c.kappa[top + 1], 1e-5 * c.kappa[top]);
+    (void)k;
+    if (kBest != c.kappa[top]) {
+      const std::size_t at = kBest < c.kappa[top] ? top : top + 1;
+      c.kappa.insert(c.kappa.begin() + at, kBest);
+      c.M.insert(c.M.begin() + at, mBest);
+      c.epsCentre.insert(c.epsCentre.begin() + at, 1000.0 * eBest);
+    }
   }
   c.kappaCr = kCr;
   c.kappaY = kY;

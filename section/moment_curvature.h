@@ -58,7 +58,9 @@ struct MomentCurvature {
                               // the bars are few or in tension (under axial
                               // tension even below 0, the uncracked concrete
                               // left above the crack pulling), and near the
-                              // squash load as the concrete softens; with one
+                              // squash load as the concrete softens (there
+                              // too below 0 at the end: the more strained
+                              // edge past the peak stress); with one
                               // bar, whose force acts off the centre, it may
                               // start below 0
   std::vector<double> epsCentre;  // per mille, strain at the centre of the
