@@ -533,15 +533,18 @@ MomentCurvature ComputeMomentCurvature(const SectionMaterials& in, double N,
     if (p.kappa == kCr) c.Mcr = c.M.back();
     if (p.kappa == kY) c.My = c.M.back();
   }
-  // A peak between points (the concrete softening under a large N, the
-  // crack running up the section) is refined by golden section between the
-  // neighbours of the largest point and added to the curve.
+  // A peak between points (the concrete softening under a large N or at
+  // the end, the crack running up the section) is refined by golden
+  // section between the neighbours of the largest point and added to the
+  // curve.
   const std::size_t top = static_cast<std::size_t>(
       std::max_element(c.M.begin(), c.M.end()) - c.M.begin());
-  if (top > 0 && top + 1 < c.M.size()) {
+  if (top > 0) {
+    // The last point may be the largest with the peak just before it.
+    const std::size_t right = std::min(top + 1, c.M.size() - 1);
     auto stateAt = [&](double k) {
       // The centre strain between the neighbours' as the first guess.
-      const std::size_t j = k < c.kappa[top] ? top - 1 : top;
+      const std::size_t j = k < c.kappa[top] || top == right ? top - 1 : top;
       const double t = (k - c.kappa[j]) / (c.kappa[j + 1] - c.kappa[j]);
       const double guess = centre[j] + t * (centre[j + 1] - centre[j]);
       return CentreStrain(s, k, N, guess,
@@ -562,7 +565,7 @@ MomentCurvature ComputeMomentCurvature(const SectionMaterials& in, double N,
           }
           return m;
         },
-        c.kappa[top - 1], c.kappa[top + 1], 1e-5 * c.kappa[top]);
+        c.kappa[top - 1], c.kappa[right], 1e-5 * c.kappa[top]);
     (void)k;
     if (kBest != c.kappa[top]) {
       const std::size_t at = kBest < c.kappa[top] ? top : top + 1;

@@ -263,6 +263,24 @@ TEST(MomentCurvature, PeakMomentAboveTheDesignResistance) {
   }
 }
 
+// The peak moment does not hang on where the points fall: a peak between
+// points (softening under a large N, the crack running up a lightly
+// reinforced section) is found between them, as with ten times the points.
+TEST(MomentCurvature, PeakDoesNotDependOnThePoints) {
+  struct Case {
+    double As, N;
+  };
+  for (const Case& k : {Case{30, 8000}, Case{5, -200}, Case{30, 0}, Case{10, 9000}}) {
+    SCOPED_TRACE(::testing::Message() << "As " << k.As << " N " << k.N);
+    const SectionMaterials s = Pile(60, 5, 8, k.As);
+    const MomentCurvature coarse = ComputeMomentCurvature(s, k.N, 40);
+    const MomentCurvature fine = ComputeMomentCurvature(s, k.N, 400);
+    ASSERT_TRUE(coarse.ok && fine.ok);
+    EXPECT_NEAR(coarse.Mu, fine.Mu, 1e-6 * fine.Mu);
+    EXPECT_GE(fine.kappa.size(), 400u);
+  }
+}
+
 // (5) The secant stiffness never rises with the moment, in compression,
 // tension and with little steel (whose moment falls after cracking), and
 // is EIuncracked at 0, Mu / kappaU at and past Mu.
