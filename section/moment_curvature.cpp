@@ -75,21 +75,24 @@ struct Section {
   double Ecm = 0.0;     // kPa
   double Ec = 0.0;      // kPa, 1.05 Ecm: the tangent at the origin
   double k = 0.0;       // 1.05 Ecm eps_c1 / fcm
-  double epsC1 = 0.0;
-  double epsCu1 = 0.0;
-  double fct = 0.0;     // kPa
-  double epsCt = 0.0;   // fctm / Ec
+  double epsC1 = 0.0;   // strain at the peak stress fcm
+  double epsCu1 = 0.0;  // ultimate strain, where the law ends
+  double fct = 0.0;     // kPa, fctm
+  double epsCt = 0.0;   // fctm / Ec, the cracking strain (> 0)
   // Steel.
   double Es = 0.0;      // kPa
   double fy = 0.0;      // kPa
-  double epsY = 0.0;
-  double epsSu = 0.0;
+  double epsY = 0.0;    // fy / Es
+  double epsSu = 0.0;   // strain limit of the bars
 
+  // Stress of the concrete law (the strain held at eps_cu1 past it, which
+  // only trial states beyond the end of the curve reach).
   double Concrete(double eps) const {
     if (eps < 0.0) return eps >= -epsCt ? Ec * eps : 0.0;
     const double eta = std::min(eps, epsCu1) / epsC1;
     return fcm * (k * eta - eta * eta) / (1.0 + (k - 2.0) * eta);
   }
+  // Its tangent modulus, kPa.
   double ConcreteTangent(double eps) const {
     if (eps < 0.0) return eps >= -epsCt ? Ec : 0.0;
     const double eta = std::min(eps, epsCu1) / epsC1;
@@ -553,7 +556,9 @@ MomentCurvature ComputeMomentCurvature(const SectionMaterials& in, double N,
     double kBest = c.kappa[top];
     double mBest = c.M[top];
     double eBest = centre[top];
-    const double k = GoldenMax(
+    // The best state tried is kept (the golden section's own answer is
+    // one of them).
+    GoldenMax(
         [&](double k) {
           const auto e = stateAt(k);
           if (!e) return -std::numeric_limits<double>::infinity();
@@ -566,7 +571,6 @@ MomentCurvature ComputeMomentCurvature(const SectionMaterials& in, double N,
           return m;
         },
         c.kappa[top - 1], c.kappa[right], 1e-5 * c.kappa[top]);
-    (void)k;
     if (kBest != c.kappa[top]) {
       const std::size_t at = kBest < c.kappa[top] ? top : top + 1;
       c.kappa.insert(c.kappa.begin() + at, kBest);
