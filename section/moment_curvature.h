@@ -86,7 +86,8 @@ struct MomentCurvature {
   // cracking, a moment above Mcr takes the curvature at which the curve
   // regains it; at and beyond Mu, Mu / kappaU. Never increasing with |M|
   // (where the curve's own secant rises, as under axial tension, the
-  // smallest secant of the smaller moments is kept). 0 without a curve.
+  // smallest secant of the smaller moments is kept). 0 without a curve;
+  // NaN for a NaN moment.
   double secantEI(double M) const;
 
   // The secant table secantEI interpolates: moments rising (a moment may
