@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "section/interaction_diagram.h"
@@ -202,7 +203,9 @@ TEST(MomentCurvature, EveryPointBalancesOnAnIndependentGrid) {
   };
   for (const Case& k : {Case{60, 5, 8, 30, 30, 0}, Case{60, 5, 8, 30, 30, 1500},
                         Case{60, 5, 8, 30, 30, -400}, Case{100, 7.5, 16, 80, 25, 4000},
-                        Case{120, 10, 24, 226, 60, 2000}, Case{60, 5, 8, 10, 30, 8000}}) {
+                        Case{120, 10, 24, 226, 60, 2000}, Case{60, 5, 8, 10, 30, 8000},
+                        Case{60, 5, 7, 30, 30, 500}, Case{50, 5, 2, 20, 30, 0},
+                        Case{50, 5, 1, 10, 30, 0}}) {
     const SectionMaterials s = Pile(k.D, k.cover, k.Sb, k.As, k.fck);
     const Laws law(s);
     const MomentCurvature c = ComputeMomentCurvature(s, k.N);
@@ -313,6 +316,50 @@ TEST(MomentCurvature, SecantStiffnessNeverRisesWithTheMoment) {
       EXPECT_NEAR(c.M[i] / c.secantEI(c.M[i]), c.kappa[i], 1e-9 * c.kappa[i]);
     }
   }
+}
+
+// Random sections from the lightest to the heaviest steel, every strength
+// of the laws and axial forces from the bars' tension to past the squash
+// load: a curve or a message, never a NaN, the secant never rising.
+TEST(MomentCurvature, RandomSectionsGiveACurveOrAMessage) {
+  std::mt19937_64 gen(20261214);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int curves = 0;
+  for (int i = 0; i < 400; ++i) {
+    SectionMaterials s;
+    s.D = 30.0 + 200.0 * unit(gen);
+    s.cover = 2.0 + 0.1 * s.D * unit(gen);
+    s.Sb = std::floor(1.0 + 39.0 * unit(gen));
+    const double Ac = kTruePi * s.D * s.D / 4.0;
+    s.As = Ac * (0.001 + 0.06 * unit(gen));
+    s.fck = 12.0 + 78.0 * unit(gen);
+    s.fyk = 400.0 + 200.0 * unit(gen);
+    // kN: the bars' tension, and Ac fcm + As fyk above the squash load.
+    const double tension = -s.As * s.fyk / 10.0;
+    const double squash = Ac * (s.fck + 8.0) / 10.0 - tension;
+    const double N = tension + (squash - tension) * (1.05 * unit(gen) - 0.02);
+    SCOPED_TRACE(::testing::Message() << "D " << s.D << " cover " << s.cover
+                                      << " Sb " << s.Sb << " As " << s.As
+                                      << " fck " << s.fck << " fyk " << s.fyk
+                                      << " N " << N);
+    const MomentCurvature c = ComputeMomentCurvature(s, N);
+    if (!c.ok) {
+      EXPECT_FALSE(c.message.empty());
+      continue;
+    }
+    ++curves;
+    ASSERT_GE(c.kappa.size(), 35u);
+    for (const double m : c.M) ASSERT_TRUE(std::isfinite(m));
+    EXPECT_GT(c.Mu, 0.0);
+    EXPECT_GT(c.EIuncracked, 0.0);
+    double last = c.secantEI(0.0);
+    for (int j = 1; j <= 100; ++j) {
+      const double EI = c.secantEI(1.1 * c.Mu * j / 100.0);
+      ASSERT_TRUE(EI > 0.0 && EI <= last);
+      last = EI;
+    }
+  }
+  EXPECT_GT(curves, 300);
 }
 
 // (6) Bad input gives no curve, a message, no NaN.
