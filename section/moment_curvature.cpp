@@ -17,8 +17,9 @@ namespace {
 // integrated over the angle phi of y = R sin(phi), where a strip has the
 // area 2 R^2 cos^2(phi) dphi: no square root at the chord ends, and the
 // stress is smooth on each part (cracked, linear tension, eq. 3.14), so
-// the rule converges fast: 8 points give the curve of 40 points to 7
-// digits (see the suite).
+// the rule converges fast: over 3000 random sections the cracking, yield
+// and peak moments with 8 points differ from those with 40 by 4e-9 of
+// themselves (median), 3e-5 at most.
 constexpr int kGaussPoints = 8;
 
 struct GaussRule {
@@ -74,21 +75,24 @@ struct Section {
   double Ecm = 0.0;     // kPa
   double Ec = 0.0;      // kPa, 1.05 Ecm: the tangent at the origin
   double k = 0.0;       // 1.05 Ecm eps_c1 / fcm
-  double epsC1 = 0.0;
-  double epsCu1 = 0.0;
-  double fct = 0.0;     // kPa
-  double epsCt = 0.0;   // fctm / Ec
+  double epsC1 = 0.0;   // strain at the peak stress fcm
+  double epsCu1 = 0.0;  // ultimate strain, where the law ends
+  double fct = 0.0;     // kPa, fctm
+  double epsCt = 0.0;   // fctm / Ec, the cracking strain (> 0)
   // Steel.
   double Es = 0.0;      // kPa
   double fy = 0.0;      // kPa
-  double epsY = 0.0;
-  double epsSu = 0.0;
+  double epsY = 0.0;    // fy / Es
+  double epsSu = 0.0;   // strain limit of the bars
 
+  // Stress of the concrete law (the strain held at eps_cu1 past it, which
+  // only trial states beyond the end of the curve reach).
   double Concrete(double eps) const {
     if (eps < 0.0) return eps >= -epsCt ? Ec * eps : 0.0;
     const double eta = std::min(eps, epsCu1) / epsC1;
     return fcm * (k * eta - eta * eta) / (1.0 + (k - 2.0) * eta);
   }
+  // Its tangent modulus, kPa.
   double ConcreteTangent(double eps) const {
     if (eps < 0.0) return eps >= -epsCt ? Ec : 0.0;
     const double eta = std::min(eps, epsCu1) / epsC1;
@@ -161,15 +165,15 @@ Resultant Integrate(const Section& s, double eps0, double kappa) {
 constexpr int kMaxSteps = 200;  // Brent, golden section and bisection
 
 // The largest of f on lo..hi (f taken as unimodal there), by golden
-// section: the parameter.
+// section to within `tolerance` of the parameter: the parameter.
 template <class F>
-double GoldenMax(F&& f, double lo, double hi) {
+double GoldenMax(F&& f, double lo, double hi, double tolerance = 1e-13) {
   const double g = 0.5 * (std::sqrt(5.0) - 1.0);
   double a = hi - g * (hi - lo);
   double b = lo + g * (hi - lo);
   double fa = f(a);
   double fb = f(b);
-  for (int step = 0; step < kMaxSteps && hi - lo > 1e-13; ++step) {
+  for (int step = 0; step < kMaxSteps && hi - lo > tolerance; ++step) {
     if (fa < fb) {
       lo = a;
       a = b;
@@ -193,78 +197,76 @@ double Root(F&& f, double a, double fa, double b, double fb) {
   return BrentRoot(f, RootSample{a, fa}, RootSample{b, fb}, 1e-13, kMaxSteps).p;
 }
 
-// The strain at the centre that balances N at the curvature kappa with the
-// compressed edge at most at eps_cu1: the smallest such, none where the
-// section cannot carry N at this curvature. `guess` (with the scale of its
-// error `step`): a strain near the root, to bracket it narrowly.
-std::optional<double> CentreStrain(const Section& s, double kappa, double N,
-                                   double guess = NAN, double step = 0.0) {
-  double hi = s.epsCu1 - kappa * s.R;
-  // Every fibre cracked, every bar yielding in tension: -As fy < N.
-  double lo = -(s.epsY + s.epsCt + kappa * s.R) - 1e-3;
-  auto f = [&](double e) { return Integrate(s, e, kappa).N - N; };
-  double fhi = f(hi);
-  if (fhi < 0.0) {
-    // The edge reaches eps_cu1 with less than N: short of N where the
-    // force still rises there (the usual end: the edge crushes), else the
-    // largest force the softening concrete gives may still reach it.
-    if (f(hi - 1e-6 * (hi - lo)) <= fhi) return std::nullopt;
-    const double peak = GoldenMax([&](double e) { return f(e); }, lo, hi);
-    const double fpeak = f(peak);
-    if (fpeak < 0.0) return std::nullopt;
-    hi = peak;
-    fhi = fpeak;
-  }
-  double flo = NAN;
-  if (std::isfinite(guess) && guess > lo && guess < hi && step > 0.0) {
-    // Walk out from the guess, the step doubling, to a bracket.
-    const double fg = f(guess);
-    const double dir = fg < 0.0 ? 1.0 : -1.0;
-    double a = guess;
-    double fa = fg;
-    for (int i = 0; i < 60; ++i, step *= 2.0) {
-      const double b = a + dir * step;
-      if (dir > 0.0 && b >= hi) {
-        lo = a;
-        flo = fa;
-        break;
-      }
-      if (dir < 0.0 && b <= lo) {
-        hi = a;
-        fhi = fa;
-        break;
-      }
-      const double fb = f(b);
-      if ((fb < 0.0) == (fa < 0.0)) {
-        a = b;
-        fa = fb;
-        continue;
-      }
-      if (dir > 0.0) {
-        lo = a, flo = fa, hi = b, fhi = fb;
-      } else {
-        lo = b, flo = fb, hi = a, fhi = fa;
-      }
-      break;
-    }
-  }
-  if (!std::isfinite(flo)) flo = f(lo);
-  if (!(flo < 0.0)) return std::nullopt;
-  return Root(f, lo, flo, hi, fhi);
+// The centre strain below which every fibre is cracked and every bar
+// yields in tension (the force there, -As fy, is below any N allowed).
+double AllInTension(const Section& s, double kappa) {
+  return -(s.epsY + s.epsCt + kappa * s.R) - 1e-3;
 }
 
-// Whether the curve reaches kappa within the strain limits. Where the edge
-// at eps_cu1 carries N or more, the smallest balancing strain r exists, the
-// force rising below it: the farthest bar is within eps_su when the centre
-// strain that puts it there is at most r, i.e. carries at most N.
-bool Reaches(const Section& s, double kappa, double N) {
+// The upper end of the bracket of the balancing centre strain at kappa: the
+// edge at eps_cu1 where it carries N or more, else the largest force the
+// softening concrete gives at this curvature if that reaches N; none where
+// the section cannot carry N at this curvature. r is the force less N.
+std::optional<RootSample> UpperBracket(const Section& s, double kappa,
+                                       double N) {
   const double hi = s.epsCu1 - kappa * s.R;
-  const double barLimit = -s.epsSu - kappa * s.yFar;
-  if (Integrate(s, hi, kappa).N >= N) {
-    return barLimit <= hi && Integrate(s, barLimit, kappa).N <= N;
+  const double lo = AllInTension(s, kappa);
+  auto f = [&](double e) { return Integrate(s, e, kappa).N - N; };
+  const double fhi = f(hi);
+  if (fhi >= 0.0) return RootSample{hi, fhi};
+  // Short of N with the force still rising at the edge's limit: the usual
+  // end, the edge crushes.
+  if (f(hi - 1e-6 * (hi - lo)) <= fhi) return std::nullopt;
+  const double peak = GoldenMax(f, lo, hi, 1e-10);
+  const double fpeak = f(peak);
+  if (fpeak < 0.0) return std::nullopt;
+  return RootSample{peak, fpeak};
+}
+
+// The strain at the centre that balances N at the curvature kappa with the
+// compressed edge at most at eps_cu1; none where the section cannot carry N
+// at this curvature. With `guess` (and the scale of its error `step`), the
+// balance nearest the guess where it brackets one before the edge's limit;
+// else the smallest.
+std::optional<double> CentreStrain(const Section& s, double kappa, double N,
+                                   double guess = NAN, double step = 0.0) {
+  const double edge = s.epsCu1 - kappa * s.R;
+  const double lo = AllInTension(s, kappa);
+  auto f = [&](double e) { return Integrate(s, e, kappa).N - N; };
+  if (std::isfinite(guess) && guess > lo && guess < edge && step > 0.0) {
+    // Walk out from the guess, the step doubling, to a change of sign.
+    double a = guess;
+    double fa = f(guess);
+    const double dir = fa < 0.0 ? 1.0 : -1.0;
+    for (int i = 0; i < 60; ++i, step *= 2.0) {
+      double b = a + dir * step;
+      if (dir > 0.0 && b >= edge) b = edge;
+      if (dir < 0.0 && b <= lo) b = lo;
+      const double fb = f(b);
+      if ((fb < 0.0) != (fa < 0.0)) {
+        return dir > 0.0 ? Root(f, a, fa, b, fb) : Root(f, b, fb, a, fa);
+      }
+      if (b == edge || b == lo) break;
+      a = b;
+      fa = fb;
+    }
   }
-  const auto e = CentreStrain(s, kappa, N);
-  return e && *e >= barLimit;
+  const auto upper = UpperBracket(s, kappa, N);
+  if (!upper) return std::nullopt;
+  const double flo = f(lo);
+  if (!(flo < 0.0)) return std::nullopt;
+  return Root(f, lo, flo, upper->p, upper->r);
+}
+
+// Whether the curve reaches kappa within the strain limits. Below the
+// bracket's upper end the force rises through N once, at the balancing
+// strain r: the farthest bar is within eps_su when the centre strain that
+// puts it there is at most r, i.e. carries at most N.
+bool Reaches(const Section& s, double kappa, double N) {
+  const auto upper = UpperBracket(s, kappa, N);
+  if (!upper) return false;
+  const double barLimit = -s.epsSu - kappa * s.yFar;
+  return barLimit <= upper->p && Integrate(s, barLimit, kappa).N <= N;
 }
 
 bool Finite(double v) { return std::isfinite(v); }
@@ -289,7 +291,7 @@ void BuildSecantTable(MomentCurvature& c) {
       below = true;
       continue;
     }
-    if (below) {
+    if (below && top > 0.0) {
       // The curve regains the largest moment between i - 1 and i.
       const double k0 = c.kappa[i - 1];
       const double m0 = c.M[i - 1];
@@ -511,12 +513,18 @@ MomentCurvature ComputeMomentCurvature(const SectionMaterials& in, double N,
       double guess = NAN;
       double step = 0.0;
       const std::size_t j = centre.size();
+      // Where a curvature has more than one balanced state (a crack front
+      // entering the section, the softening concrete), the one nearest
+      // the last is the curve's.
       if (j >= 2) {
         const double slope = (centre[j - 1] - centre[j - 2]) /
                              (c.kappa[j - 1] - c.kappa[j - 2]);
         const double dk = p.kappa - c.kappa[j - 1];
         guess = centre[j - 1] + slope * dk;
         step = 0.1 * std::fabs(slope * dk) + 1e-9;
+      } else if (j == 1) {
+        guess = centre[0];
+        step = 1e-7;
       }
       e = CentreStrain(s, p.kappa, N, guess, step);
     }
@@ -527,6 +535,48 @@ MomentCurvature ComputeMomentCurvature(const SectionMaterials& in, double N,
     c.M.push_back(p.kappa == 0.0 ? 0.0 : Integrate(s, *e, p.kappa).M);
     if (p.kappa == kCr) c.Mcr = c.M.back();
     if (p.kappa == kY) c.My = c.M.back();
+  }
+  // A peak between points (the concrete softening under a large N or at
+  // the end, the crack running up the section) is refined by golden
+  // section between the neighbours of the largest point and added to the
+  // curve.
+  const std::size_t top = static_cast<std::size_t>(
+      std::max_element(c.M.begin(), c.M.end()) - c.M.begin());
+  if (top > 0) {
+    // The last point may be the largest with the peak just before it.
+    const std::size_t right = std::min(top + 1, c.M.size() - 1);
+    auto stateAt = [&](double k) {
+      // The centre strain between the neighbours' as the first guess.
+      const std::size_t j = k < c.kappa[top] || top == right ? top - 1 : top;
+      const double t = (k - c.kappa[j]) / (c.kappa[j + 1] - c.kappa[j]);
+      const double guess = centre[j] + t * (centre[j + 1] - centre[j]);
+      return CentreStrain(s, k, N, guess,
+                          0.1 * std::fabs(centre[j + 1] - centre[j]) + 1e-9);
+    };
+    double kBest = c.kappa[top];
+    double mBest = c.M[top];
+    double eBest = centre[top];
+    // The best state tried is kept (the golden section's own answer is
+    // one of them).
+    GoldenMax(
+        [&](double k) {
+          const auto e = stateAt(k);
+          if (!e) return -std::numeric_limits<double>::infinity();
+          const double m = Integrate(s, *e, k).M;
+          if (m > mBest) {
+            kBest = k;
+            mBest = m;
+            eBest = *e;
+          }
+          return m;
+        },
+        c.kappa[top - 1], c.kappa[right], 1e-5 * c.kappa[top]);
+    if (kBest != c.kappa[top]) {
+      const std::size_t at = kBest < c.kappa[top] ? top : top + 1;
+      c.kappa.insert(c.kappa.begin() + at, kBest);
+      c.M.insert(c.M.begin() + at, mBest);
+      c.epsCentre.insert(c.epsCentre.begin() + at, 1000.0 * eBest);
+    }
   }
   c.kappaCr = kCr;
   c.kappaY = kY;

@@ -53,12 +53,23 @@ struct MomentCurvature {
   std::string message;  // why there is no curve (empty when ok)
 
   std::vector<double> kappa;  // 1/m, from 0 rising to kappaU
-  std::vector<double> M;      // kN.m, at each kappa
+  std::vector<double> M;      // kN.m, at each kappa: the path at imposed
+                              // curvature, which falls after cracking where
+                              // the bars are few or in tension (under axial
+                              // tension even below 0, the uncracked concrete
+                              // left above the crack pulling), and near the
+                              // squash load as the concrete softens (there
+                              // too below 0 at the end: the more strained
+                              // edge past the peak stress); with one
+                              // bar, whose force acts off the centre, it may
+                              // start below 0
   std::vector<double> epsCentre;  // per mille, strain at the centre of the
                                   // section (compression +) at each kappa
 
   double Mcr = 0.0;     // kN.m, the extreme tension fibre at fctm under N
-  double kappaCr = 0.0; // 1/m (0: N alone cracks the section)
+                        // (0 where N alone cracks the section, Mu where
+                        // it does not crack before the end)
+  double kappaCr = 0.0; // 1/m (kappaU where it does not crack first)
   double My = 0.0;      // kN.m, first yield of the farthest bar in tension
   double kappaY = 0.0;  // 1/m; kappaU when the bar does not yield first
   double Mu = 0.0;      // kN.m, the largest moment of the curve
@@ -75,7 +86,8 @@ struct MomentCurvature {
   // cracking, a moment above Mcr takes the curvature at which the curve
   // regains it; at and beyond Mu, Mu / kappaU. Never increasing with |M|
   // (where the curve's own secant rises, as under axial tension, the
-  // smallest secant of the smaller moments is kept). 0 without a curve.
+  // smallest secant of the smaller moments is kept). 0 without a curve;
+  // NaN for a NaN moment.
   double secantEI(double M) const;
 
   // The secant table secantEI interpolates: moments rising (a moment may

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "section/interaction_diagram.h"
@@ -114,6 +115,26 @@ TEST(MomentCurvature, CrackingMomentByHand) {
   }
 }
 
+// Below the cracking curvature the curve stays on the uncracked branch,
+// also under an axial tension, where the same curvature also balances
+// with the section cracked through (a state of far less moment).
+TEST(MomentCurvature, BelowCrackingTheCurveIsUncracked) {
+  struct Case {
+    double D, cover, Sb, As, fck, N;
+  };
+  for (const Case& k : {Case{115, 11.5, 28, 46, 90, -560}, Case{60, 5, 8, 30, 30, -300},
+                        Case{60, 5, 8, 30, 30, 2000}}) {
+    SCOPED_TRACE(::testing::Message() << "D " << k.D << " N " << k.N);
+    const MomentCurvature c =
+        ComputeMomentCurvature(Pile(k.D, k.cover, k.Sb, k.As, k.fck), k.N);
+    ASSERT_TRUE(c.ok) << c.message;
+    ASSERT_GT(c.kappaCr, 0.0);
+    for (std::size_t i = 1; i < c.kappa.size() && c.kappa[i] <= c.kappaCr; ++i) {
+      EXPECT_NEAR(c.M[i] / c.kappa[i], c.EIuncracked, 0.02 * c.EIuncracked);
+    }
+  }
+}
+
 // The stress laws written out again from EC2 3.1.5 and Table 3.1 (kPa for
 // absolute strains, compression +).
 struct Laws {
@@ -182,7 +203,9 @@ TEST(MomentCurvature, EveryPointBalancesOnAnIndependentGrid) {
   };
   for (const Case& k : {Case{60, 5, 8, 30, 30, 0}, Case{60, 5, 8, 30, 30, 1500},
                         Case{60, 5, 8, 30, 30, -400}, Case{100, 7.5, 16, 80, 25, 4000},
-                        Case{120, 10, 24, 226, 60, 2000}, Case{60, 5, 8, 10, 30, 8000}}) {
+                        Case{120, 10, 24, 226, 60, 2000}, Case{60, 5, 8, 10, 30, 8000},
+                        Case{60, 5, 7, 30, 30, 500}, Case{50, 5, 2, 20, 30, 0},
+                        Case{50, 5, 1, 10, 30, 0}}) {
     const SectionMaterials s = Pile(k.D, k.cover, k.Sb, k.As, k.fck);
     const Laws law(s);
     const MomentCurvature c = ComputeMomentCurvature(s, k.N);
@@ -243,6 +266,24 @@ TEST(MomentCurvature, PeakMomentAboveTheDesignResistance) {
   }
 }
 
+// The peak moment does not hang on where the points fall: a peak between
+// points (softening under a large N, the crack running up a lightly
+// reinforced section) is found between them, as with ten times the points.
+TEST(MomentCurvature, PeakDoesNotDependOnThePoints) {
+  struct Case {
+    double As, N;
+  };
+  for (const Case& k : {Case{30, 8000}, Case{5, -200}, Case{30, 0}, Case{10, 9000}}) {
+    SCOPED_TRACE(::testing::Message() << "As " << k.As << " N " << k.N);
+    const SectionMaterials s = Pile(60, 5, 8, k.As);
+    const MomentCurvature coarse = ComputeMomentCurvature(s, k.N, 40);
+    const MomentCurvature fine = ComputeMomentCurvature(s, k.N, 400);
+    ASSERT_TRUE(coarse.ok && fine.ok);
+    EXPECT_NEAR(coarse.Mu, fine.Mu, 1e-6 * fine.Mu);
+    EXPECT_GE(fine.kappa.size(), 400u);
+  }
+}
+
 // (5) The secant stiffness never rises with the moment, in compression,
 // tension and with little steel (whose moment falls after cracking), and
 // is EIuncracked at 0, Mu / kappaU at and past Mu.
@@ -275,6 +316,50 @@ TEST(MomentCurvature, SecantStiffnessNeverRisesWithTheMoment) {
       EXPECT_NEAR(c.M[i] / c.secantEI(c.M[i]), c.kappa[i], 1e-9 * c.kappa[i]);
     }
   }
+}
+
+// Random sections from the lightest to the heaviest steel, every strength
+// of the laws and axial forces from the bars' tension to past the squash
+// load: a curve or a message, never a NaN, the secant never rising.
+TEST(MomentCurvature, RandomSectionsGiveACurveOrAMessage) {
+  std::mt19937_64 gen(20261214);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int curves = 0;
+  for (int i = 0; i < 400; ++i) {
+    SectionMaterials s;
+    s.D = 30.0 + 200.0 * unit(gen);
+    s.cover = 2.0 + 0.1 * s.D * unit(gen);
+    s.Sb = std::floor(1.0 + 39.0 * unit(gen));
+    const double Ac = kTruePi * s.D * s.D / 4.0;
+    s.As = Ac * (0.001 + 0.06 * unit(gen));
+    s.fck = 12.0 + 78.0 * unit(gen);
+    s.fyk = 400.0 + 200.0 * unit(gen);
+    // kN: the bars' tension, and Ac fcm + As fyk above the squash load.
+    const double tension = -s.As * s.fyk / 10.0;
+    const double squash = Ac * (s.fck + 8.0) / 10.0 - tension;
+    const double N = tension + (squash - tension) * (1.05 * unit(gen) - 0.02);
+    SCOPED_TRACE(::testing::Message() << "D " << s.D << " cover " << s.cover
+                                      << " Sb " << s.Sb << " As " << s.As
+                                      << " fck " << s.fck << " fyk " << s.fyk
+                                      << " N " << N);
+    const MomentCurvature c = ComputeMomentCurvature(s, N);
+    if (!c.ok) {
+      EXPECT_FALSE(c.message.empty());
+      continue;
+    }
+    ++curves;
+    ASSERT_GE(c.kappa.size(), 35u);
+    for (const double m : c.M) ASSERT_TRUE(std::isfinite(m));
+    EXPECT_GT(c.Mu, 0.0);
+    EXPECT_GT(c.EIuncracked, 0.0);
+    double last = c.secantEI(0.0);
+    for (int j = 1; j <= 100; ++j) {
+      const double EI = c.secantEI(1.1 * c.Mu * j / 100.0);
+      ASSERT_TRUE(EI > 0.0 && EI <= last);
+      last = EI;
+    }
+  }
+  EXPECT_GT(curves, 300);
 }
 
 // (6) Bad input gives no curve, a message, no NaN.
