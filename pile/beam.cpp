@@ -6,7 +6,7 @@ namespace korven::pile {
 
 namespace {
 
-using Matrix4 = std::array<std::array<double, 4>, 4>;
+using Matrix4 = ElementMatrix;
 
 // The bending stiffness EI / L^3 [12 6L -12 6L; 6L 4L2 -6L 2L2; ...].
 Matrix4 Bending(double EI, double L) {
@@ -37,31 +37,49 @@ Matrix4 BeamColumnElement(double EI, double L, double P) {
 
 }  // namespace
 
-void AddBeamColumnStiffness(const BeamColumn& beam, BandMatrix& K) {
+ElementMatrix BeamColumnMatrix(double EI, double L, double P) {
+  return BeamColumnElement(EI, L, P);
+}
+
+std::vector<ElementMatrix> BeamColumnMatrices(const BeamColumn& beam) {
   const int elements = static_cast<int>(beam.x.size()) - 1;
+  std::vector<ElementMatrix> k(elements > 0 ? elements : 0);
   for (int e = 0; e < elements; ++e) {
-    const Matrix4 k =
-        BeamColumnElement(beam.EI[e], beam.x[e + 1] - beam.x[e], beam.P);
+    k[e] = BeamColumnElement(beam.EI[e], beam.x[e + 1] - beam.x[e], beam.P);
+  }
+  return k;
+}
+
+void AddElementStiffness(const std::vector<ElementMatrix>& k, BandMatrix& K) {
+  const int elements = static_cast<int>(k.size());
+  for (int e = 0; e < elements; ++e) {
     const int first = 2 * e;
     for (int i = 0; i < 4; ++i) {
-      for (int j = i; j < 4; ++j) K.at(first + i, first + j) += k[i][j];
+      for (int j = i; j < 4; ++j) K.at(first + i, first + j) += k[e][i][j];
     }
   }
 }
 
-void AddBeamColumnForces(const BeamColumn& beam, const std::vector<double>& u,
-                         std::vector<double>& out) {
-  const int elements = static_cast<int>(beam.x.size()) - 1;
+void AddElementForces(const std::vector<ElementMatrix>& k,
+                      const std::vector<double>& u, std::vector<double>& out) {
+  const int elements = static_cast<int>(k.size());
   for (int e = 0; e < elements; ++e) {
-    const Matrix4 k =
-        BeamColumnElement(beam.EI[e], beam.x[e + 1] - beam.x[e], beam.P);
     const int first = 2 * e;
     for (int i = 0; i < 4; ++i) {
       double f = 0.0;
-      for (int j = 0; j < 4; ++j) f += k[i][j] * u[first + j];
+      for (int j = 0; j < 4; ++j) f += k[e][i][j] * u[first + j];
       out[first + i] += f;
     }
   }
+}
+
+void AddBeamColumnStiffness(const BeamColumn& beam, BandMatrix& K) {
+  AddElementStiffness(BeamColumnMatrices(beam), K);
+}
+
+void AddBeamColumnForces(const BeamColumn& beam, const std::vector<double>& u,
+                         std::vector<double>& out) {
+  AddElementForces(BeamColumnMatrices(beam), u, out);
 }
 
 ElementMoments ElementEndMoments(const BeamColumn& beam, int e,

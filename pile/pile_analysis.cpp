@@ -350,6 +350,7 @@ PileResponse Solve(Prepared& prep, const PileLoads& loads,
   PileResponse out;
   out.status = PileStatus::NotConverged;
   double lastChange = kInf;
+  std::vector<ElementMatrix> ke = BeamColumnMatrices(beam);
 
   for (int iter = 0;; ++iter) {
     if (secantEI) {
@@ -363,24 +364,34 @@ PileResponse Solve(Prepared& prep, const PileLoads& loads,
         }
         beam.EI[e] = EI;
       }
+      ke = BeamColumnMatrices(beam);
     }
     for (int i = 0; i < nodes; ++i) {
-      double f = 0.0, kt = 0.0, ks = 0.0;
+      double f = 0.0, kt = 0.0;
       const double y = u[2 * i];
       for (int j = prep.pieceStart[i]; j < prep.pieceStart[i + 1]; ++j) {
         const SpringPiece& s = prep.pieces[j];
-        f += s.length * s.curve.p(y);
-        kt += s.length * s.curve.tangent(y);
-        ks += s.length * s.curve.secant(y);
+        double p, t;
+        s.curve.evaluate(y, p, t);
+        f += s.length * p;
+        kt += s.length * t;
       }
       spring[i] = f;
       // Where the curve is level or softens the tangent gives no stiffness
       // to solve with: the secant p / y takes its place.
-      springK[i] = kt > 0.0 ? kt : ks;
+      if (kt > 0.0) {
+        springK[i] = kt;
+      } else {
+        double ks = 0.0;
+        for (int j = prep.pieceStart[i]; j < prep.pieceStart[i + 1]; ++j) {
+          ks += prep.pieces[j].length * prep.pieces[j].curve.secant(y);
+        }
+        springK[i] = ks;
+      }
     }
     r = F;
     for (double& v : r) v = -v;
-    AddBeamColumnForces(beam, u, r);  // r = K u - F
+    AddElementForces(ke, u, r);  // r = K u - F
     double unbalanced = 0.0;
     double largest = 0.0;
     for (int i = 0; i < nodes; ++i) {
@@ -421,7 +432,7 @@ PileResponse Solve(Prepared& prep, const PileLoads& loads,
       break;
     }
     K.Clear();
-    AddBeamColumnStiffness(beam, K);
+    AddElementStiffness(ke, K);
     for (int i = 0; i < nodes; ++i) K.at(2 * i, 2 * i) += springK[i];
     if (m.head == HeadFixity::RotationalSpring) {
       K.at(1, 1) += m.rotationalStiffness;

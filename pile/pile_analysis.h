@@ -98,6 +98,8 @@ struct PyCurve {
   double tangent(double y) const;  // dp/dy, kN/m2 (>= 0 but where the
                                    // stiff clay below water softens)
   double secant(double y) const;   // p/y, kN/m2 (the initial slope at 0)
+  // p and tangent at once (the power curves' slopes are made of p).
+  void evaluate(double y, double& p, double& tangent) const;
   double pMax() const;  // kN/m, the largest p at any y (infinite: linear)
 };
 // Effective vertical stress (kPa) at depth z (>= 0): the layers above z,

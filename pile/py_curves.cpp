@@ -183,22 +183,24 @@ double CurveBeyondStart(const PyCurve& c, double y) {
   return 0.0;
 }
 
-double SlopeBeyondStart(const PyCurve& c, double y) {
+// The slope there; `p` is CurveBeyondStart(c, y), which the power curves'
+// slopes are made of.
+double SlopeBeyondStart(const PyCurve& c, double y, double p) {
   switch (c.family) {
     case PyFamily::Linear:
       return c.kInitial;
     case PyFamily::SoftClay:
       if (y >= 8.0 * c.y50) return 0.0;
-      return CurveBeyondStart(c, y) / (3.0 * y);
+      return p / (3.0 * y);
     case PyFamily::SoftClayCyclic: {
-      if (y <= 3.0 * c.y50) return CurveBeyondStart(c, y) / (3.0 * y);
+      if (y <= 3.0 * c.y50) return p / (3.0 * y);
       if (c.z >= c.zr || y >= 15.0 * c.y50) return 0.0;
       const double plateau = 0.5 * std::cbrt(3.0) * c.pu;
       return (plateau * c.z / c.zr - plateau) / (12.0 * c.y50);
     }
     case PyFamily::StiffClayDry:
       if (y >= 16.0 * c.y50) return 0.0;
-      return CurveBeyondStart(c, y) / (4.0 * y);
+      return p / (4.0 * y);
     case PyFamily::ApiClay: {
       const double u = y / c.y50;
       if (u >= kApiY[kApiPoints - 1]) return 0.0;
@@ -344,10 +346,27 @@ double PyCurve::p(double y) const {
 }
 
 double PyCurve::tangent(double y) const {
+  double p = 0.0;
+  double t = 0.0;
+  evaluate(y, p, t);
+  return t;
+}
+
+void PyCurve::evaluate(double y, double& pOut, double& tangentOut) const {
   const double a = std::fabs(y);
-  if (a <= yInitial) return kInitial;
-  if (!(y50 > 0.0) || !(pu > 0.0)) return 0.0;
-  return SlopeBeyondStart(*this, a);
+  if (a <= yInitial) {
+    pOut = kInitial * y;
+    tangentOut = kInitial;
+    return;
+  }
+  if (!(y50 > 0.0) || !(pu > 0.0)) {
+    pOut = 0.0;
+    tangentOut = 0.0;
+    return;
+  }
+  const double v = CurveBeyondStart(*this, a);
+  pOut = y < 0.0 ? -v : v;
+  tangentOut = SlopeBeyondStart(*this, a, v);
 }
 
 double PyCurve::secant(double y) const {
