@@ -174,9 +174,13 @@ struct PileResponse {
   std::string message;  // why it failed, in the engineer's words, without
                         // the load case (the caller names it); empty
   int iterations = 0;
-  // At the nodes, head first: depth (m), deflection (m), rotation (rad),
-  // moment (kN.m), shear (kN), soil reaction (kN/m, resisting: opposite
-  // to y).
+  // At the nodes, head first: depth (m), deflection (m), rotation (rad,
+  // dy/dz with z down: negative at the head under a positive H), moment
+  // (kN.m, EI y'' from the element end forces: positive under a positive
+  // H, M at the head itself), shear (kN, dM/dz: H at the head, the part
+  // of a node's spring above the node taken off), soil reaction (kN/m,
+  // resisting: opposite to y; the node's spring force over the length of
+  // soil its share holds, 0 above the ground).
   std::vector<double> z, y, theta, M, V, p;
   double headDeflection = 0.0;  // m
   double headRotation = 0.0;    // rad
