@@ -115,7 +115,10 @@ PyCurve CurveAt(const SoilSprings& soil, double D, double z);
 enum class HeadFixity {
   Free,              // H and M applied
   Fixed,             // rotation zero (H applied)
-  RotationalSpring,  // M = -kr theta at the head, plus the applied M
+  RotationalSpring,  // a spring kr resisting the head's rotation, plus
+                     // the applied M: the moment in the pile at the head
+                     // is M + kr theta (theta = dy/dz, negative where a
+                     // positive M turns the head)
 };
 
 struct PileModel {

@@ -211,6 +211,37 @@ TEST(PileAnalysis, ElasticPileMatchesTheBeamOnAnElasticFoundation) {
   }
 }
 
+TEST(PileAnalysis, RotationalSpringHeadLiesBetweenFreeAndFixed) {
+  const double EI = 1e6, k = 20000, beta = std::pow(k / (4 * EI), 0.25);
+  PileModel m = ConstantModulusPile({0.0}, {k}, 10 / beta, EI);
+  const PileLoads loads{100, 20, 0};
+  const PileResponse free = AnalysePile(m, loads);
+  m.head = HeadFixity::Fixed;
+  const PileResponse fixed = AnalysePile(m, loads);
+  m.head = HeadFixity::RotationalSpring;
+  m.rotationalStiffness = 0.0;
+  const PileResponse none = AnalysePile(m, loads);
+  EXPECT_NEAR(none.headDeflection, free.headDeflection,
+              1e-9 * free.headDeflection);
+  // The spring of the pile's own head rotational stiffness: a long pile
+  // turns by theta = -(2 H beta^2 + 4 M beta^3) / k, so 4 EI beta (= k /
+  // beta^3) is of its order.
+  m.rotationalStiffness = 4 * EI * beta;
+  const PileResponse r = AnalysePile(m, loads);
+  ASSERT_TRUE(r.converged()) << r.message;
+  EXPECT_LT(r.headDeflection, free.headDeflection);
+  EXPECT_GT(r.headDeflection, fixed.headDeflection);
+  // The head's balance: the moment in the pile there is the applied M and
+  // the spring's, resisting the rotation (theta = dy/dz < 0 where a
+  // positive M turns the head): M + kr theta. The exact beam with that
+  // head moment agrees.
+  const double headMoment = loads.M + m.rotationalStiffness * r.headRotation;
+  EXPECT_NEAR(r.M.front(), headMoment, 1e-6 * std::fabs(headMoment));
+  const ExactBeam e({0.0}, {k}, 10 / beta, EI, loads.H, headMoment, false);
+  EXPECT_NEAR(r.headDeflection, e.At(0, 0), 1e-3 * e.At(0, 0));
+  EXPECT_NEAR(r.headRotation, e.At(0, 1), 1e-3 * std::fabs(e.At(0, 1)));
+}
+
 TEST(PileAnalysis, ModulusGrowingWithDepthGivesReeseAndMatlocksCoefficients) {
   // Es = nh z: a long pile (L = 10 T, T = (EI / nh)^(1/5)) has y = Ay H T^3
   // / EI + By M T^2 / EI with Ay = 2.435, By = 1.623, and the largest
