@@ -457,18 +457,72 @@ std::string AnalyseCase(const pile::PileModel& model,
   return {};
 }
 
-// The utilisation of the section with the ratio `rho` at every node of the
-// case's factored analysis, under N(z) and M(z), with its largest.
+// Axial forces at which the check along the pile samples the section's
+// resisting moment between the least and the largest N(z).
+constexpr int kResistanceSamples = 9;
+// A node whose moment, against the resistance the samples bound, uses more
+// than this has its resistance computed at its own axial force.
+constexpr double kExactAbove = 0.97;
+
+// The section with the ratio `rho` at every node of the case's factored
+// analysis: the moment it resists at the node's axial force N(z), MRd(N),
+// against M(z), into the utilisation |M(z)| / MRd(N(z)) and its largest
+// (+infinity where the section carries no moment of that sign at N(z)).
+//
+// The resisting moment on each side is a concave function of N (the
+// interaction boundary is convex), so between two axial forces it lies
+// above the chord of the two: the chord through MRd at a few axial forces
+// bounds it from below, and a node well inside the bound needs no search of
+// its own. The nodes the bound leaves near 1 or above are computed exactly.
 void CheckAlongPile(const AxialCapacity& axial, double gammaF, double rho,
                     SectionModel& m, CaseDesign& c) {
   PileCaseAnalysis& a = c.pile;
   const pile::PileResponse& r = a.factored;
   AxialForceAlong(axial, c.P * gammaF, r.z, a.N);
-  a.utilisation.resize(r.z.size());
+  const std::size_t n = r.z.size();
+  a.utilisation.assign(n, 0.0);
   a.maxUtilisation = 0.0;
   a.maxUtilisationDepth = 0.0;
-  for (std::size_t i = 0; i < r.z.size(); ++i) {
-    const double u = Utilisation(m, rho, a.N[i], r.M[i] * 100.0);
+  a.checkedRatio = rho;
+  if (n == 0) return;
+  const auto [lo, hi] = std::minmax_element(a.N.begin(), a.N.end());
+  const double Nlo = *lo, Nhi = *hi;
+  const int samples = Nhi > Nlo ? kResistanceSamples : 1;
+  // The resisting moment at the samples, positive side then negative;
+  // NaN where the section carries no such N.
+  std::array<std::array<double, kResistanceSamples>, 2> MRd;
+  std::array<bool, 2> sampled{false, false};
+  const auto sampleN = [&](int j) {
+    return samples == 1 ? Nlo : Nlo + (Nhi - Nlo) * j / (samples - 1);
+  };
+  const auto exact = [&](double N, int side) {
+    const std::optional<double> R =
+        MomentResistance(m, rho, N, side == 0 ? 1.0 : -1.0);
+    return R ? std::fabs(*R) : std::numeric_limits<double>::quiet_NaN();
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const double M = std::fabs(r.M[i]) * 100.0;  // kN.cm
+    if (M == 0.0) continue;
+    const int side = r.M[i] > 0.0 ? 0 : 1;
+    if (!sampled[side]) {
+      for (int j = 0; j < samples; ++j) MRd[side][j] = exact(sampleN(j), side);
+      sampled[side] = true;
+    }
+    // The chord between the samples either side of N(z).
+    double bound = std::numeric_limits<double>::quiet_NaN();
+    if (samples == 1) {
+      bound = MRd[side][0];
+    } else {
+      const double t = (a.N[i] - Nlo) / (Nhi - Nlo) * (samples - 1);
+      const int j = std::clamp(static_cast<int>(t), 0, samples - 2);
+      const double f = std::clamp(t - j, 0.0, 1.0);
+      bound = MRd[side][j] + (MRd[side][j + 1] - MRd[side][j]) * f;
+    }
+    double u = bound > 0.0 ? M / bound : std::numeric_limits<double>::infinity();
+    if (!(u <= kExactAbove)) {
+      const double R = exact(a.N[i], side);
+      u = R > 0.0 ? M / R : std::numeric_limits<double>::infinity();
+    }
     a.utilisation[i] = u;
     if (!(u <= a.maxUtilisation)) {
       a.maxUtilisation = u;
@@ -868,7 +922,11 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
     std::size_t deepest = 0;  // the case of the largest moment
     for (std::size_t k = 0; k < cases.size(); ++k) {
       CaseDesign& c = cases[k];
-      CheckAlongPile(axial, in.gammaF, rho, model, c);
+      // A case checked with the steel shown when it was designed is not
+      // checked again.
+      if (c.pile.checkedRatio != rho) {
+        CheckAlongPile(axial, in.gammaF, rho, model, c);
+      }
       if (std::fabs(c.pile.factored.maxMoment) >
           std::fabs(cases[deepest].pile.factored.maxMoment)) {
         deepest = k;

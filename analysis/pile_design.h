@@ -34,9 +34,14 @@ struct PileCaseAnalysis {
   pile::PileResponse characteristic;  // the case's loads
   // At the nodes of `factored`: the design axial force (kN, compression
   // positive), falling down the pile as the shaft takes its share, and the
-  // utilisation of the section as provided under it and M(z).
+  // utilisation of the section as provided there, |M(z)| / MRd(N(z)): the
+  // moment over the moment it resists at that axial force (+infinity where
+  // it resists none of that sign). Near 1 and above it is exact; below,
+  // it may be a little high (MRd bounded from below by chords between a
+  // few axial forces).
   std::vector<double> N;
   std::vector<double> utilisation;
+  double checkedRatio = -1.0;  // the steel ratio they were checked with
   double maxUtilisation = 0.0;
   double maxUtilisationDepth = 0.0;  // m below the ground
   double EI = 0.0;  // kN.m2, the stiffness the analysis took (cracked:

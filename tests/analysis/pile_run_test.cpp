@@ -242,15 +242,17 @@ TEST(PileRun, TheEnvelopeDesignHoldsItsCheckAtEveryDepth) {
     ++completed;
     const std::vector<NMPoint> boundary = ProvidedBoundary(out, 720);
     ASSERT_FALSE(boundary.empty());
-    // A point a per cent inside along its ray must lie in the polygon.
+    // The moment a per cent and a half less, at the node's own axial
+    // force, must lie in the polygon: the run allows a design's moment a
+    // per cent beyond the boundary, and the polygon's chords cut inside the
+    // curve by less than the other half.
     for (const CaseDesign& c : out.record.cases) {
       ASSERT_TRUE(c.pile.analysed);
       const pile::PileResponse& r = c.pile.factored;
       ASSERT_EQ(c.pile.N.size(), r.z.size());
       for (std::size_t i = 0; i < r.z.size(); ++i, ++nodes) {
-        const double shrink = 1.0 / (1.0 + kDesignTolerance) - 0.005;
-        EXPECT_TRUE(Inside(boundary, c.pile.N[i] * shrink,
-                           r.M[i] * 100.0 * shrink))
+        const double shrink = 1.0 / (1.0 + kDesignTolerance + 0.005);
+        EXPECT_TRUE(Inside(boundary, c.pile.N[i], r.M[i] * 100.0 * shrink))
             << "run " << run << " case " << c.name << " z " << r.z[i]
             << " N " << c.pile.N[i] << " M " << r.M[i] << " As "
             << out.results.steelArea;
