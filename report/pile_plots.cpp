@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/number_text.h"
@@ -190,10 +191,11 @@ constexpr double kProfilesHeight = 620.0;
 constexpr double kPanelsTop = 100.0;
 constexpr double kPanelsBottom = kProfilesHeight - 34.0;
 constexpr double kColumnLeft = 62.0;   // the soil column
-constexpr double kColumnRight = 100.0;
-constexpr double kPanelsLeft = 118.0;
-constexpr double kPanelsRight = kProfilesWidth - 14.0;
-constexpr double kPanelGap = 18.0;
+constexpr double kColumnRight = 112.0;
+constexpr double kPanelsLeft = 136.0;
+constexpr double kPanelsRight = kProfilesWidth - 22.0;
+// Between panels: room for the end labels of two axes across.
+constexpr double kPanelGap = 30.0;
 constexpr int kPanels = 5;
 constexpr double kDepthTicksWanted = 10.0;
 constexpr double kAcrossTicksWanted = 5.0;
@@ -338,8 +340,10 @@ std::string PileProfilesSvg(const std::vector<PileCurves>& cases,
         r.Add(p[0]);
       }
     }
-    f.x = svg_draw::AxisAcross(r.lo, r.hi, kAcrossTicksWanted, panelWidth,
-                               kNoThousands, sep);
+    // Its labels kept clear of the next panel's.
+    f.x = svg_draw::AxisAcross(r.lo, r.hi, kAcrossTicksWanted,
+                               panelWidth - kPanelGap / 2.0, kNoThousands,
+                               sep);
     Grid(s, f, sep, false);
     Label(s, (f.left + f.right) / 2.0, kPanelsTop - 10.0, "middle",
           kQuantities[q].title, " font-weight=\"bold\"");
@@ -376,12 +380,12 @@ std::string PileProfilesSvg(const std::vector<PileCurves>& cases,
     if (next - top < 13.0) continue;
     std::string text = std::to_string(i + 1);
     if (!soil.layers[i].name.empty() &&
-        svg_draw::TextWidth(soil.layers[i].name, kCharWidth) <=
-            kColumnRight - kColumnLeft - 4.0) {
+        svg_draw::TextWidth(soil.layers[i].name, 6.0) <=
+            kColumnRight - kColumnLeft - 22.0) {
       text = soil.layers[i].name;
     }
-    Label(s, (kColumnLeft + kColumnRight) / 2.0, (top + next) / 2.0 + 4.0,
-          "middle", text, " font-size=\"11\"");
+    Label(s, kColumnLeft + 5.0, (top + next) / 2.0 + 4.0, "start", text,
+          " font-size=\"10\"");
   }
 
   // The pile in the column: its width exaggerated to be seen.
@@ -391,7 +395,7 @@ std::string PileProfilesSvg(const std::vector<PileCurves>& cases,
                                           (kPanelsBottom - kPanelsTop)
                                     : 0.0,
         5.0, 12.0);
-    const double x = kColumnRight - width - 3.0;
+    const double x = kColumnRight - width - 4.0;
     s += "<rect x=\"" + Coord(x) + "\" y=\"" + Coord(zPx(head)) +
          "\" width=\"" + Coord(width) + "\" height=\"" +
          Coord(zPx(toe) - zPx(head)) + "\" fill=\"#b8b8b8\" stroke=\"" +
@@ -405,7 +409,7 @@ std::string PileProfilesSvg(const std::vector<PileCurves>& cases,
     const double w = zPx(soil.waterTable);
     Line(s, kColumnLeft, w, kPanelsRight, w, kWaterColour, "1",
          " stroke-dasharray=\"6 4\"");
-    WaterTableMark(s, kColumnLeft + 10.0, w);
+    WaterTableMark(s, kPanelsRight - 14.0, w);
   }
 
   // The curves: the other cases thin, the governing one bold over them.
@@ -496,6 +500,12 @@ Frame XyFrame(std::string& s, const std::vector<std::array<double, 2>>& all,
   f.x = svg_draw::AxisAcross(rx.lo, rx.hi, 8.0, f.right - f.left,
                              kNoThousands, sep);
   f.y = svg_draw::NiceAxis(ry.lo, ry.hi, 6.0, kNoThousands);
+  // A plot from the origin starts at it: no padding past 0 where every
+  // value lies on one side (0 is a whole step).
+  for (auto [axis, range] : {std::pair{&f.x, rx}, std::pair{&f.y, ry}}) {
+    if (range.hi > range.lo && range.lo == 0.0) axis->lo = 0.0;
+    if (range.hi > range.lo && range.hi == 0.0) axis->hi = 0.0;
+  }
   svg_draw::OpenSvg(s, static_cast<int>(kPlotWidth),
                     static_cast<int>(kPlotHeight), title);
   Label(s, kPlotWidth / 2.0, 22.0, "middle", title,
