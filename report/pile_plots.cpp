@@ -457,10 +457,15 @@ std::string PileProfilesSvg(const std::vector<PileCurves>& cases,
       const bool right = x < (f.left + f.right) / 2.0;
       const double tx = right ? x + 7.0 : x - 7.0;
       const double ty = y - 22.0 < f.top + 4.0 ? y + 16.0 : y - 20.0;
-      const std::string style = Fill(kDesignColour) +
-                                " font-size=\"11\" font-weight=\"bold\"" +
-                                " stroke=\"#ffffff\" stroke-width=\"3\"" +
-                                " paint-order=\"stroke\"";
+      // On a white ground, so that the curves behind do not cross it.
+      const double w = std::max(svg_draw::TextWidth(value, kCharWidth),
+                                svg_draw::TextWidth(where, kCharWidth)) +
+                       4.0;
+      s += "<rect x=\"" + Coord(right ? tx - 2.0 : tx - w + 2.0) +
+           "\" y=\"" + Coord(ty - 11.0) + "\" width=\"" + Coord(w) +
+           "\" height=\"28\" fill=\"#ffffff\" fill-opacity=\"0.85\"/>\n";
+      const std::string style =
+          Fill(kDesignColour) + " font-size=\"11\" font-weight=\"bold\"";
       Label(s, tx, ty, right ? "start" : "end", value, style);
       Label(s, tx, ty + 13.0, right ? "start" : "end", where, style);
     }
