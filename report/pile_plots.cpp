@@ -372,20 +372,25 @@ std::string PileProfilesSvg(const std::vector<PileCurves>& cases,
   Label(s, (kColumnLeft + kColumnRight) / 2.0, kPanelsTop - 10.0, "middle",
         "soil", " font-weight=\"bold\"");
 
-  // The layers' names in the column where they fit, else their numbers.
+  // The layers' names in the column, upright along the layer where they
+  // fit, else the layers' numbers.
   for (std::size_t i = 0; i < layers; ++i) {
     const double top = zPx(std::max(0.0, Tame(soil.layers[i].top)));
     const double next =
         i + 1 < layers ? zPx(Tame(soil.layers[i + 1].top)) : kPanelsBottom;
     if (next - top < 13.0) continue;
-    std::string text = std::to_string(i + 1);
-    if (!soil.layers[i].name.empty() &&
-        svg_draw::TextWidth(soil.layers[i].name, 6.0) <=
-            kColumnRight - kColumnLeft - 22.0) {
-      text = soil.layers[i].name;
+    const std::string& name = soil.layers[i].name;
+    const double mid = (top + next) / 2.0;
+    if (!name.empty() &&
+        svg_draw::TextWidth(name, 6.0) <= next - top - 6.0) {
+      const double x = kColumnLeft + 16.0;
+      Label(s, x, mid, "middle", name,
+            " font-size=\"10\" transform=\"rotate(-90 " + Coord(x) + " " +
+                Coord(mid) + ")\"");
+    } else {
+      Label(s, kColumnLeft + 5.0, mid + 4.0, "start", std::to_string(i + 1),
+            " font-size=\"10\"");
     }
-    Label(s, kColumnLeft + 5.0, (top + next) / 2.0 + 4.0, "start", text,
-          " font-size=\"10\"");
   }
 
   // The pile in the column: its width exaggerated to be seen.
