@@ -187,21 +187,20 @@ bool IsLowerBound(CaseRelation r) {
 }
 
 // A value of the nodes at `depth`, straight between the two nodes about it
-// (the depths rising down the pile); at the end node's value beyond them;
-// NaN with no node.
+// (the depths rising down the pile); NaN beyond the nodes or with none.
 double AtDepth(const std::vector<double>& z, const std::vector<double>& v,
                double depth) {
   const std::size_t n = std::min(z.size(), v.size());
   if (n == 0 || !std::isfinite(depth)) return std::nan("");
-  if (depth <= z[0]) return v[0];
-  for (std::size_t i = 1; i < n; ++i) {
-    if (depth > z[i]) continue;
-    const double span = z[i] - z[i - 1];
-    if (!(span > 0.0)) return v[i];
-    const double f = (depth - z[i - 1]) / span;
+  // A node within a micrometre is at the depth.
+  constexpr double kSame = 1e-6;  // m
+  for (std::size_t i = 0; i < n; ++i) {
+    if (std::fabs(depth - z[i]) <= kSame) return v[i];
+    if (i == 0 || depth > z[i] || depth < z[i - 1]) continue;
+    const double f = (depth - z[i - 1]) / (z[i] - z[i - 1]);
     return v[i - 1] + f * (v[i] - v[i - 1]);
   }
-  return v[n - 1];
+  return std::nan("");
 }
 
 // The family of p-y curves by the name the soil table gives it (the
