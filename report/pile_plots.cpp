@@ -29,9 +29,12 @@ constexpr double kNoThousands = std::numeric_limits<double>::infinity();
 // Values beyond this magnitude are drawn at it: the spans and the steps of
 // the axes stay finite whatever the numbers.
 constexpr double kLargest = 1e300;
-// The font of the tick labels and the legends, px, and about the width of
-// a character of it.
+// About the width of a character of the legends' and the marks' font
+// (11 px).
 constexpr double kCharWidth = 6.5;
+// The tick labels' font, the svg's own 12 px, named so that they can be
+// told from the other texts.
+constexpr const char* kTickFont = " font-size=\"12\"";
 
 // The other load cases' colours, in turn; the governing one is drawn in
 // the design colour.
@@ -123,15 +126,13 @@ void Grid(std::string& s, const Frame& f, char sep, bool yAxis) {
     const double x = f.TickX(i);
     Line(s, x, f.top, x, f.bottom, kGridColour, "0.6");
     Line(s, x, f.bottom, x, f.bottom + 4.0, "#000000", "1");
-    Label(s, x, f.bottom + 15.0, "middle", f.x.TickText(i, sep),
-          " font-size=\"11\"");
+    Label(s, x, f.bottom + 16.0, "middle", f.x.TickText(i, sep), kTickFont);
   }
   for (long i = 0; yAxis && i <= f.y.Ticks() && i <= kMaxTicks; ++i) {
     const double y = f.TickY(i);
     Line(s, f.left, y, f.right, y, kGridColour, "0.6");
     Line(s, f.left - 4.0, y, f.left, y, "#000000", "1");
-    Label(s, f.left - 7.0, y + 4.0, "end", f.y.TickText(i, sep),
-          " font-size=\"11\"");
+    Label(s, f.left - 7.0, y + 4.0, "end", f.y.TickText(i, sep), kTickFont);
   }
   s += "<rect x=\"" + Coord(f.left) + "\" y=\"" + Coord(f.top) +
        "\" width=\"" + Coord(f.right - f.left) + "\" height=\"" +
@@ -186,8 +187,9 @@ const char* CaseColour(std::size_t k) {
 
 // ---- the profiles along the pile ---------------------------------------
 
-constexpr double kProfilesWidth = 920.0;
-constexpr double kProfilesHeight = 620.0;
+// Drawn at the full width of a printed page, about 540 px of it.
+constexpr double kProfilesWidth = 800.0;
+constexpr double kProfilesHeight = 580.0;
 constexpr double kPanelsTop = 100.0;
 constexpr double kPanelsBottom = kProfilesHeight - 34.0;
 constexpr double kColumnLeft = 62.0;   // the soil column
@@ -362,7 +364,7 @@ std::string PileProfilesSvg(const std::vector<PileCurves>& cases,
         Line(s, f.left, y, f.right, y, kGridColour, "0.6");
       }
       Label(s, kColumnLeft - 7.0, y + 4.0, "end", za.ValueText(z, sep),
-            " font-size=\"11\"");
+            kTickFont);
     }
   }
   Label(s, 16.0, (kPanelsTop + kPanelsBottom) / 2.0, "middle",
@@ -488,8 +490,8 @@ namespace {
 
 // ---- the x-y plots -----------------------------------------------------
 
-constexpr double kPlotWidth = 560.0;
-constexpr double kPlotHeight = 400.0;
+constexpr double kPlotWidth = 480.0;
+constexpr double kPlotHeight = 340.0;
 
 // A frame of an x-y plot from the origin: its axes from the points (their
 // ranges widened to 0), titled, with its axes' titles.

@@ -266,7 +266,7 @@ void PileBlock(Html& h, const Report& report, DiagramEmbedding embedding) {
     for (const std::string& note : table->notes) h.Element("p", note);
   }
   h.Raw("<div class=\"pictures\">\n<p>");
-  Picture(h, embedding, p.profiles, kPileImageName, 540, 364,
+  Picture(h, embedding, p.profiles, kPileImageName, 540, 392,
           "The pile along its length");
   h.Raw("</p>\n");
   h.Element("p",
@@ -289,7 +289,7 @@ void PileBlock(Html& h, const Report& report, DiagramEmbedding embedding) {
     LayoutStart(h);
     LayoutCell(h, 55);
     Picture(h, embedding, p.loadDeflection, kLoadDeflectionImageName, 300,
-            214, "Load against deflection at the head");
+            213, "Load against deflection at the head");
     h.Raw("</td>");
     LayoutCell(h, 45);
     h.Element("p",

@@ -149,12 +149,12 @@ TEST(PileProfiles, TheHeadStandsAboveTheGroundByTheStickUp) {
   EXPECT_EQ(svg.find("(governs)"), std::string::npos);
   // The ground: the one line 1.6 px wide, drawn at 3 / 15 of the panels'
   // height below the head, the span of 15 m widened by 2 % at each end:
-  // top 100 + (0.3 + 3) / 15.6 * 486 = 202.81 px.
+  // top 100 + (0.3 + 3) / 15.6 * 446 = 194.35 px.
   const std::regex ground("y1=\"([0-9.]+)\"[^>]*stroke=\"#000000\" "
                           "stroke-width=\"1.6\"");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(svg, m, ground));
-  EXPECT_NEAR(std::stod(m[1]), 100.0 + 3.3 / 15.6 * 486.0, 0.01);
+  EXPECT_NEAR(std::stod(m[1]), 100.0 + 3.3 / 15.6 * 446.0, 0.01);
   EXPECT_FALSE(HasNanOrInf(svg));
 }
 
@@ -226,7 +226,7 @@ TEST(PileProfiles, AnyInputDrawsWellFormedSvg) {
 std::vector<double> TickValues(const std::string& svg, char sep) {
   std::vector<double> values;
   static const std::regex tick(
-      "font-size=\"11\">(-?[0-9]+(?:[.,][0-9]+)?)</text>");
+      "font-size=\"12\">(-?[0-9]+(?:[.,][0-9]+)?)</text>");
   for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tick);
        it != std::sregex_iterator(); ++it) {
     if (const auto v = ParseNumber((*it)[1].str(), sep)) values.push_back(*v);
@@ -249,7 +249,7 @@ TEST(LoadDeflection, AxesFromTheOriginWithRoundTicks) {
   const std::vector<double> ticks = TickValues(svg, ',');
   ASSERT_GE(ticks.size(), 6u);
   // Both axes start at 0, and every tick is a whole multiple of 5.
-  EXPECT_EQ(Count(svg, "font-size=\"11\">0</text>"), 2u);
+  EXPECT_EQ(Count(svg, "font-size=\"12\">0</text>"), 2u);
   for (const double t : ticks) EXPECT_NEAR(std::remainder(t, 5.0), 0.0, 1e-9);
   EXPECT_FALSE(HasNanOrInf(svg));
 }
