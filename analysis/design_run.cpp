@@ -1,9 +1,12 @@
 #include "analysis/design_run.h"
 
+#include <numbers>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "analysis/lateral_response.h"
 #include "analysis/number_text.h"
 #include "analysis/soil_rules.h"
+#include "section/moment_curvature.h"
 
 namespace korven {
 namespace {
@@ -369,9 +373,122 @@ Failure ReadLoadCases(const LoadCases& cases, char sep,
   return std::nullopt;
 }
 
-// The lateral response and the section design of one case.
+// How a host names a setting of the lateral analysis in its messages.
+std::string SettingCaption(const LateralField& f, InputNaming naming) {
+  switch (naming) {
+    case InputNaming::Option:
+      return std::string("--") + f.option;
+    case InputNaming::Column:
+      return f.name;
+    case InputNaming::Label:
+      break;
+  }
+  return f.label;
+}
+
+// The pile, its head and its soil as the analysis takes them, with the
+// stiffness of the settings (the gross section, or a factor on it).
+pile::PileModel PileModelOf(const DesignInputs& in, PileRecord& pr) {
+  pile::PileModel model;
+  const double D = in.pileDiameter / 100.0;
+  model.D = D;
+  model.length = in.pileDepth / 100.0;
+  model.stickUp = pr.settings.stickUp;
+  pr.Ec = pr.settings.Ec.value_or(ConcreteModulus(in.fck));
+  // The physical pi: this is no published result of the program's.
+  pr.EIgross = pr.Ec * 1000.0 * std::numbers::pi * D * D * D * D / 64.0;
+  model.EI = pr.EIgross;
+  if (pr.settings.stiffness == PileStiffness::Factor) {
+    model.EI *= pr.settings.stiffnessFactor;
+  }
+  model.head = pr.settings.head;
+  model.rotationalStiffness = pr.settings.rotationalStiffness;
+  model.soil = pr.springs;
+  return model;
+}
+
+// The section as provided as its stiffness sees it: the bars of the run
+// with the steel area `As` (cm2), mean material values, the concrete's
+// modulus `Ec` (MPa).
+SectionMaterials SectionOfPile(const DesignInputs& in, double As, double Ec) {
+  SectionMaterials s;
+  s.D = in.pileDiameter;
+  s.cover = in.cover;
+  s.Sb = in.barCount;
+  s.As = As;
+  s.fck = in.fck;
+  s.fyk = in.fyk;
+  s.Es = in.steelModulus * 10.0;  // kN/cm2 to MPa
+  s.Ecm = Ec;
+  return s;
+}
+
+// Rounds of analysis and design of a cracked pile, and the change of the
+// governing steel (a fraction) that ends them sooner.
+constexpr int kCrackedRounds = 4;
+constexpr double kCrackedSteelTolerance = 0.005;
+
+// Case `c` along the pile: at gamma_f times its loads for the moments and
+// shears, at its loads for the head's deflection. The reason it has no
+// answer, or empty.
+std::string AnalyseCase(const pile::PileModel& model,
+                        const pile::SectionStiffness& factoredStiffness,
+                        const pile::SectionStiffness& stiffness,
+                        double gammaF, char sep, CaseDesign& c) {
+  PileCaseAnalysis& a = c.pile;
+  a = PileCaseAnalysis{};
+  const pile::PileLoads loads{c.H, c.M / 100.0, c.P};
+  const pile::PileLoads factored{c.H * gammaF, c.M / 100.0 * gammaF,
+                                 c.P * gammaF};
+  a.factored = pile::AnalysePile(model, factored, factoredStiffness);
+  if (!a.factored.converged()) {
+    return "the analysis along the pile at the factored loads (\u03b3f = " +
+           ShortestNumber(gammaF, sep) + ") has no answer: " +
+           a.factored.message;
+  }
+  a.characteristic = pile::AnalysePile(model, loads, stiffness);
+  if (!a.characteristic.converged()) {
+    return "the analysis along the pile at the characteristic loads has no "
+           "answer: " +
+           a.characteristic.message;
+  }
+  a.EI = model.EI;
+  a.analysed = true;
+  return {};
+}
+
+// The utilisation of the section with the ratio `rho` at every node of the
+// case's factored analysis, under N(z) and M(z), with its largest.
+void CheckAlongPile(const AxialCapacity& axial, double gammaF, double rho,
+                    SectionModel& m, CaseDesign& c) {
+  PileCaseAnalysis& a = c.pile;
+  const pile::PileResponse& r = a.factored;
+  AxialForceAlong(axial, c.P * gammaF, r.z, a.N);
+  a.utilisation.resize(r.z.size());
+  a.maxUtilisation = 0.0;
+  a.maxUtilisationDepth = 0.0;
+  for (std::size_t i = 0; i < r.z.size(); ++i) {
+    const double u = Utilisation(m, rho, a.N[i], r.M[i] * 100.0);
+    a.utilisation[i] = u;
+    if (!(u <= a.maxUtilisation)) {
+      a.maxUtilisation = u;
+      a.maxUtilisationDepth = r.z[i];
+    }
+  }
+}
+
+// Moments in kN.m in messages: whole numbers.
+std::string KiloNewtonMetres(double v, char sep) {
+  return Fmt(v, "####0", sep) + " kN.m";
+}
+
+// The lateral response and the section design of one case: for the
+// moment of the program's rule, the analysis's or the larger of the two;
+// with the analysis, the section is also designed for the axial force and
+// moment of the depth where the first design falls short.
 Failure DesignCaseOf(const DesignInputs& in, const AxialCapacity& axial,
-                     char sep, bool precise, SectionModel& m, CaseDesign& c) {
+                     LateralMethod method, char sep, bool precise,
+                     SectionModel& m, CaseDesign& c) {
   const LateralResponse& lateral = c.lateral = ComputeLateralResponse(
       in.pileDiameter, in.pileDepth, c.M, c.H, in.gammaF, axial.blowsShaft,
       axial.blowsPoint, axial.shaftCohesion, axial.pointCohesion);
@@ -385,11 +502,62 @@ Failure DesignCaseOf(const DesignInputs& in, const AxialCapacity& axial,
                        " kN.cm, is too large; it must lie between "
                        "-2147483648 and 2147483647 kN.cm. Reduce M or H");
   }
-  if (auto f = DesignSection(in, c.P, lateral.designMoment, c.H, sep,
-                             precise, m, c.section)) {
+  c.designMoment = lateral.designMoment;
+  c.momentFromAnalysis = false;
+  double H = c.H;
+  const bool fromAnalysis =
+      method != LateralMethod::Program && c.pile.analysed;
+  if (fromAnalysis) {
+    const pile::PileResponse& r = c.pile.factored;
+    // Mm before gamma_f, rounded up to a whole kN.cm so that gamma_f Mm
+    // covers the analysis's moment.
+    const double M = r.maxMoment * 100.0 / in.gammaF;
+    const double whole = std::copysign(std::ceil(std::fabs(M)), M);
+    if (!std::isfinite(whole) || !WholeNumber(whole)) {
+      return Refused(RunError::MomentTooLarge,
+                     "Mm(kN.cm): the largest moment along the pile, " +
+                         Fmt(M, "####0", sep) +
+                         " kN.cm before \u03b3f, is too large; it must lie "
+                         "between -2147483648 and 2147483647 kN.cm. Reduce "
+                         "M or H");
+    }
+    if (method == LateralMethod::Py ||
+        std::fabs(whole) > std::fabs(c.designMoment)) {
+      c.designMoment = whole;
+      c.momentFromAnalysis = true;
+    }
+    // The links take the largest shear along the pile.
+    const double V = std::fabs(r.maxShear) / in.gammaF;
+    if (V > std::fabs(H)) H = std::copysign(V, H == 0.0 ? 1.0 : H);
+  }
+  if (auto f = DesignSection(in, c.P, c.designMoment, H, sep, precise, m,
+                             c.section)) {
     return f;
   }
   c.designCase = m.designCase;
+  if (!fromAnalysis) return std::nullopt;
+  // The section at every depth, under N(z) and M(z): where the axial force
+  // the shaft has taken leaves it short, it is designed for that depth.
+  // A handful of rounds: each takes the worst depth of the steel so far.
+  for (int round = 0; round < 4; ++round) {
+    CheckAlongPile(axial, in.gammaF, c.section.areas.rhoShown, m, c);
+    if (c.pile.maxUtilisation <= 1.0 + kSolveAgainAbove) break;
+    const PileCaseAnalysis& a = c.pile;
+    std::size_t worst = 0;
+    for (std::size_t i = 0; i < a.utilisation.size(); ++i) {
+      if (!(a.utilisation[i] <= a.utilisation[worst])) worst = i;
+    }
+    const double M = a.factored.M[worst] * 100.0 / in.gammaF;
+    const double whole = std::copysign(std::ceil(std::fabs(M)), M);
+    SectionRecord deeper;
+    if (auto f = DesignSection(in, a.N[worst] / in.gammaF, whole, H, sep,
+                               precise, m, deeper)) {
+      return f;
+    }
+    if (!(deeper.areas.As > c.section.areas.As)) break;
+    c.section = deeper;
+    c.designCase = m.designCase;
+  }
   return std::nullopt;
 }
 
@@ -537,6 +705,69 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
   res.pointCapacity = axial.pointCapacity;
   res.allowableCapacity = axial.allowable;
 
+  // The analysis along the pile: its settings, and whether it runs. A
+  // setting given, or a method that designs from it, asks for it; a host
+  // that shows it asks for it beside the program's rule, where an answer
+  // it cannot give is said, not a refusal.
+  PileRecord& pr = rec.pile;
+  {
+    LateralReading reading = ReadLateralSettings(lateralTexts, sep);
+    if (!reading.refusal.empty()) {
+      outcome.errorSetting = reading.field;
+      return Refused(
+          RunError::LateralSetting,
+          SettingCaption(kLateralFields[reading.field], naming) + ": " +
+              reading.refusal);
+    }
+    pr.settings = reading.settings;
+  }
+  const LateralMethod method = pr.settings.method;
+  const bool analysisAsked =
+      method != LateralMethod::Program || pr.settings.given;
+  std::string analysisLost;  // why the analysis shown beside has no answer
+  const auto caseIndex = [&](std::size_t k) {
+    // A reversed case stands after all the named ones: an error of it is
+    // about the named case it reverses.
+    const std::size_t named =
+        loadCases.eitherDirection ? cases.size() / 2 : cases.size();
+    return static_cast<int>(cases[k].reversed ? k - named : k);
+  };
+  pile::PileModel pileModel;
+  // Every case along the pile, each with the stiffness `stiffnessOf` gives
+  // it at its factored and its characteristic loads.
+  const auto analyseAll = [&](const auto& stiffnessOf) -> Failure {
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+      const auto [factored, characteristic] = stiffnessOf(cases[k]);
+      std::string why = AnalyseCase(pileModel, factored, characteristic,
+                                    in.gammaF, sep, cases[k]);
+      if (why.empty()) continue;
+      const std::string named =
+          several ? LoadCaseCaption(cases[k].name) + ": " : std::string();
+      if (analysisAsked) {
+        if (several) outcome.errorCase = caseIndex(k);
+        return Refused(RunError::PileAnalysis, named + why);
+      }
+      analysisLost = named + why;
+      pr.analysed = false;
+      for (CaseDesign& c : cases) c.pile = PileCaseAnalysis{};
+      break;
+    }
+    return std::nullopt;
+  };
+  const auto gross = [](const CaseDesign&) {
+    return std::array<pile::SectionStiffness, 2>{};
+  };
+  if (analysisAsked || options.pileAnalysis) {
+    SetPileSprings(rec.soil, in.alphaShaft, pr);
+    pileModel = PileModelOf(in, pr);
+    pr.tolerance = pile::SolveOptions{}.tolerance;
+    pr.analysed = true;
+    if (auto f = analyseAll(gross)) return f;
+    if (pr.analysed && !cases.empty()) {
+      pr.elements = static_cast<int>(cases[0].pile.factored.z.size()) - 1;
+    }
+  }
+
   // Each case designed on the same section; a case that cannot be designed
   // stops the run, named where there are several.
   SectionModel model;
@@ -544,64 +775,183 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
     outcome.evaluations = model.evaluations;
     if (f && several) {
       f->text = LoadCaseCaption(cases[k].name) + ": " + f->text;
-      // A reversed case stands after all the named ones: its error is
-      // about the named case it reverses.
-      const std::size_t named = loadCases.eitherDirection ? cases.size() / 2
-                                                          : cases.size();
-      outcome.errorCase = static_cast<int>(cases[k].reversed ? k - named : k);
+      outcome.errorCase = caseIndex(k);
     }
     return f;
   };
-  for (std::size_t k = 0; k < cases.size(); ++k) {
-    if (auto f = DesignCaseOf(in, axial, sep, false, model, cases[k])) {
-      return inCase(k, std::move(f));
-    }
-  }
-
-  // The section as provided, with the governing case's steel, checked
-  // under every case; MRd of the governing case. A governing ratio that
-  // the stepped searches left short of its load by more than half the
-  // design's tolerance is solved again by the scan, to the precision of
-  // the numbers, once: its steel, and so the governing case, may change.
-  std::vector<bool>& refined = rec.refined;
-  refined.assign(cases.size(), false);
-  for (bool again = true; again;) {
-    again = false;
-    const Envelope envelope = rec.envelope = EnvelopeOf(cases);
-    const CaseDesign& governing = cases[envelope.steel];
-    outcome.designCase = governing.designCase;
-    warn.momentNeglected = false;
-    for (std::size_t k = 0; k < cases.size() && !again; ++k) {
-      const bool isGoverning = k == envelope.steel;
-      Failure f = CheckSection(in, governing.section, cases[k].section,
-                               isGoverning, options, model,
-                               cases[k].utilisation,
-                               isGoverning ? &rec.check.MRd : nullptr,
-                               cases[k].momentNeglected);
-      if (!(cases[k].utilisation <= 1.0 + kSolveAgainAbove) && isGoverning &&
-          !refined[k] && governing.section.ratio.basis == RatioBasis::Steps) {
-        refined[k] = true;
-        if (auto g = DesignCaseOf(in, axial, sep, true, model, cases[k])) {
-          return inCase(k, std::move(g));
-        }
-        again = true;
-        continue;
+  const auto designAll = [&]() -> Failure {
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+      if (auto f = DesignCaseOf(in, axial, method, sep, false, model,
+                                cases[k])) {
+        return inCase(k, std::move(f));
       }
-      if (f) return inCase(k, std::move(f));
-      warn.momentNeglected = warn.momentNeglected || cases[k].momentNeglected;
+    }
+    // The section as provided, with the governing case's steel, checked
+    // under every case; MRd of the governing case. A governing ratio that
+    // the stepped searches left short of its load by more than half the
+    // design's tolerance is solved again by the scan, to the precision of
+    // the numbers, once: its steel, and so the governing case, may change.
+    std::vector<bool>& refined = rec.refined;
+    refined.assign(cases.size(), false);
+    for (bool again = true; again;) {
+      again = false;
+      const Envelope envelope = rec.envelope = EnvelopeOf(cases);
+      const CaseDesign& governing = cases[envelope.steel];
+      outcome.designCase = governing.designCase;
+      warn.momentNeglected = false;
+      for (std::size_t k = 0; k < cases.size() && !again; ++k) {
+        const bool isGoverning = k == envelope.steel;
+        Failure f = CheckSection(in, governing.section, cases[k].section,
+                                 isGoverning, options, model,
+                                 cases[k].utilisation,
+                                 isGoverning ? &rec.check.MRd : nullptr,
+                                 cases[k].momentNeglected);
+        if (!(cases[k].utilisation <= 1.0 + kSolveAgainAbove) &&
+            isGoverning && !refined[k] &&
+            governing.section.ratio.basis == RatioBasis::Steps) {
+          refined[k] = true;
+          if (auto g = DesignCaseOf(in, axial, method, sep, true, model,
+                                    cases[k])) {
+            return inCase(k, std::move(g));
+          }
+          again = true;
+          continue;
+        }
+        if (f) return inCase(k, std::move(f));
+        warn.momentNeglected =
+            warn.momentNeglected || cases[k].momentNeglected;
+      }
+    }
+    return std::nullopt;
+  };
+  if (auto f = designAll()) return f;
+  // The cracked pile: its stiffness is the secant of the section as
+  // provided, which the design's steel sets; analysis and design in turn
+  // until the steel settles, a few rounds at most.
+  if (pr.analysed && pr.settings.stiffness == PileStiffness::Cracked) {
+    for (int round = 0; round < kCrackedRounds; ++round) {
+      const double As = cases[rec.envelope.steel].section.areas.As;
+      std::string lost;
+      const auto cracked = [&](const CaseDesign& c) {
+        std::array<pile::SectionStiffness, 2> both;
+        const double N[2] = {c.P * in.gammaF, c.P};
+        for (int i = 0; i < 2; ++i) {
+          const MomentCurvature mk =
+              ComputeMomentCurvature(SectionOfPile(in, As, pr.Ec), N[i]);
+          if (!mk.ok) {
+            if (lost.empty()) lost = mk.message;
+            continue;  // the gross section's stiffness
+          }
+          both[i].secantEI = [mk](double M) { return mk.secantEI(M); };
+          both[i].momentCapacity = mk.Mu;
+        }
+        return both;
+      };
+      if (auto f = analyseAll(cracked)) return f;
+      if (!pr.analysed) break;
+      if (auto f = designAll()) return f;
+      const double now = cases[rec.envelope.steel].section.areas.As;
+      if (std::fabs(now - As) <= kCrackedSteelTolerance * As) break;
     }
   }
   const Envelope& envelope = rec.envelope;
   const CaseDesign& governing = cases[envelope.steel];
-  outcome.evaluations = model.evaluations;
   rec.check.utilisation = governing.utilisation;
 
-  res.designMoment = governing.lateral.designMoment;
-  res.topDeflection = governing.lateral.topDeflection;
+  // The section as provided at every depth of every case. Designed from
+  // the analysis, a depth it does not carry is refused as any design that
+  // fails its check; beside the program's rule, it is said.
+  if (pr.analysed) {
+    SetUpSectionModel(in, model);
+    const double rho = governing.section.areas.rhoShown;
+    const double Mm = governing.designMoment * in.gammaF / 100.0;  // kN.m
+    std::size_t deepest = 0;  // the case of the largest moment
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+      CaseDesign& c = cases[k];
+      CheckAlongPile(axial, in.gammaF, rho, model, c);
+      if (std::fabs(c.pile.factored.maxMoment) >
+          std::fabs(cases[deepest].pile.factored.maxMoment)) {
+        deepest = k;
+      }
+      const PileCaseAnalysis& a = c.pile;
+      // The cracked pile's moment reached the section's capacity: a
+      // plastic hinge, never passed in silence.
+      if (!a.factored.hinges.empty()) {
+        const std::string hinge =
+            "a plastic hinge forms" +
+            (several ? " in " + LoadCaseCaption(c.name) : std::string()) +
+            " at " + Fmt(a.factored.hinges.front(), "#0.00", sep) +
+            " m: the moment reaches the capacity of the section as "
+            "provided";
+        if (method != LateralMethod::Program) {
+          outcome.evaluations = model.evaluations;
+          if (several) outcome.errorCase = caseIndex(k);
+          return Refused(RunError::PileAnalysis,
+                         "Along the pile " + hinge +
+                             ". Use more steel or a larger pile");
+        }
+        pr.messages.push_back("The analysis along the pile finds that " +
+                              hinge);
+      }
+      if (a.maxUtilisation <= 1.0 + kDesignTolerance) continue;
+      const std::string where =
+          (several ? " in " + LoadCaseCaption(c.name) : std::string()) +
+          " at " + Fmt(a.maxUtilisationDepth, "#0.00", sep) + " m";
+      if (method != LateralMethod::Program) {
+        outcome.evaluations = model.evaluations;
+        return inCase(k, NoReinforcement(
+                             in, governing.section, sep,
+                             ": along the pile" + where +
+                                 " the section with As = " +
+                                 Fmt(governing.section.areas.As, "#0.00",
+                                     sep) +
+                                 " cm² has a utilisation of " +
+                                 UtilisationText(a.maxUtilisation, sep)));
+      }
+      if (!warn.analysisExceeds) {
+        warn.analysisExceeds = true;
+        pr.messages.push_back(
+            "The analysis along the pile finds a moment the section does "
+            "not carry" +
+            where + ": a plastic hinge, utilisation " +
+            UtilisationText(a.maxUtilisation, sep) +
+            ". The program's rule designs the section; choose the lateral "
+            "method py or envelope to design it for the analysis");
+      }
+    }
+    const CaseDesign& d = cases[deepest];
+    if (method == LateralMethod::Program &&
+        std::fabs(d.pile.factored.maxMoment) > std::fabs(Mm)) {
+      pr.messages.push_back(
+          "The analysis along the pile gives a largest moment of " +
+          KiloNewtonMetres(std::fabs(d.pile.factored.maxMoment), sep) +
+          (several ? " in " + LoadCaseCaption(d.name) : std::string()) +
+          " at " + Fmt(d.pile.factored.maxMomentDepth, "#0.00", sep) +
+          " m, above the program's design moment \u03b3f Mm = " +
+          KiloNewtonMetres(std::fabs(Mm), sep) +
+          ". The lateral method envelope designs for the larger of the two");
+    }
+    pr.analysisGoverns = governing.momentFromAnalysis;
+  } else if (!analysisLost.empty()) {
+    pr.messages.push_back(
+        analysisLost + ". The program's rule designs the section; the "
+                       "analysis along the pile is not shown");
+  }
+  outcome.evaluations = model.evaluations;
+
+  res.designMoment = governing.designMoment;
+  res.topDeflection = governing.pile.analysed &&
+                              method != LateralMethod::Program
+                          ? governing.pile.characteristic.headDeflection *
+                                1000.0
+                          : governing.lateral.topDeflection;
   res.steelArea = governing.section.areas.As;
   res.minSteelArea = governing.section.areas.AsMin;
   res.stirrupArea = governing.section.areas.AswPerS;
-  warn.verifyDelta = governing.lateral.betaL > kShortPileLimit;
+  // Broms' deflection is in doubt on a long pile; the analysis's is not.
+  warn.verifyDelta = governing.lateral.betaL > kShortPileLimit &&
+                     !(governing.pile.analysed &&
+                       method != LateralMethod::Program);
   warn.ratioAboveMax = governing.section.areas.ratioAboveMax;
   warn.shearAboveCrushing =
       cases[envelope.shear].section.areas.shearAboveCrushing;
@@ -610,6 +960,32 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
   }
   SuggestPileBars(static_cast<int>(in.barCount), res.steelArea,
                   BarRules(in, governing.section.Ac), sep, rec.check.bars);
+  if (pr.analysed) {
+    // The cage: down to where every case's moment stays below the gross
+    // section's cracking moment, and the bars' anchorage beyond.
+    const double D = in.pileDiameter / 100.0;
+    pr.crackingMoment = ConcreteTensileStrength(in.fck) * 1000.0 *
+                        std::numbers::pi * D * D * D / 32.0;
+    std::vector<const pile::PileResponse*> responses;
+    for (const CaseDesign& c : cases) responses.push_back(&c.pile.factored);
+    pr.crackedDepth = CrackedDepth(responses, pr.crackingMoment);
+    pr.anchorage = AnchorageLength(rec.check.bars.diameter, in.fck, in.fyk,
+                                   in.gammaC, in.gammaS);
+    pr.cageLength = std::min(in.pileDepth / 100.0,
+                             pr.crackedDepth + pr.anchorage);
+    // The governing case's head, load step by load step.
+    if (options.resistance) {
+      const CaseDesign& g = governing;
+      const pile::PileModel pileModel = PileModelOf(in, pr);
+      const pile::PileLoads factored{g.H * in.gammaF,
+                                     g.M / 100.0 * in.gammaF,
+                                     g.P * in.gammaF};
+      for (const auto& [fraction, y] :
+           pile::HeadLoadDeflection(pileModel, factored, 10)) {
+        pr.loadDeflection.push_back({fraction * factored.H, y * 1000.0});
+      }
+    }
+  }
   return std::nullopt;
 }
 
@@ -647,6 +1023,10 @@ const char* RunErrorName(RunError error) {
       return "RepeatedCaseName";
     case RunError::SoilProfile:
       return "SoilProfile";
+    case RunError::LateralSetting:
+      return "LateralSetting";
+    case RunError::PileAnalysis:
+      return "PileAnalysis";
     case RunError::SoilGivenTwice:
       return "SoilGivenTwice";
   }
@@ -697,6 +1077,7 @@ void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
   outcome.errorField.clear();
   outcome.errorCase = -1;
   outcome.errorLayer = -1;
+  outcome.errorSetting = -1;
   outcome.fileError.clear();
   outcome.shownNsh.clear();
   outcome.shownNp.clear();
@@ -766,6 +1147,9 @@ void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
     }
     const std::vector<CaseDesign>& cases = outcome.record.cases;
     const SectionRecord& shown = outcome.record.section();
+    for (const std::string& m : outcome.record.pile.messages) {
+      AddMessage(messages, used, m);
+    }
     for (const CaseDesign& c : cases) {
       if (c.momentNeglected) {
         AddMessage(messages, used,

@@ -93,6 +93,9 @@ struct RunWarnings {
   bool shearAboveCrushing = false;  // Hd > VRdmax
   bool momentNeglected = false;     // the neglected moment leaves the
                                     // section with a utilisation above 1
+  // The analysis along the pile, shown beside the program's rule, finds a
+  // moment the section as provided does not carry (texts in `messages`).
+  bool analysisExceeds = false;
 };
 
 // Why a run could not complete. Each has its one message, in the outcome.
@@ -108,6 +111,10 @@ enum class RunError {
                     // found fails its own check
   RepeatedCaseName,  // two load cases go by one name (RepeatedCaseName)
   SoilProfile,       // the soil profile as typed cannot be used
+  LateralSetting,    // a setting of the lateral analysis cannot be read
+  PileAnalysis,      // the analysis along the pile has no answer for a
+                     // case (no convergence, a deflection past its limit,
+                     // a soil that cannot hold the load, buckling)
   SoilGivenTwice,    // a soil profile and Nsh or Np changed from the
                      // program's values
 };
@@ -177,6 +184,9 @@ struct RunOutcome {
   // none, or the profile as a whole (its water table, its number of
   // layers, its clash with Nsh and Np).
   int errorLayer = -1;
+  // The setting of the lateral analysis the error is about
+  // (kLateralFields), -1 none.
+  int errorSetting = -1;
   // The warnings of a completed run, texts in the order they are shown.
   std::vector<std::string> messages;
   ResultTexts display;      // the twelve results as the window shows them

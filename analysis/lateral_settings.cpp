@@ -31,8 +31,7 @@ LateralReading ReadLateralSettings(const LateralTexts& typed, char sep) {
     if (text.empty()) continue;
     s.given = true;
     const auto refuse = [&](const std::string& why) {
-      r.refusal = std::string(f.label) + ": \"" + std::string(text) +
-                  "\" " + why;
+      r.refusal = "\"" + std::string(text) + "\" " + why;
       r.field = static_cast<int>(i);
       return r;
     };
@@ -90,8 +89,7 @@ LateralReading ReadLateralSettings(const LateralTexts& typed, char sep) {
   // different things of one head.
   if (!IsBlankText(typed.texts[kLateralRotationStiffness])) {
     if (s.head == pile::HeadFixity::Fixed) {
-      r.refusal = std::string(kLateralFields[kLateralRotationStiffness].label) +
-                  ": a rotational spring is given for a head that is fixed; "
+      r.refusal = "a rotational spring is given for a head that is fixed; "
                   "give one or the other";
       r.field = kLateralRotationStiffness;
       return r;

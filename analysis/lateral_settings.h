@@ -110,9 +110,9 @@ struct LateralTexts {
 };
 
 // The settings read with the decimal separator `sep`, or, with `refusal`
-// set, why not, naming the setting by `caption` of its field and the value
-// ("Pile stiffness: \"soft\" is not one of gross, cracked, or a factor
-// between 0.05 and 1").
+// set, why not, after the setting's name, which the host puts before it:
+// "\"soft\" is not one of gross or cracked, nor a factor between 0.05 and
+// 1 (...)".
 struct LateralReading {
   LateralSettings settings;
   std::string refusal;

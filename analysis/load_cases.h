@@ -94,6 +94,11 @@ struct CaseDesign {
   bool momentNeglected = false;  // said: its neglected moment leaves it
                                  // above 1
   PileCaseAnalysis pile;  // along the pile, where the analysis ran
+  // The design moment Mm the section is designed for, whole kN.cm before
+  // gamma_f: the program's rule's (lateral.designMoment), or the largest
+  // moment of the analysis along the pile over gamma_f, rounded up.
+  double designMoment = 0.0;
+  bool momentFromAnalysis = false;
 };
 
 // Which case governs each result: indices into the designed cases, the

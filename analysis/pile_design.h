@@ -6,6 +6,7 @@
 // every depth.
 
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace korven {
 
 // The springs of one layer as the analysis took them, for the report.
 struct LayerSprings {
+  double top = 0.0;     // m below the ground
   pile::PyFamily family = pile::PyFamily::SoftClay;
   bool chosen = false;  // chosen by the rule, not given
   double su = 0.0;      // kPa
@@ -59,6 +61,12 @@ struct PileRecord {
   // whole pile where it never does).
   double cageLength = 0.0;
   double crackingMoment = 0.0;  // kN.m, of the gross section
+  double crackedDepth = 0.0;    // m, the deepest moment at Mcr or more
+  double anchorage = 0.0;       // m, the bars' anchorage length
+  // What a run said of the analysis shown beside the program's rule: a
+  // larger moment than the rule's, a depth the section does not carry, or
+  // why the analysis has no answer.
+  std::vector<std::string> messages;
   // The governing case's head load against its head deflection, by load
   // steps up to the design load: (H kN, y mm).
   std::vector<std::array<double, 2>> loadDeflection;
@@ -66,5 +74,45 @@ struct PileRecord {
 
 // The depth at which the report's table of the pile lists its values, m.
 std::vector<double> PileTableDepths(double length);
+
+}  // namespace korven
+
+namespace korven {
+
+struct AxialCapacity;
+
+// The secant modulus of the concrete for structural analysis, MPa: Ecm =
+// 22 000 (fcm / 10)^0.3 with fcm = fck + 8 (EN 1992-1-1 Table 3.1).
+double ConcreteModulus(double fck);
+// The mean axial tensile strength, MPa: fctm = 0.30 fck^(2/3) up to C50/60
+// (EN 1992-1-1 Table 3.1).
+double ConcreteTensileStrength(double fck);
+
+// The springs of the soil profile along a pile, into `record`: each layer
+// with its family (given, else chosen by its strength and the water
+// table; a chosen layer the water table crosses is split there), its
+// strength with the shaft's SPT-to-cohesion ratio `alphaShaft` where it
+// comes from N, its eps50 and effective weight.
+void SetPileSprings(const SoilProfile& soil, double alphaShaft,
+                    PileRecord& record);
+
+// The design axial force down the pile at the depths `z` (m below the
+// ground; above it the head's), into `N`: `Nd` at the head, shed to the
+// shaft in proportion to its resistance above each depth, Nd (1 - Psh(z) /
+// (Psh + Pp)); a pile in tension sheds it to the shaft alone.
+void AxialForceAlong(const AxialCapacity& axial, double Nd,
+                     const std::vector<double>& z, std::vector<double>& N);
+
+// The basic anchorage length of a bar of `diameter` mm, m (EN 1992-1-1
+// 8.4.3): lb,rqd = (diameter / 4) fyd / fbd with fbd = 2.25 fctd (8.4.2,
+// good bond, diameter up to 32 mm) and fctd = fctk,0.05 / gamma_c, fctk,0.05
+// = 0.7 fctm; 0 for no bar.
+double AnchorageLength(int diameter, double fck, double fyk, double gammaC,
+                       double gammaS);
+
+// The depth (m below the ground) below which the moment of every case in
+// `cases` stays under `Mcr` (kN.m); 0 where it never reaches it.
+double CrackedDepth(const std::vector<const pile::PileResponse*>& cases,
+                    double Mcr);
 
 }  // namespace korven

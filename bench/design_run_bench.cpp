@@ -157,6 +157,32 @@ void BM_LoadCases(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCases)->Arg(1)->Arg(kPileCases);
 
+// The same pile with its first state.range(0) load cases analysed along
+// its length under the envelope method: each case on its springs at its
+// factored and its characteristic loads, the section designed for the
+// larger moment, checked at every depth of every case, the head's
+// load-deflection curve.
+void BM_PileLoadCases(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  const CaseTexts texts = PileOf60("1000", "5000", "50");
+  korven::LoadCases cases;
+  cases.more.assign(kMoreCases, kMoreCases + (count - 1));
+  korven::LateralTexts lateral;
+  lateral.texts[korven::kLateralMethod] = "envelope";
+  korven::RunOutcome out;
+  for (auto _ : state) {
+    korven::ComputeRun(texts, {'.', korven::InputNaming::Option}, out, cases,
+                       {}, lateral);
+    benchmark::DoNotOptimize(out.results.steelArea);
+  }
+  if (!out.completed || !out.record.pile.analysed) {
+    state.SkipWithError(("the pile is not designed: " + out.errorText).c_str());
+    return;
+  }
+  state.counters["trials"] = static_cast<double>(out.evaluations);
+}
+BENCHMARK(BM_PileLoadCases)->Arg(1)->Arg(kPileCases)->Unit(benchmark::kMillisecond);
+
 // The same load cases each a run of its own, as a pile designed case by
 // case would be: the measure the cases of one run are held to.
 void BM_LoadCasesOneByOne(benchmark::State& state) {
@@ -244,6 +270,33 @@ void BM_DesignMix(benchmark::State& state) {
   state.counters["failed/row"] = static_cast<double>(failed) / n;
 }
 BENCHMARK(BM_DesignMix)->Unit(benchmark::kMillisecond);
+
+// Rows of the mix analysed along the pile and designed from the analysis
+// (the lateral method py), as a table row that asks for it: no resisting
+// moment, no load-deflection curve. Time per row.
+void BM_DesignMixAlongThePile(benchmark::State& state) {
+  const std::vector<CaseTexts> rows = DesignMix(200);
+  korven::LateralTexts lateral;
+  lateral.texts[korven::kLateralMethod] = "py";
+  korven::ComputeOptions options{'.', korven::InputNaming::Column};
+  options.resistance = false;
+  korven::RunOutcome out;
+  long failed = 0;
+  for (auto _ : state) {
+    failed = 0;
+    for (const CaseTexts& texts : rows) {
+      korven::ComputeRun(texts, options, out, {}, {}, lateral);
+      failed += out.completed ? 0 : 1;
+      benchmark::DoNotOptimize(out.results.steelArea);
+    }
+  }
+  const double n = static_cast<double>(rows.size());
+  state.counters["time/row"] = benchmark::Counter(
+      n, benchmark::Counter::kIsIterationInvariantRate |
+             benchmark::Counter::kInvert);
+  state.counters["failed/row"] = static_cast<double>(failed) / n;
+}
+BENCHMARK(BM_DesignMixAlongThePile)->Unit(benchmark::kMillisecond);
 
 // The pile of 60 cm with Sb bars at d' 5 cm, eps_ud 1 %, fck 12 MPa,
 // fyk 400 MPa, gamma_c 1.4, gamma_s 1.15, as the design run sets it up.

@@ -4,8 +4,11 @@
 //
 // Input: the first byte chooses the separator (even '.', odd ','); the rest
 // is split at the unit separator 0x1f into the texts of D, L, P, M, H, Sb,
-// d', eps_ud, Bc, Dc, a, b. Missing texts are empty; texts past the twelfth
-// are ignored.
+// d', eps_ud, Bc, Dc, a, b, then of the design data. Missing texts are
+// empty; texts past the design data are ignored. Where the first byte has
+// its bit 4, the texts of the lateral analysis's settings (method, head,
+// head rotation stiffness, stick-up, pile stiffness, Ec) come first: the
+// pile is then analysed along its length.
 
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +42,13 @@ RecordingHost HostFromBytes(const std::uint8_t* data, std::size_t size) {
   RecordingHost host(sep);
   std::string_view rest(reinterpret_cast<const char*>(data), size);
   if (!rest.empty()) rest.remove_prefix(1);
+  if (size > 0 && (data[0] & 4)) {
+    for (std::string& text : host.lateral.texts) {
+      const std::size_t cut = rest.find('\x1f');
+      text = std::string(rest.substr(0, cut));
+      rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
+    }
+  }
   for (const char* name : korven::testing::kEditableFields) {
     const std::size_t cut = rest.find('\x1f');
     host[name] = std::string(rest.substr(0, cut));

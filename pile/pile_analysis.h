@@ -55,8 +55,13 @@ struct PyLayer {
   double gamma = 0.0;    // kN/m3, effective unit weight below the water
                          // table (above it the layer weighs gamma + 9.81)
   double k = 0.0;        // kN/m3: the modulus of subgrade reaction of a
-                         // linear layer; of the stiff clays the initial
-                         // modulus (0: from su by the published table)
+                         // linear layer; of the stiff clay below water the
+                         // initial modulus (0: from su by the published
+                         // table). The other clays do not use it.
+  double kConstant = 0.0;  // kN/m2: a linear layer with k == 0 has the
+                           // modulus kConstant at every depth (p =
+                           // kConstant y), the constant-modulus foundation
+                           // of the closed-form solutions
 };
 
 struct SoilSprings {
@@ -73,12 +78,35 @@ struct PyCurve {
   double eps50 = 0.0;
   double sigmaV = 0.0;   // kPa, effective vertical stress at z
   double k = 0.0;        // kN/m3 as the curve uses it
-  double pu = 0.0;       // kN/m, ultimate resistance
-  double y50 = 0.0;      // m
+  double pu = 0.0;       // kN/m, ultimate resistance (of the stiff clay
+                         // below water pc, the published pc of the curve;
+                         // infinite for a linear layer)
+  double y50 = 0.0;      // m (of the stiff clay below water eps50 D)
+  double A = 0.0;        // stiff clay below water: A_s (static) or A_c
+                         // (cyclic) at z / D
+  double zr = 0.0;       // m, soft clay cyclic: the depth below which the
+                         // cyclic curve does not fall past 3 y50
+  // The curve's straight start p = kInitial y for |y| <= yInitial: the
+  // power curves' infinite initial slope replaced by the secant to the
+  // curve at yInitial = 0.01 y50; the straight first segment of the API
+  // table; the whole of a linear curve (yInitial infinite). Of the stiff
+  // clay below water kInitial = k z and p = min(k z y, curve) (yInitial
+  // 0).
+  double kInitial = 0.0;  // kN/m2
+  double yInitial = 0.0;  // m
   double p(double y) const;        // soil reaction
-  double tangent(double y) const;  // dp/dy, kN/m2 (> 0 where defined)
+  double tangent(double y) const;  // dp/dy, kN/m2 (>= 0 but where the
+                                   // stiff clay below water softens)
   double secant(double y) const;   // p/y, kN/m2 (the initial slope at 0)
+  // p and tangent at once (the power curves' slopes are made of p).
+  void evaluate(double y, double& p, double& tangent) const;
+  double pMax() const;  // kN/m, the largest p at any y (infinite: linear)
 };
+// Effective vertical stress (kPa) at depth z (>= 0): the layers above z,
+// each gamma below the water table, gamma + 9.81 above it.
+double EffectiveStress(const SoilSprings& soil, double z);
+// The index of the layer at depth z: the last whose top is at or above z.
+int LayerAt(const SoilSprings& soil, double z);
 // The curve at depth z (>= 0) of a pile of diameter D in `soil`.
 PyCurve CurveAt(const SoilSprings& soil, double D, double z);
 
@@ -87,7 +115,10 @@ PyCurve CurveAt(const SoilSprings& soil, double D, double z);
 enum class HeadFixity {
   Free,              // H and M applied
   Fixed,             // rotation zero (H applied)
-  RotationalSpring,  // M = -kr theta at the head, plus the applied M
+  RotationalSpring,  // a spring kr resisting the head's rotation, plus
+                     // the applied M: the moment in the pile at the head
+                     // is M + kr theta (theta = dy/dz, negative where a
+                     // positive M turns the head)
 };
 
 struct PileModel {
@@ -98,8 +129,14 @@ struct PileModel {
   HeadFixity head = HeadFixity::Free;
   double rotationalStiffness = 0.0;  // kN.m/rad, RotationalSpring only
   SoilSprings soil;
-  int elements = 0;        // beam elements; 0: the library's choice
+  int elements = 0;        // beam elements, equal along the stick-up
+                           // and along the embedded length, shared by
+                           // their lengths; 0: the library's choice (nodes
+                           // on the layer boundaries, elements at most
+                           // D / 2 and 1 / (20 beta) long); at most
+                           // kMaxElements
 };
+inline constexpr int kMaxElements = 2000;
 
 struct PileLoads {
   double H = 0.0;  // kN at the head
@@ -140,9 +177,13 @@ struct PileResponse {
   std::string message;  // why it failed, in the engineer's words, without
                         // the load case (the caller names it); empty
   int iterations = 0;
-  // At the nodes, head first: depth (m), deflection (m), rotation (rad),
-  // moment (kN.m), shear (kN), soil reaction (kN/m, resisting: opposite
-  // to y).
+  // At the nodes, head first: depth (m), deflection (m), rotation (rad,
+  // dy/dz with z down: negative at the head under a positive H), moment
+  // (kN.m, EI y'' from the element end forces: positive under a positive
+  // H, M at the head itself), shear (kN, dM/dz: H at the head, the part
+  // of a node's spring above the node taken off), soil reaction (kN/m,
+  // resisting: opposite to y; the node's spring force over the length of
+  // soil its share holds, 0 above the ground).
   std::vector<double> z, y, theta, M, V, p;
   double headDeflection = 0.0;  // m
   double headRotation = 0.0;    // rad

@@ -49,6 +49,11 @@ class RecordingHost : public RunHost {
     return *this;
   }
 
+  // The settings of the lateral analysis the run is given; blank: the
+  // program's.
+  LateralTexts lateral;
+  LateralTexts lateralTexts() const override { return lateral; }
+
   std::string fieldText(std::string_view name) const override {
     const auto it = fields_.find(std::string(name));
     return it == fields_.end() ? std::string() : it->second;
