@@ -196,8 +196,9 @@ constexpr double kColumnLeft = 62.0;   // the soil column
 constexpr double kColumnRight = 112.0;
 constexpr double kPanelsLeft = 136.0;
 constexpr double kPanelsRight = kProfilesWidth - 22.0;
-// Between panels: room for the end labels of two axes across.
-constexpr double kPanelGap = 30.0;
+// Between panels: room for the end labels of two axes across, each up to
+// five characters ("-1000") long.
+constexpr double kPanelGap = 40.0;
 constexpr int kPanels = 5;
 constexpr double kDepthTicksWanted = 10.0;
 constexpr double kAcrossTicksWanted = 5.0;
@@ -342,10 +343,8 @@ std::string PileProfilesSvg(const std::vector<PileCurves>& cases,
         r.Add(p[0]);
       }
     }
-    // Its labels kept clear of the next panel's.
-    f.x = svg_draw::AxisAcross(r.lo, r.hi, kAcrossTicksWanted,
-                               panelWidth - kPanelGap / 2.0, kNoThousands,
-                               sep);
+    f.x = svg_draw::AxisAcross(r.lo, r.hi, kAcrossTicksWanted, panelWidth,
+                               kNoThousands, sep);
     Grid(s, f, sep, false);
     Label(s, (f.left + f.right) / 2.0, kPanelsTop - 10.0, "middle",
           kQuantities[q].title, " font-weight=\"bold\"");

@@ -203,13 +203,6 @@ double AtDepth(const std::vector<double>& z, const std::vector<double>& v,
   return std::nan("");
 }
 
-// The family of p-y curves by the name the soil table gives it (the
-// column's choices are the families in their order).
-std::string FamilyName(pile::PyFamily family) {
-  return std::string(ChoiceName(kSoilColumns[kSoilPy].choices,
-                                static_cast<int>(family)));
-}
-
 struct Builder {
   const RunOutcome& out;
   const Text t;
@@ -815,14 +808,18 @@ void Builder::Pile() {
                     "su (kPa)", "ε50",  "γ' (kN/m³)", "k (kN/m³)"};
   for (std::size_t i = 0; i < p.layers.size(); ++i) {
     const LayerSprings& l = p.layers[i];
-    const double top = i < p.springs.layers.size() ? p.springs.layers[i].top
-                       : i < soil.layers.size()    ? soil.layers[i].top
-                                                   : std::nan("");
-    const bool named = i < soil.layers.size() && !soil.layers[i].name.empty();
+    // The profile's layer it lies in (a chosen layer the water table
+    // crosses is two layers of springs).
+    std::size_t in = 0;
+    while (in + 1 < soil.layers.size() && soil.layers[in + 1].top <= l.top) {
+      ++in;
+    }
+    const bool named = in < soil.layers.size() && !soil.layers[in].name.empty();
     layers.rows.push_back(
-        {std::to_string(i + 1), named ? soil.layers[i].name : "—",
-         v(top, kTwo),
-         FamilyName(l.family) + (l.chosen ? " (chosen)" : " (given)"),
+        {std::to_string(i + 1), named ? soil.layers[in].name : "—",
+         v(l.top, kTwo),
+         std::string(pile::PyFamilyName(l.family)) +
+             (l.chosen ? " (chosen)" : " (given)"),
          t.C(l.su), t.C(l.eps50), t.C(l.gamma),
          l.k > 0.0 ? t.C(l.k) : std::string("—")});
   }
@@ -932,15 +929,16 @@ void Builder::Pile() {
   }
 
   // The cage.
-  const bool whole = !(p.cageLength < L);
   pile.cage.push_back(
-      "Cage length " + t(p.cageLength, kTwo) + " m" +
-      (whole ? " (the whole pile)" : "") +
-      ": from the head down to where |M| stays below Mcr = " +
-      t(p.crackingMoment, kTwo) +
+      "Cage length Lcage = min(L" + std::string(t.Arg()) + "zcr + lb,rqd) = min(" +
+      t(L, kTwo) + t.Arg() + t(p.crackedDepth, kTwo) + " + " +
+      t(p.anchorage, kTwo) + ") = " + t(p.cageLength, kTwo) + " m" +
+      (p.cageLength < L ? "" : ", the whole pile") +
+      ": zcr is the depth below which |M| of every load case stays under "
+      "Mcr = fctm · π · D³ / 32 = " + t(p.crackingMoment, kTwo) +
       " kN·m, the gross section's cracking moment with fctm of EN 1992-1-1 "
-      "Table 3.1, plus an anchorage length; below it the minimum steel of "
-      "EN 1992-1-1 9.8.5 suffices.");
+      "Table 3.1; lb,rqd the bars' anchorage length (EN 1992-1-1 8.4.3). "
+      "Below the cage the minimum steel of EN 1992-1-1 9.8.5 suffices.");
 
   r.pileAfter = r.sections.size() - 1;
   r.pile = std::move(pile);

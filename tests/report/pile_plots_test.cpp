@@ -320,6 +320,8 @@ RunOutcome AnalysedExample() {
   p.tolerance = 1e-6;
   p.elements = 100;
   p.analysisGoverns = false;
+  p.crackedDepth = 5.7;
+  p.anchorage = 0.8;
   p.cageLength = 6.5;
   p.crackingMoment = 61.2;
   p.loadDeflection = {{25.0, 1.2}, {50.0, 2.7}};
@@ -375,10 +377,14 @@ TEST(PileReport, TheSectionOnlyWhereTheAnalysisRan) {
               std::string::npos);
     EXPECT_NE(html.find(cell(-67.05, "#0.00")), std::string::npos);
     EXPECT_NE(html.find(">soft-clay (chosen)</td>"), std::string::npos);
-    EXPECT_NE(html.find("Cage length " + FormatNumber(6.5, "#0.00", sep) +
-                        " m: from the head"),
+    const std::string arg = sep == ',' ? "; " : ", ";
+    EXPECT_NE(html.find("min(" + FormatNumber(10.0, "#0.00", sep) + arg +
+                        FormatNumber(5.7, "#0.00", sep) + " + " +
+                        FormatNumber(0.8, "#0.00", sep) + ") = " +
+                        FormatNumber(6.5, "#0.00", sep) + " m:"),
               std::string::npos);
-    EXPECT_NE(html.find("Mcr = " + FormatNumber(61.2, "#0.00", sep)),
+    EXPECT_NE(html.find("/ 32 = " + FormatNumber(61.2, "#0.00", sep) +
+                        " kN·m"),
               std::string::npos);
     // The drawings inline, or as the printed pages' images.
     EXPECT_NE(html.find("<title>The pile along its length</title>"),
@@ -396,6 +402,57 @@ TEST(PileReport, TheSectionOnlyWhereTheAnalysisRan) {
       EXPECT_EQ(XmlErrors(printed, "pile-printed.html"), "");
       EXPECT_EQ(XmlErrors(LoadDeflectionDrawingSvg(r), "pile-ld.svg"), "");
     }
+  }
+}
+
+// A run that analyses the pile (the lateral method envelope, a soil
+// profile, two load cases, a stick-up): the report's section holds every
+// case, the depths of its table from the head to the toe, and drawings
+// without a NaN.
+TEST(PileReport, ARunAlongThePileIsReported) {
+  InputTexts t;
+  SetDefaultTexts(t, '.');
+  const std::pair<const char*, const char*> typed[] = {
+      {"txtH", "80"},   {"txtDp", "1500"}, {"txtP", "1500"}, {"txtM", "8000"},
+      {"txtFh", "120"}, {"txtSb", "12"},   {"txtdl", "7"},   {"txtEUD", "1"}};
+  for (const auto& [field, text] : typed) {
+    for (std::size_t i = 0; i < kInputFields.size(); ++i) {
+      if (std::string_view(kInputFields[i].field) == field) t[i] = text;
+    }
+  }
+  SoilTexts soil;
+  soil.layers.rows = {{"0", "fill", "3", "", "", "", "", ""},
+                      {"2.5", "soft clay", "4", "", "", "", "", ""},
+                      {"7.25", "stiff clay", "30", "180", "", "", "", ""}};
+  soil.waterTable = "2";
+  LoadCases cases;
+  cases.more = {{"W1", "1200", "12000", "150"}, {"W2", "1800", "-4000", "60"}};
+  LateralTexts lateral;
+  lateral.texts[kLateralMethod] = "envelope";
+  lateral.texts[kLateralStickUp] = "1";
+  const RunOutcome out = ComputeRun(t, ComputeOptions{'.'}, cases, soil, lateral);
+  ASSERT_TRUE(out.completed) << out.errorText;
+  ASSERT_TRUE(out.record.pile.analysed);
+  const Report r = BuildReport(out, {"", "1.0.0", "", '.', {}});
+  ASSERT_TRUE(r.pile);
+  EXPECT_EQ(r.pile->cases.rows.size(), out.record.cases.size());
+  ASSERT_FALSE(r.pile->depths.rows.empty());
+  // From the head, 1 m above the ground, to the toe at 15 m.
+  EXPECT_EQ(r.pile->depths.rows.front().front(), "-1.00");
+  EXPECT_EQ(r.pile->depths.rows.back().front(), "15.00");
+  for (const auto& row : r.pile->depths.rows) {
+    for (const std::string& cell : row) EXPECT_NE(cell, "—") << row[0];
+  }
+  EXPECT_EQ(r.pile->layers.rows.size(), out.record.pile.layers.size());
+  const std::string profiles = PileProfilesDrawingSvg(r);
+  for (const CaseDesign& c : out.record.cases) {
+    EXPECT_NE(profiles.find(">" + c.name), std::string::npos) << c.name;
+  }
+  EXPECT_FALSE(HasNanOrInf(profiles));
+  EXPECT_FALSE(HasNanOrInf(LoadDeflectionDrawingSvg(r)));
+  if (HaveXmllint()) {
+    EXPECT_EQ(XmlErrors(ReportHtml(r), "run.html"), "");
+    EXPECT_EQ(XmlErrors(profiles, "run.svg"), "");
   }
 }
 
