@@ -275,6 +275,8 @@ Pictures PicturesOf(const Report& report) {
        QByteArray::fromStdString(PileProfilesDrawingSvg(report))},
       {kLoadDeflectionImageName,
        QByteArray::fromStdString(LoadDeflectionDrawingSvg(report))},
+      {kPyCurvesImageName,
+       QByteArray::fromStdString(PyCurvesDrawingSvg(report))},
   };
 }
 

@@ -152,8 +152,9 @@ struct LegendEntry {
   std::string text;
   bool bold = false;
 };
-void Legend(std::string& s, const std::vector<LegendEntry>& entries, double x0,
-            double y0, double right, int rows) {
+// Returns the rows it took.
+int Legend(std::string& s, const std::vector<LegendEntry>& entries, double x0,
+           double y0, double right, int rows) {
   double x = x0;
   double y = y0;
   int row = 0;
@@ -170,7 +171,7 @@ void Legend(std::string& s, const std::vector<LegendEntry>& entries, double x0,
       Label(s, x0, y + 16.0, "start",
             "and " + std::to_string(entries.size() - i) + " more",
             " font-size=\"11\"");
-      return;
+      return rows;
     }
     Line(s, x, y - 4.0, x + 22.0, y - 4.0, e.colour, e.bold ? "2.4" : "1.2");
     Label(s, x + 26.0, y, "start", e.text,
@@ -178,6 +179,7 @@ void Legend(std::string& s, const std::vector<LegendEntry>& entries, double x0,
               (e.bold ? " font-weight=\"bold\"" : ""));
     x += w;
   }
+  return entries.empty() ? 0 : row + 1;
 }
 
 // The colour of the k-th of the cases that do not govern.
@@ -491,6 +493,8 @@ namespace {
 
 constexpr double kPlotWidth = 480.0;
 constexpr double kPlotHeight = 340.0;
+constexpr double kPlotLeft = 74.0;  // the plotting area across
+constexpr double kPlotRight = kPlotWidth - 18.0;
 
 // A frame of an x-y plot from the origin: its axes from the points (their
 // ranges widened to 0), titled, with its axes' titles.
@@ -504,8 +508,8 @@ Frame XyFrame(std::string& s, const std::vector<std::array<double, 2>>& all,
     ry.Add(Tame(y));
   }
   Frame f;
-  f.left = 74.0;
-  f.right = kPlotWidth - 18.0;
+  f.left = kPlotLeft;
+  f.right = kPlotRight;
   f.top = top;
   f.bottom = kPlotHeight - 50.0;
   f.x = svg_draw::AxisAcross(rx.lo, rx.hi, 8.0, f.right - f.left,
@@ -574,10 +578,15 @@ std::string PyCurvesSvg(const std::vector<PyCurvePlot>& curves, char sep) {
     all.insert(all.end(), curves[k].points.begin(), curves[k].points.end());
     legend.push_back({CaseColour(k), curves[k].caption, false});
   }
+  // The legend above the plot, as many rows as it takes up to four.
+  constexpr int kLegendRows = 4;
+  std::string key;
+  const int rows =
+      Legend(key, legend, kPlotLeft, 46.0, kPlotRight, kLegendRows);
   std::string s;
-  const Frame f = XyFrame(s, all, 80.0, "p-y curves", "y (mm)", "p (kN/m)",
-                          sep);
-  Legend(s, legend, f.left, 46.0, f.right, 2);
+  const Frame f = XyFrame(s, all, 50.0 + 16.0 * rows, "p-y curves", "y (mm)",
+                          "p (kN/m)", sep);
+  s += key;
   for (std::size_t k = 0; k < curves.size(); ++k) {
     Polylines(s, ToPx(f, curves[k].points), CaseColour(k), "1.8");
   }

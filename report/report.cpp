@@ -928,6 +928,48 @@ void Builder::Pile() {
     pile.loadDeflection = LoadDeflectionSvg(p.loadDeflection, t.sep());
   }
 
+  // The p-y curves at the middle of each layer of springs the pile
+  // crosses, sampled more densely near the origin where the power curves
+  // rise fastest, to 20 y50 of the softest (the soft clay's pu at 8 y50,
+  // the stiff clay's residual from 18 y50), at most half the diameter.
+  {
+    constexpr int kSamples = 80;
+    std::vector<pile::PyCurve> at;
+    double yMax = 0.0;  // m
+    const std::vector<pile::PyLayer>& sl = p.springs.layers;
+    for (std::size_t i = 0; i < sl.size() && sl[i].top < L; ++i) {
+      const double bottom = i + 1 < sl.size() ? std::min(L, sl[i + 1].top) : L;
+      at.push_back(pile::CurveAt(p.springs, D, (sl[i].top + bottom) / 2.0));
+      if (std::isfinite(at.back().y50)) {
+        yMax = std::max(yMax, 20.0 * at.back().y50);
+      }
+    }
+    if (!(yMax > 0.0) || !(yMax <= 0.5 * D)) yMax = 0.5 * D;
+    std::vector<PyCurvePlot> plots;
+    for (const pile::PyCurve& c : at) {
+      const int layer = pile::LayerAt(p.springs, c.z);
+      std::size_t in = 0;
+      while (in + 1 < soil.layers.size() && soil.layers[in + 1].top <= c.z) {
+        ++in;
+      }
+      PyCurvePlot plot;
+      plot.caption = "z = " + t(c.z, kTwo) + " m, " +
+                     std::string(pile::PyFamilyName(c.family));
+      if (in < soil.layers.size() && !soil.layers[in].name.empty()) {
+        plot.caption += " (" + soil.layers[in].name + ")";
+      } else if (layer >= 0) {
+        plot.caption += " (layer " + std::to_string(layer + 1) + ")";
+      }
+      for (int i = 0; i <= kSamples; ++i) {
+        const double f = static_cast<double>(i) / kSamples;
+        const double y = yMax * f * f;
+        plot.points.push_back({y * 1000.0, c.p(y)});
+      }
+      plots.push_back(std::move(plot));
+    }
+    if (!plots.empty()) pile.pyCurves = PyCurvesSvg(plots, t.sep());
+  }
+
   // The cage.
   pile.cage.push_back(
       "Cage length Lcage = min(L" + std::string(t.Arg()) + "zcr + lb,rqd) = min(" +
@@ -1565,6 +1607,11 @@ std::string SoilDrawingSvg(const Report& report) {
 std::string PileProfilesDrawingSvg(const Report& report) {
   if (!report.pile) return std::string();
   return svg_draw::SvgDocument(report.pile->profiles);
+}
+
+std::string PyCurvesDrawingSvg(const Report& report) {
+  if (!report.pile || report.pile->pyCurves.empty()) return std::string();
+  return svg_draw::SvgDocument(report.pile->pyCurves);
 }
 
 std::string LoadDeflectionDrawingSvg(const Report& report) {

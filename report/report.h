@@ -100,6 +100,9 @@ struct ReportPile {
   // head's load against its deflection (empty where no steps were run).
   std::string profiles;
   std::string loadDeflection;
+  // The p-y curves at the middle of each layer of springs along the pile
+  // (PyCurvesSvg).
+  std::string pyCurves;
 };
 
 struct Report {
@@ -181,6 +184,7 @@ inline constexpr const char* kSoilImageName = "korven-soil.svg";
 inline constexpr const char* kPileImageName = "korven-pile.svg";
 inline constexpr const char* kLoadDeflectionImageName =
     "korven-load-deflection.svg";
+inline constexpr const char* kPyCurvesImageName = "korven-py.svg";
 
 // The title block of a report as its top table and the header of every
 // printed page give it: (caption, text) of the six fields in the order of
@@ -217,5 +221,6 @@ std::string SoilDrawingSvg(const Report& report);
 // run (or ran no load steps).
 std::string PileProfilesDrawingSvg(const Report& report);
 std::string LoadDeflectionDrawingSvg(const Report& report);
+std::string PyCurvesDrawingSvg(const Report& report);
 
 }  // namespace korven

@@ -284,19 +284,33 @@ void PileBlock(Html& h, const Report& report, DiagramEmbedding embedding) {
     Table(h, p.depths);
     for (const std::string& note : p.depths.notes) h.Element("p", note);
   }
-  if (!p.loadDeflection.empty()) {
+  // The head's load against its deflection beside the soil's springs.
+  if (!p.loadDeflection.empty() || !p.pyCurves.empty()) {
     h.Raw("<div class=\"pictures\">\n");
     LayoutStart(h);
-    LayoutCell(h, 55);
-    Picture(h, embedding, p.loadDeflection, kLoadDeflectionImageName, 300,
-            213, "Load against deflection at the head");
-    h.Raw("</td>");
-    LayoutCell(h, 45);
-    h.Element("p",
-              "The governing case's horizontal load at the head against its "
-              "deflection there, by load steps up to the design load, each "
-              "analysed from the last.");
-    h.Raw("</td></tr></table>\n</div>\n");
+    std::string legend;
+    if (!p.loadDeflection.empty()) {
+      LayoutCell(h, 50);
+      Picture(h, embedding, p.loadDeflection, kLoadDeflectionImageName, 264,
+              187, "Load against deflection at the head");
+      h.Raw("</td>");
+      legend +=
+          "Left: the governing case's horizontal load at the head against "
+          "its deflection there, by load steps up to the design load, each "
+          "analysed from the last.";
+    }
+    if (!p.pyCurves.empty()) {
+      LayoutCell(h, 50);
+      Picture(h, embedding, p.pyCurves, kPyCurvesImageName, 264, 187,
+              "p-y curves");
+      h.Raw("</td>");
+      legend += std::string(legend.empty() ? "The" : " Right: the") +
+                " p-y curves of the springs at the middle of each layer "
+                "along the pile.";
+    }
+    h.Raw("</tr></table>\n");
+    h.Element("p", legend);
+    h.Raw("</div>\n");
   }
   for (const std::string& note : p.cage) h.Element("p", note);
 }

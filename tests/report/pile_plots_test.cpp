@@ -333,6 +333,9 @@ RunOutcome AnalysedExample() {
   layer.gamma = 8.0;
   p.layers = {layer};
   pile::PyLayer spring;
+  spring.su = 25.0;
+  spring.eps50 = 0.02;
+  spring.gamma = 8.0;
   p.springs.layers = {spring};
   for (CaseDesign& c : out.record.cases) {
     PileCaseAnalysis& a = c.pile;
@@ -397,6 +400,12 @@ TEST(PileReport, TheSectionOnlyWhereTheAnalysisRan) {
     EXPECT_NE(printed.find(std::string("src=\"") + kLoadDeflectionImageName),
               std::string::npos);
     EXPECT_FALSE(HasNanOrInf(PileProfilesDrawingSvg(r)));
+    // One p-y curve, at the middle of the one layer along the 10 m pile.
+    const std::string py = PyCurvesDrawingSvg(r);
+    EXPECT_NE(py.find(">z = " + FormatNumber(5.0, "#0.00", sep) +
+                      " m, soft-clay"),
+              std::string::npos);
+    EXPECT_FALSE(HasNanOrInf(py));
     if (HaveXmllint()) {
       EXPECT_EQ(XmlErrors(html, "pile.html"), "");
       EXPECT_EQ(XmlErrors(printed, "pile-printed.html"), "");
@@ -450,6 +459,13 @@ TEST(PileReport, ARunAlongThePileIsReported) {
   }
   EXPECT_FALSE(HasNanOrInf(profiles));
   EXPECT_FALSE(HasNanOrInf(LoadDeflectionDrawingSvg(r)));
+  // A p-y curve for each layer of springs the pile crosses.
+  const std::string py = PyCurvesDrawingSvg(r);
+  EXPECT_EQ(Count(py, "<polyline"), out.record.pile.springs.layers.size());
+  EXPECT_FALSE(HasNanOrInf(py));
+  const std::string printed = ReportHtml(r, DiagramEmbedding::ImageReference);
+  EXPECT_NE(printed.find(std::string("src=\"") + kPyCurvesImageName),
+            std::string::npos);
   if (HaveXmllint()) {
     EXPECT_EQ(XmlErrors(ReportHtml(r), "run.html"), "");
     EXPECT_EQ(XmlErrors(profiles, "run.svg"), "");
