@@ -120,13 +120,24 @@ void Polylines(std::string& s, const std::vector<std::array<double, 2>>& px,
 
 // The grid, the ticks and their labels, the frame and the zero line across
 // of a frame; its y axis's only where `yAxis` (a depth's are drawn once
-// for all the panels).
-void Grid(std::string& s, const Frame& f, char sep, bool yAxis) {
+// for all the panels). A label across that would run into the one before
+// it, or more than `room` px past the frame's sides, is left out (its tick
+// stays).
+void Grid(std::string& s, const Frame& f, char sep, bool yAxis,
+          double room) {
+  double lastRight = -std::numeric_limits<double>::infinity();
   for (long i = 0; i <= f.x.Ticks() && i <= kMaxTicks; ++i) {
     const double x = f.TickX(i);
     Line(s, x, f.top, x, f.bottom, kGridColour, "0.6");
     Line(s, x, f.bottom, x, f.bottom + 4.0, "#000000", "1");
-    Label(s, x, f.bottom + 16.0, "middle", f.x.TickText(i, sep), kTickFont);
+    const std::string text = f.x.TickText(i, sep);
+    const double half = svg_draw::TextWidth(text, 7.0) / 2.0;
+    if (x - half < lastRight + 8.0 || x - half < f.left - room ||
+        x + half > f.right + room) {
+      continue;
+    }
+    Label(s, x, f.bottom + 16.0, "middle", text, kTickFont);
+    lastRight = x + half;
   }
   for (long i = 0; yAxis && i <= f.y.Ticks() && i <= kMaxTicks; ++i) {
     const double y = f.TickY(i);
@@ -347,7 +358,7 @@ std::string PileProfilesSvg(const std::vector<PileCurves>& cases,
     }
     f.x = svg_draw::AxisAcross(r.lo, r.hi, kAcrossTicksWanted, panelWidth,
                                kNoThousands, sep);
-    Grid(s, f, sep, false);
+    Grid(s, f, sep, false, kPanelGap / 2.0 - 2.0);
     Label(s, (f.left + f.right) / 2.0, kPanelsTop - 10.0, "middle",
           kQuantities[q].title, " font-weight=\"bold\"");
   }
@@ -525,7 +536,7 @@ Frame XyFrame(std::string& s, const std::vector<std::array<double, 2>>& all,
                     static_cast<int>(kPlotHeight), title);
   Label(s, kPlotWidth / 2.0, 22.0, "middle", title,
         " font-size=\"15\" font-weight=\"bold\"");
-  Grid(s, f, sep, true);
+  Grid(s, f, sep, true, kPlotWidth - kPlotRight - 2.0);
   const double y0 = f.Y(0.0);
   if (y0 > f.top + 0.5 && y0 < f.bottom - 0.5) {
     Line(s, f.left, y0, f.right, y0, "#000000", "1");
