@@ -127,6 +127,14 @@ int ChoiceIndex(const char* choices, std::string_view text) {
   return found;
 }
 
+std::string_view ChoiceName(const char* choices, int index) {
+  std::string_view found;
+  ForEachChoice(choices, [&](int i, std::string_view name, bool) {
+    if (i == index) found = name;
+  });
+  return found;
+}
+
 std::string CellCaption(std::string_view row, const TableColumn& column) {
   std::string caption(row);
   caption += ", ";

@@ -99,6 +99,8 @@ std::string RangeRule(double minimum, double maximum, const char* unit,
 std::string ChoiceWords(const char* choices);
 // The index of `text` among the names of `choices` (exact), or -1.
 int ChoiceIndex(const char* choices, std::string_view text);
+// The name at `index` among `choices`; empty where there is none.
+std::string_view ChoiceName(const char* choices, int index);
 
 // How a refusal names a cell of a table's row: the row, then the column
 // by its label: "Load case \"W2\", P(kN)". `row` names the row as a

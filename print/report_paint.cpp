@@ -271,6 +271,12 @@ Pictures PicturesOf(const Report& report) {
       {kSectionImageName, QByteArray::fromStdString(SectionSketchSvg(report))},
       {kStrainImageName, QByteArray::fromStdString(StrainDiagramSvg(report))},
       {kSoilImageName, QByteArray::fromStdString(SoilDrawingSvg(report))},
+      {kPileImageName,
+       QByteArray::fromStdString(PileProfilesDrawingSvg(report))},
+      {kLoadDeflectionImageName,
+       QByteArray::fromStdString(LoadDeflectionDrawingSvg(report))},
+      {kPyCurvesImageName,
+       QByteArray::fromStdString(PyCurvesDrawingSvg(report))},
   };
 }
 

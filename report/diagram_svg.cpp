@@ -19,7 +19,10 @@
 namespace korven {
 namespace {
 
+using svg_draw::Axis;
 using svg_draw::Coord;
+using svg_draw::kMaxTicks;
+using svg_draw::NiceAxis;
 using svg_draw::kDesignColour;
 using svg_draw::kGridColour;
 using svg_draw::Label;
@@ -35,11 +38,6 @@ constexpr double kTop = 52.0;
 constexpr double kBottom = kHeight - 58.0;
 // Ticks wanted along an axis; a nice step gives 4 to 9 of them.
 constexpr double kTicksWanted = 8.0;
-// At most this many decimals in a tick label: the step of a span of
-// numbers a double can hold with those decimals.
-constexpr int kMaxTickDecimals = 12;
-// A bound on the ticks drawn whatever the numbers.
-constexpr long kMaxTicks = 64;
 // The largest magnitude an axis writes in kN (kN·cm across) before it
 // counts in thousands of them: N in kN up to 10^5; M in kN·cm, the unit of
 // the inputs and of every moment of the report, up to 10^8, beyond any
@@ -57,86 +55,15 @@ double TextWidth(std::string_view utf8) {
   return svg_draw::TextWidth(utf8, 7.0);
 }
 
-// The ticks of one axis: a step of 1, 2, 2.5 or 5 times a power of ten,
-// and the range widened to whole steps, in a unit that keeps the labels
-// short (kN up to `largest`, then MN, GN, ...).
-struct Axis {
-  double lo = 0.0;  // in the axis unit
-  double hi = 1.0;
-  double step = 1.0;
-  int decimals = 0;
-  int thousands = 0;  // the unit: kN times 1000^thousands
-  double scale = 1.0;
-
-  double Fraction(double v) const { return (v / scale - lo) / (hi - lo); }
-  long Ticks() const { return std::lround((hi - lo) / step); }
-  // The label of tick i, in the axis unit.
-  std::string TickText(long i, char sep) const {
-    const double v = lo + static_cast<double>(i) * step;
-    const std::string pattern =
-        decimals == 0
-            ? std::string("####0")
-            : "#0." + std::string(static_cast<std::size_t>(decimals), '0');
-    return FormatNumber(std::fabs(v) < 0.5 * step ? 0.0 : v, pattern, sep);
-  }
-};
-
 // Units of force by powers of 1000 of a kN.
 constexpr const char* kForceUnits[] = {"kN", "MN", "GN", "TN", "PN"};
-constexpr int kLargestUnit = static_cast<int>(std::size(kForceUnits)) - 1;
-
-Axis NiceAxis(double lo, double hi, double ticksWanted, double largest) {
-  Axis a;
-  while (a.thousands < kLargestUnit &&
-         std::max(std::fabs(lo), std::fabs(hi)) / a.scale >= largest) {
-    ++a.thousands;
-    a.scale *= 1000.0;
-  }
-  lo /= a.scale;
-  hi /= a.scale;
-  if (!(hi > lo)) {
-    // A single value: a unit range around it (or its own size).
-    const double half = std::max(1.0, std::fabs(lo) * 0.1);
-    lo -= half;
-    hi += half;
-  }
-  const double pad = 0.04 * (hi - lo);
-  lo -= pad;
-  hi += pad;
-  const double raw = (hi - lo) / ticksWanted;
-  const double power = std::pow(10.0, std::floor(std::log10(raw)));
-  const double norm = raw / power;
-  double factor = 10.0;
-  for (const double f : {1.0, 2.0, 2.5, 5.0}) {
-    if (norm <= f) {
-      factor = f;
-      break;
-    }
-  }
-  a.step = factor * power;
-  a.lo = std::floor(lo / a.step) * a.step;
-  a.hi = std::ceil(hi / a.step) * a.step;
-  const int places = static_cast<int>(-std::floor(std::log10(a.step) + 1e-9));
-  a.decimals =
-      std::clamp(places + (factor == 2.5 ? 1 : 0), 0, kMaxTickDecimals);
-  return a;
-}
+static_assert(std::size(kForceUnits) == svg_draw::kLargestThousands + 1);
 
 // The axis across: fewer ticks while their labels would run into each
 // other.
 Axis AxisAcross(double lo, double hi, char sep) {
-  Axis a;
-  for (double wanted = kTicksWanted; wanted >= 2.0; wanted -= 1.0) {
-    a = NiceAxis(lo, hi, wanted, kLargestMoment);
-    const long ticks = a.Ticks();
-    if (ticks <= 0) break;
-    double widest = 0.0;
-    for (long i = 0; i <= ticks && i <= kMaxTicks; ++i) {
-      widest = std::max(widest, TextWidth(a.TickText(i, sep)));
-    }
-    if (widest + 10.0 <= (kRight - kLeft) / static_cast<double>(ticks)) break;
-  }
-  return a;
+  return svg_draw::AxisAcross(lo, hi, kTicksWanted, kRight - kLeft,
+                              kLargestMoment, sep);
 }
 
 class Canvas {

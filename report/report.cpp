@@ -1,15 +1,19 @@
 #include "report/report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "analysis/final_state.h"
 #include "analysis/input_fields.h"
 #include "analysis/number_text.h"
+#include "analysis/pile_design.h"
 #include "analysis/soil_rules.h"
+#include "report/pile_plots.h"
 #include "report/soil_drawing.h"
 #include "report/svg_draw.h"
 #include "section/design_code.h"
@@ -182,6 +186,23 @@ bool IsLowerBound(CaseRelation r) {
   return r == CaseRelation::AtLeast || r == CaseRelation::Greater;
 }
 
+// A value of the nodes at `depth`, straight between the two nodes about it
+// (the depths rising down the pile); NaN beyond the nodes or with none.
+double AtDepth(const std::vector<double>& z, const std::vector<double>& v,
+               double depth) {
+  const std::size_t n = std::min(z.size(), v.size());
+  if (n == 0 || !std::isfinite(depth)) return std::nan("");
+  // A node within a micrometre is at the depth.
+  constexpr double kSame = 1e-6;  // m
+  for (std::size_t i = 0; i < n; ++i) {
+    if (std::fabs(depth - z[i]) <= kSame) return v[i];
+    if (i == 0 || depth > z[i] || depth < z[i - 1]) continue;
+    const double f = (depth - z[i - 1]) / (z[i] - z[i - 1]);
+    return v[i - 1] + f * (v[i] - v[i - 1]);
+  }
+  return std::nan("");
+}
+
 struct Builder {
   const RunOutcome& out;
   const Text t;
@@ -237,6 +258,7 @@ struct Builder {
   void Axial();
   void SoilLayers(ReportSection& s);
   void Lateral();
+  void Pile();
   void Section();
   std::string CaseRule(const CaseDecision& d, bool numbers) const;
   ReportRow EdgeStrainRow(double xi, double epsC) const;
@@ -680,6 +702,288 @@ void Builder::Lateral() {
                       "verifying by another method.");
   }
   r.sections.push_back(std::move(s));
+}
+
+// The pile along its length: the method and which moment designs the
+// section, the settings, the springs of every layer, each case's response,
+// the governing case at chosen depths, its drawings and the cage.
+void Builder::Pile() {
+  const PileRecord& p = out.record.pile;
+  if (!p.analysed) return;
+  const LateralSettings& set = p.settings;
+  const std::vector<CaseDesign>& cases = out.record.cases;
+  const CaseDesign& g = Gov();
+  const double L = in().pileDepth / 100.0;  // m
+  const double D = in().pileDiameter / 100.0;
+  // A number, or a dash where there is none to show.
+  const auto v = [&](double x, const char* pattern) {
+    return std::isfinite(x) ? t(x, pattern) : std::string("—");
+  };
+  ReportPile pile;
+  ReportSection& s = pile.section;
+  s.heading = "The pile along its length";
+
+  s.notes.push_back(
+      "The pile is analysed as a beam on nonlinear soil springs, "
+      "EI y'''' + P y'' + p(y, z) = 0, in beam elements along its length "
+      "with the axial load's second-order effect, for every load case: at "
+      "the factored loads (γf times the case's) for the moments, shears "
+      "and utilisations, at the characteristic loads for the head's "
+      "deflection and rotation. The springs are the p-y curves of each "
+      "layer's family: soft clay after Matlock (1970), stiff clay below the "
+      "water table after Reese, Cox and Koop (1975), above it after Welch "
+      "and Reese (1972), api-clay after API RP 2GEO, linear p = k z y.");
+  {
+    // kN.cm to kN.m
+    const double programs =
+        std::fabs(in().gammaF * g.lateral.designMoment) / 100.0;
+    const pile::PileResponse& f = g.pile.factored;
+    std::string note =
+        "Moments of the governing case: the program's design moment γf · "
+        "Mm = " + t(programs, kTwo) + " kN·m; the analysis's largest " +
+        (g.pile.analysed ? t(std::fabs(f.maxMoment), kTwo) + " kN·m at z = " +
+                               t(f.maxMomentDepth, kTwo) + " m"
+                         : std::string("none (not analysed)")) +
+        ". Lateral method " + std::string(MethodName(set.method)) + ": ";
+    switch (set.method) {
+      case LateralMethod::Program:
+        note += "the program's Mm designs the section; the analysis is shown "
+                "beside it.";
+        break;
+      case LateralMethod::Py:
+        note += "the analysis's largest moment designs the section.";
+        break;
+      case LateralMethod::Envelope:
+        note += "the larger of the two designs the section, here " +
+                std::string(p.analysisGoverns ? "the analysis's."
+                                              : "the program's Mm.");
+        break;
+    }
+    s.notes.push_back(std::move(note));
+  }
+
+  const auto field = [](std::size_t k) -> const LateralField& {
+    return kLateralFields[k];
+  };
+  const bool spring = set.head == pile::HeadFixity::RotationalSpring;
+  s.rows.push_back(
+      {"head", field(kLateralHead).description, "", "",
+       spring ? std::string("rotational spring")
+              : std::string(ChoiceName(field(kLateralHead).choices,
+                                       static_cast<int>(set.head))),
+       ""});
+  if (spring) {
+    s.rows.push_back({"kr", field(kLateralRotationStiffness).description, "",
+                      "", t.C(set.rotationalStiffness), "kN·m/rad"});
+  }
+  s.rows.push_back({"e", field(kLateralStickUp).description, "", "",
+                    t(set.stickUp, kTwo), "m"});
+  s.rows.push_back(
+      {"stiffness", field(kLateralStiffness).description, "", "",
+       set.stiffness == PileStiffness::Factor
+           ? t.C(set.stiffnessFactor) + " · EIgross"
+           : std::string(ChoiceName(field(kLateralStiffness).choices,
+                                    static_cast<int>(set.stiffness))),
+       ""});
+  s.rows.push_back({"Ec",
+                    std::string(field(kLateralEc).description) +
+                        (set.Ec ? "" : " (here Ecm from fck)"),
+                    "", "", t(p.Ec, kWhole), "MPa"});
+  s.rows.push_back({"EIgross", "bending stiffness of the gross section",
+                    "Ec · 10³ · π · D⁴ / 64",
+                    N(p.Ec) + " · 10³ · " + Pi() + " · " + N(D) + "⁴ / 64",
+                    t(p.EIgross, kWhole), "kN·m²"});
+  s.rows.push_back({"elements", "beam elements along the pile", "", "",
+                    std::to_string(p.elements), ""});
+  s.rows.push_back({"tolerance",
+                    "of the iteration, on the change of deflection and on "
+                    "the unbalanced spring force",
+                    "", "", t.C(p.tolerance), ""});
+
+  // The springs of every layer.
+  const SoilProfile& soil = out.record.soil;
+  ReportTable& layers = pile.layers;
+  layers.heading = "Soil springs";
+  layers.columns = {"Layer",    "Name", "Top (m)",    "p-y curves",
+                    "su (kPa)", "ε50",  "γ' (kN/m³)", "k (kN/m³)"};
+  for (std::size_t i = 0; i < p.layers.size(); ++i) {
+    const LayerSprings& l = p.layers[i];
+    // The profile's layer it lies in (a chosen layer the water table
+    // crosses is two layers of springs).
+    std::size_t in = 0;
+    while (in + 1 < soil.layers.size() && soil.layers[in + 1].top <= l.top) {
+      ++in;
+    }
+    const bool named = in < soil.layers.size() && !soil.layers[in].name.empty();
+    layers.rows.push_back(
+        {std::to_string(i + 1), named ? soil.layers[in].name : "—",
+         v(l.top, kTwo),
+         std::string(pile::PyFamilyName(l.family)) +
+             (l.chosen ? " (chosen)" : " (given)"),
+         t.C(l.su), t.C(l.eps50), t.C(l.gamma),
+         l.k > 0.0 ? t.C(l.k) : std::string("—")});
+  }
+  layers.notes.push_back(
+      "Chosen: where a layer's family is not given, soft clay below su " +
+      t.C(pile::kStiffClayStrength) + " kPa, else stiff clay below or above "
+      "the water table (" + t.C(soil.waterTable) + " m below the ground "
+      "surface). γ' is the effective unit weight; above the water table the "
+      "soil weighs γ' and the water's 9.81 kN/m³. k: the linear layer's "
+      "modulus, the stiff clays' initial one; — where the family takes "
+      "none.");
+
+  // Every case's response.
+  ReportTable& rc = pile.cases;
+  rc.heading = "The load cases along the pile";
+  rc.columns = {"Load case",     "Iterations",  "EI (kN·m²)", "y head (mm)",
+                "θ head (mrad)", "Mmax (kN·m)", "at z (m)",   "Vmax (kN)",
+                "at z (m)",      "Utilisation", "at z (m)"};
+  rc.notes.push_back(
+      "Iterations at the factored / the characteristic loads. y and θ at "
+      "the head under the characteristic loads; Mmax, Vmax and the largest "
+      "utilisation of the section as provided under the factored loads, "
+      "with their depths below the ground surface (negative: above it).");
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const CaseDesign& c = cases[k];
+    const PileCaseAnalysis& a = c.pile;
+    const std::string name =
+        c.name + (cases.size() > 1 && k == out.record.envelope.steel
+                      ? " (governs)"
+                      : "");
+    if (!a.analysed) {
+      rc.rows.push_back({name, "not analysed", "—", "—", "—", "—", "—", "—",
+                         "—", "—", "—"});
+      continue;
+    }
+    const pile::PileResponse& f = a.factored;
+    const pile::PileResponse& ch = a.characteristic;
+    rc.rows.push_back(
+        {name,
+         std::to_string(f.iterations) + " / " +
+             std::to_string(ch.iterations),
+         v(a.EI, kWhole), v(ch.headDeflection * 1000.0, kTwo),
+         v(ch.headRotation * 1000.0, kFour), v(f.maxMoment, kTwo),
+         v(f.maxMomentDepth, kTwo), v(f.maxShear, kTwo),
+         v(f.maxShearDepth, kTwo), UtilisationText(a.maxUtilisation, t),
+         v(a.maxUtilisationDepth, kTwo)});
+    for (const pile::PileResponse* r : {&f, &ch}) {
+      if (r->converged()) continue;
+      rc.notes.push_back(
+          "Load case " + c.name + ", at the " +
+          (r == &f ? "factored" : "characteristic") + " loads: " +
+          (r->message.empty() ? std::string("the analysis did not converge")
+                              : r->message) +
+          ".");
+    }
+  }
+
+  // The governing case at chosen depths: the head, every metre near it,
+  // coarser below, the toe, and the depth of its largest moment.
+  const PileCaseAnalysis& ga = g.pile;
+  if (ga.analysed) {
+    const pile::PileResponse& f = ga.factored;
+    std::vector<double> depths = PileTableDepths(L);
+    if (set.stickUp > 0.0) depths.insert(depths.begin(), -set.stickUp);
+    if (std::isfinite(f.maxMomentDepth)) depths.push_back(f.maxMomentDepth);
+    std::sort(depths.begin(), depths.end());
+    depths.erase(std::unique(depths.begin(), depths.end(),
+                             [](double a, double b) {
+                               return std::fabs(a - b) < 1e-6;
+                             }),
+                 depths.end());
+    ReportTable& d = pile.depths;
+    d.heading = "Load case " + g.name + " along the pile, at the factored loads";
+    d.columns = {"z (m)",  "y (mm)",   "θ (mrad)", "M (kN·m)",
+                 "V (kN)", "p (kN/m)", "N (kN)",   "Utilisation"};
+    for (const double z : depths) {
+      const double u = AtDepth(f.z, ga.utilisation, z);
+      d.rows.push_back(
+          {t(z, kTwo) +
+               (std::fabs(z - f.maxMomentDepth) < 1e-6 ? " (Mmax)" : ""),
+           v(AtDepth(f.z, f.y, z) * 1000.0, kTwo),
+           v(AtDepth(f.z, f.theta, z) * 1000.0, kFour),
+           v(AtDepth(f.z, f.M, z), kTwo), v(AtDepth(f.z, f.V, z), kTwo),
+           v(AtDepth(f.z, f.p, z), kTwo), v(AtDepth(f.z, ga.N, z), kTwo),
+           std::isnan(u) ? std::string("—") : UtilisationText(u, t)});
+    }
+    d.notes.push_back(
+        "Between the nodes of the analysis the values are interpolated "
+        "straight; z below the ground surface, negative above it. N is the "
+        "design axial force, compression positive, falling down the pile as "
+        "the shaft takes its share.");
+  }
+
+  // The drawings: every analysed case at the factored loads, the governing
+  // one bold.
+  std::vector<PileCurves> curves;
+  std::size_t governing = cases.size();
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    if (!cases[k].pile.analysed) continue;
+    if (k == out.record.envelope.steel) governing = curves.size();
+    curves.push_back({cases[k].name, &cases[k].pile.factored});
+  }
+  pile.profiles = PileProfilesSvg(curves, governing, soil, D, L, set.stickUp,
+                                  t.sep());
+  if (!p.loadDeflection.empty()) {
+    pile.loadDeflection = LoadDeflectionSvg(p.loadDeflection, t.sep());
+  }
+
+  // The p-y curves at the middle of each layer of springs the pile
+  // crosses, sampled more densely near the origin where the power curves
+  // rise fastest, to 20 y50 of the softest (the soft clay's pu at 8 y50,
+  // the stiff clay's residual from 18 y50), at most half the diameter.
+  {
+    constexpr int kSamples = 80;
+    std::vector<pile::PyCurve> at;
+    double yMax = 0.0;  // m
+    const std::vector<pile::PyLayer>& sl = p.springs.layers;
+    for (std::size_t i = 0; i < sl.size() && sl[i].top < L; ++i) {
+      const double bottom = i + 1 < sl.size() ? std::min(L, sl[i + 1].top) : L;
+      at.push_back(pile::CurveAt(p.springs, D, (sl[i].top + bottom) / 2.0));
+      if (std::isfinite(at.back().y50)) {
+        yMax = std::max(yMax, 20.0 * at.back().y50);
+      }
+    }
+    if (!(yMax > 0.0) || !(yMax <= 0.5 * D)) yMax = 0.5 * D;
+    std::vector<PyCurvePlot> plots;
+    for (const pile::PyCurve& c : at) {
+      const int layer = pile::LayerAt(p.springs, c.z);
+      std::size_t in = 0;
+      while (in + 1 < soil.layers.size() && soil.layers[in + 1].top <= c.z) {
+        ++in;
+      }
+      PyCurvePlot plot;
+      plot.caption = "z = " + t(c.z, kTwo) + " m, " +
+                     std::string(pile::PyFamilyName(c.family));
+      if (in < soil.layers.size() && !soil.layers[in].name.empty()) {
+        plot.caption += " (" + soil.layers[in].name + ")";
+      } else if (layer >= 0) {
+        plot.caption += " (layer " + std::to_string(layer + 1) + ")";
+      }
+      for (int i = 0; i <= kSamples; ++i) {
+        const double f = static_cast<double>(i) / kSamples;
+        const double y = yMax * f * f;
+        plot.points.push_back({y * 1000.0, c.p(y)});
+      }
+      plots.push_back(std::move(plot));
+    }
+    if (!plots.empty()) pile.pyCurves = PyCurvesSvg(plots, t.sep());
+  }
+
+  // The cage.
+  pile.cage.push_back(
+      "Cage length Lcage = min(L" + std::string(t.Arg()) + "zcr + lb,rqd) = min(" +
+      t(L, kTwo) + t.Arg() + t(p.crackedDepth, kTwo) + " + " +
+      t(p.anchorage, kTwo) + ") = " + t(p.cageLength, kTwo) + " m" +
+      (p.cageLength < L ? "" : ", the whole pile") +
+      ": zcr is the depth below which |M| of every load case stays under "
+      "Mcr = fctm · π · D³ / 32 = " + t(p.crackingMoment, kTwo) +
+      " kN·m, the gross section's cracking moment with fctm of EN 1992-1-1 "
+      "Table 3.1; lb,rqd the bars' anchorage length (EN 1992-1-1 8.4.3). "
+      "Below the cage the minimum steel of EN 1992-1-1 9.8.5 suffices.");
+
+  r.pileAfter = r.sections.size() - 1;
+  r.pile = std::move(pile);
 }
 
 void Builder::Section() {
@@ -1288,6 +1592,7 @@ Report BuildReport(const RunOutcome& outcome, const ReportOptions& options) {
   b.GoverningCase();
   b.Axial();
   b.Lateral();
+  b.Pile();
   b.Section();
   b.FinalStateTable();
   b.Bars();
@@ -1298,6 +1603,22 @@ Report BuildReport(const RunOutcome& outcome, const ReportOptions& options) {
 
 std::string SoilDrawingSvg(const Report& report) {
   return svg_draw::SvgDocument(report.soilDrawing);
+}
+std::string PileProfilesDrawingSvg(const Report& report) {
+  if (!report.pile) return std::string();
+  return svg_draw::SvgDocument(report.pile->profiles);
+}
+
+std::string PyCurvesDrawingSvg(const Report& report) {
+  if (!report.pile || report.pile->pyCurves.empty()) return std::string();
+  return svg_draw::SvgDocument(report.pile->pyCurves);
+}
+
+std::string LoadDeflectionDrawingSvg(const Report& report) {
+  if (!report.pile || report.pile->loadDeflection.empty()) {
+    return std::string();
+  }
+  return svg_draw::SvgDocument(report.pile->loadDeflection);
 }
 
 }  // namespace korven

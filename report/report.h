@@ -86,6 +86,25 @@ struct ReportDiagram {
   std::vector<DiagramCase> others;
 };
 
+// The analysis of the pile along its length, where it ran.
+struct ReportPile {
+  // Its heading, the settings and the mesh as rows, and notes on the
+  // method and on which moment designs the section.
+  ReportSection section;
+  ReportTable layers;  // the springs of every layer
+  ReportTable cases;   // the response of every load case
+  ReportTable depths;  // the governing case at chosen depths
+  // After the drawings: the cage and the cracking moment.
+  std::vector<std::string> cage;
+  // <svg> elements: the profiles along the pile (PileProfilesSvg) and the
+  // head's load against its deflection (empty where no steps were run).
+  std::string profiles;
+  std::string loadDeflection;
+  // The p-y curves at the middle of each layer of springs along the pile
+  // (PyCurvesSvg).
+  std::string pyCurves;
+};
+
 struct Report {
   std::string program = "KORVEN";
   std::string version;
@@ -137,6 +156,10 @@ struct Report {
   // The drawing of the run's soil profile with the pile, an <svg> element
   // (the program's profile too; the HTML shows it with a given one only).
   std::string soilDrawing;
+  // With the analysis along the pile: its section after
+  // sections[pileAfter], the lateral response.
+  std::optional<ReportPile> pile;
+  std::size_t pileAfter = 0;
 };
 
 // Builds the report of a run; one that did not complete gives a report that
@@ -157,6 +180,11 @@ inline constexpr const char* kSectionImageName = "korven-section.svg";
 inline constexpr const char* kStrainImageName = "korven-strain.svg";
 // The soil profile's drawing, likewise (only where a profile is given).
 inline constexpr const char* kSoilImageName = "korven-soil.svg";
+// The analysis along the pile's drawings, likewise (only where it ran).
+inline constexpr const char* kPileImageName = "korven-pile.svg";
+inline constexpr const char* kLoadDeflectionImageName =
+    "korven-load-deflection.svg";
+inline constexpr const char* kPyCurvesImageName = "korven-py.svg";
 
 // The title block of a report as its top table and the header of every
 // printed page give it: (caption, text) of the six fields in the order of
@@ -188,5 +216,11 @@ std::string StrainDiagramSvg(const Report& report);
 // The soil profile with the pile (SoilProfileSvg): a standalone SVG
 // document; the drawing of the program's profile where none was given.
 std::string SoilDrawingSvg(const Report& report);
+// The pile's profiles along its length and its head's load against its
+// deflection: standalone SVG documents; empty where the analysis did not
+// run (or ran no load steps).
+std::string PileProfilesDrawingSvg(const Report& report);
+std::string LoadDeflectionDrawingSvg(const Report& report);
+std::string PyCurvesDrawingSvg(const Report& report);
 
 }  // namespace korven

@@ -252,6 +252,69 @@ void FinalStateBlock(Html& h, const Report& report) {
   for (const std::string& note : table.notes) h.Element("p", note);
 }
 
+// The pile along its length: its settings and notes, the springs, the
+// load cases, the drawings, the governing case at depths and the cage.
+void PileBlock(Html& h, const Report& report, DiagramEmbedding embedding) {
+  const ReportPile& p = *report.pile;
+  if (!p.section.rows.empty()) Rows(h, p.section.rows);
+  for (const std::string& note : p.section.notes) h.Element("p", note);
+  for (const ReportTable* table : {&p.layers, &p.cases}) {
+    h.Raw("<p><b>");
+    h.Text(table->heading);
+    h.Raw("</b></p>\n");
+    Table(h, *table);
+    for (const std::string& note : table->notes) h.Element("p", note);
+  }
+  h.Raw("<div class=\"pictures\">\n<p>");
+  Picture(h, embedding, p.profiles, kPileImageName, 540, 392,
+          "The pile along its length");
+  h.Raw("</p>\n");
+  h.Element("p",
+            "Along the pile at the factored loads, every load case: the "
+            "deflection y, the rotation θ, the moment M, the shear V and the "
+            "soil's reaction p against the depth z below the ground surface; "
+            "the governing case bold in red, its largest moment marked. "
+            "Behind them the layers of the soil and, dashed, the water "
+            "table.");
+  h.Raw("</div>\n");
+  if (!p.depths.rows.empty()) {
+    h.Raw("<p><b>");
+    h.Text(p.depths.heading);
+    h.Raw("</b></p>\n");
+    Table(h, p.depths);
+    for (const std::string& note : p.depths.notes) h.Element("p", note);
+  }
+  // The head's load against its deflection beside the soil's springs.
+  if (!p.loadDeflection.empty() || !p.pyCurves.empty()) {
+    h.Raw("<div class=\"pictures\">\n");
+    LayoutStart(h);
+    std::string legend;
+    if (!p.loadDeflection.empty()) {
+      LayoutCell(h, 50);
+      Picture(h, embedding, p.loadDeflection, kLoadDeflectionImageName, 264,
+              187, "Load against deflection at the head");
+      h.Raw("</td>");
+      legend +=
+          "Left: the governing case's horizontal load at the head against "
+          "its deflection there, by load steps up to the design load, each "
+          "analysed from the last.";
+    }
+    if (!p.pyCurves.empty()) {
+      LayoutCell(h, 50);
+      Picture(h, embedding, p.pyCurves, kPyCurvesImageName, 264, 187,
+              "p-y curves");
+      h.Raw("</td>");
+      legend += std::string(legend.empty() ? "The" : " Right: the") +
+                " p-y curves of the springs at the middle of each layer "
+                "along the pile.";
+    }
+    h.Raw("</tr></table>\n");
+    h.Element("p", legend);
+    h.Raw("</div>\n");
+  }
+  for (const std::string& note : p.cage) h.Element("p", note);
+}
+
 }  // namespace
 
 std::string ReportHtml(const Report& report, DiagramEmbedding embedding,
@@ -394,6 +457,10 @@ std::string ReportHtml(const Report& report, DiagramEmbedding embedding,
     if (!s.rows.empty()) Rows(h, s.rows);
     for (const std::string& note : s.notes) h.Element("p", note);
     if (i == report.finalStateAfter) FinalStateBlock(h, report);
+    if (report.pile && i == report.pileAfter) {
+      heading(report.pile->section.heading);
+      PileBlock(h, report, embedding);
+    }
   }
 
   heading("Warnings of the run");

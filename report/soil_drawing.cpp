@@ -24,9 +24,6 @@ constexpr double kLeft = 56.0;     // the soil's left edge, px
 constexpr double kRight = 360.0;   // its right edge
 constexpr double kPileX = 90.0;    // the pile's axis
 constexpr double kTextX = 140.0;   // the layers' labels start here
-constexpr const char* kWaterColour = "#1f5fa8";
-// The layers alternate between two soil tones.
-constexpr const char* kLayerFill[] = {"#efe4cf", "#e0cfae"};
 
 // A step of the depth scale that gives at most ten ticks.
 double ScaleStep(double depth) {
@@ -38,6 +35,18 @@ double ScaleStep(double depth) {
 }
 
 }  // namespace
+
+const char* SoilLayerFill(std::size_t layer) {
+  constexpr const char* kFill[] = {"#efe4cf", "#e0cfae"};
+  return kFill[layer % 2];
+}
+
+void WaterTableMark(std::string& s, double x, double y) {
+  s += "<polygon points=\"" + Coord(x - 6.0) + "," + Coord(y - 11.0) + " " +
+       Coord(x + 6.0) + "," + Coord(y - 11.0) + " " + Coord(x) + "," +
+       Coord(y - 1.0) + "\" fill=\"none\" stroke=\"" + kWaterColour +
+       "\" stroke-width=\"1.5\"/>\n";
+}
 
 std::string SoilProfileSvg(const SoilProfile& soil, double D, double L,
                            char sep) {
@@ -68,8 +77,8 @@ std::string SoilProfileSvg(const SoilProfile& soil, double D, double L,
     const double next = i + 1 < n ? y(soil.layers[i + 1].top) : kBottom;
     s += "<rect x=\"" + Coord(kLeft) + "\" y=\"" + Coord(top) +
          "\" width=\"" + Coord(kRight - kLeft) + "\" height=\"" +
-         Coord(std::max(0.0, next - top)) + "\" fill=\"" + kLayerFill[i % 2] +
-         "\" stroke=\"#8a7350\" stroke-width=\"0.5\"/>\n";
+         Coord(std::max(0.0, next - top)) + "\" fill=\"" + SoilLayerFill(i) +
+         "\" stroke=\"" + kSoilLayerStroke + "\" stroke-width=\"0.5\"/>\n";
     // Its label where the layer is tall enough to hold a line of text.
     if (next - top >= 13.0) {
       std::string text = layer.name.empty() ? "layer " + std::to_string(i + 1)
@@ -96,10 +105,7 @@ std::string SoilProfileSvg(const SoilProfile& soil, double D, double L,
     Line(s, kLeft, w, kRight, w, kWaterColour, "1.5",
          " stroke-dasharray=\"6 4\"");
     const double x = kRight - 30.0;
-    s += "<polygon points=\"" + Coord(x - 6.0) + "," + Coord(w - 11.0) + " " +
-         Coord(x + 6.0) + "," + Coord(w - 11.0) + " " + Coord(x) + "," +
-         Coord(w - 1.0) + "\" fill=\"none\" stroke=\"" + kWaterColour +
-         "\" stroke-width=\"1.5\"/>\n";
+    WaterTableMark(s, x, w);
     Label(s, x - 10.0, w - 3.0, "end", number(soil.waterTable) + " m",
           std::string(" fill=\"") + kWaterColour + "\"");
   }

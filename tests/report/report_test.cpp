@@ -23,12 +23,15 @@
 
 #include "analysis/number_text.h"
 #include "support/recording_host.h"
+#include "support/xml_check.h"
 
 namespace korven {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::HaveXmllint;
 using testing::RecordingHost;
+using testing::XmlErrors;
 
 // D 60 cm, L 1000 cm, P 1000 kN, M 5000 kN.cm, H 50 kN, 8 bars at 5 cm,
 // eps_ud 1 %: As = As,min = 5.65 cm2, Mm 9500 kN.cm, case "C".
@@ -64,33 +67,6 @@ bool HasNote(const Report& r, std::string_view part) {
     }
   }
   return false;
-}
-
-// What xmllint says against a document, empty when it is well-formed.
-std::string XmlErrors(const std::string& document, const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() /
-                       ("korven_report_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const fs::path file = dir / name;
-  const fs::path errors = dir / (name + ".err");
-  std::ofstream(file, std::ios::binary) << document;
-  const std::string command =
-      "xmllint --noout '" + file.string() + "' 2>'" + errors.string() + "'";
-  const int status = std::system(command.c_str());
-  std::ifstream in(errors);
-  std::string text((std::istreambuf_iterator<char>(in)), {});
-  fs::remove_all(dir);
-  return status == 0 ? std::string() : "xmllint: " + text;
-}
-
-bool HaveXmllint() {
-#ifdef __EMSCRIPTEN__
-  // WebAssembly runs no programs (and its files are its own): the native
-  // build checks the same documents.
-  return false;
-#else
-  return std::system("xmllint --version >/dev/null 2>&1") == 0;
-#endif
 }
 
 TEST(Report, WorkedExampleShowsTheResultsTheCaseAndTheChecks) {
