@@ -49,16 +49,18 @@ class InputTableEditorTest : public QObject {
     const Case cases[] = {
         {&kSoilTable, '.',
          "top\tname\tN\tsu\r\n0\tsoft clay \t4\t\r\n 6,5\tstiff\t25\t80\r\n",
-         {{"0", "soft clay", "4", "", "", ""},
-          {"6,5", "stiff", "25", "80", "", ""}},
+         {{"0", "soft clay", "4", "", "", "", "", ""},
+          {"6,5", "stiff", "25", "80", "", "", "", ""}},
          kSoilTop},
         // Blank optional cells read (not given): the cursor goes to the
         // first number; a typed one that does not read takes it.
         {&kSoilTable, '.', "0\ta\t4\n3\tb\t20\t\t\t0.01\n",
-         {{"0", "a", "4", "", "", ""}, {"3", "b", "20", "", "", "0.01"}},
+         {{"0", "a", "4", "", "", "", "", ""},
+          {"3", "b", "20", "", "", "0.01", "", ""}},
          kSoilTop},
         {&kSoilTable, '.', "0\ta\t4\n3\tb\t20\t\tsoft\n",
-         {{"0", "a", "4", "", "", ""}, {"3", "b", "20", "", "soft", ""}},
+         {{"0", "a", "4", "", "", "", "", ""},
+          {"3", "b", "20", "", "soft", "", "", ""}},
          kSoilGamma},
         {&kLoadCaseTable, ',', "W\t1,5\tx\t3\nV\t2\t4\t\n",
          {{"W", "1,5", "x", "3"}, {"V", "2", "4", ""}},

@@ -45,8 +45,8 @@ const QString kTwoLayers = QStringLiteral(
     "0\tsoft clay\t10\t\t\t\n"
     "4\tstiff clay\t25\t150\t9\t\n");
 const std::vector<std::vector<std::string>> kTwoLayerRows = {
-    {"0", "soft clay", "10", "", "", ""},
-    {"4", "stiff clay", "25", "150", "9", ""},
+    {"0", "soft clay", "10", "", "", "", "", ""},
+    {"4", "stiff clay", "25", "150", "9", "", "", ""},
 };
 
 // The worked example's pile in the two clays, by hand (Skempton, alpha 13
