@@ -385,7 +385,7 @@ std::string LateralOptionHelp(const korven::LateralField& f) {
   }
   if (f.kind != korven::SettingKind::Choice) {
     help += (f.kind == korven::SettingKind::Number ? "from " : " from ") +
-            NumberText(f.minimum, '.') + " to " + NumberText(f.maximum, '.');
+            korven::RangeText(f.minimum, f.maximum, "", '.', " to ");
   }
   help += std::string(" (default: ") + f.defaultText + ")";
   return help;
