@@ -625,6 +625,21 @@
     }
     tr.append(document.createElement('th'));
   }
+  // The list of a column's choices, made once, for its cells to offer.
+  function choiceList(column) {
+    const id = 'choices-' + column.name;
+    if (!$(id)) {
+      const list = document.createElement('datalist');
+      list.id = id;
+      for (const choice of column.choices) {
+        const option = document.createElement('option');
+        option.value = choice;
+        list.append(option);
+      }
+      document.body.append(list);
+    }
+    return id;
+  }
   // `placeholder`: shown in the text cells of a fixed row, or null for a
   // row that may be removed.
   function tableRow(body, columns, c, placeholder) {
@@ -640,6 +655,8 @@
         input.className = 'name';
         if (fixed) input.placeholder = placeholder;
       }
+      // A column of names to choose from offers them as it is typed in.
+      if (column.choices) input.setAttribute('list', choiceList(column));
       input.addEventListener('input', () => {
         const rows = body.rows;
         if (tr === rows[rows.length - 1] && !fixed) tableRow(body, columns, emptyRow(columns), null);

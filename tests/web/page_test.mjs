@@ -1218,7 +1218,7 @@ test('the lateral analysis: a form of the program\'s settings, a refusal said un
   fs.writeFileSync(file, saved.bytes);
   const saveAgain = path.join(workDir, 'lateral-again.korven');
   calc(['--input', file, '--save', saveAgain]);
-  assert.equal(fs.readFileSync(saveAgain, 'utf8'), saved.bytes);
+  assert.equal(fs.readFileSync(saveAgain, 'utf8'), saved.bytes.toString('utf8'));
 
   // New clears the settings; the file opened gives them back.
   await page.click('#cmdNew');
