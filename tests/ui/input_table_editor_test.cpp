@@ -5,6 +5,7 @@
 #include "ui/input_table_editor.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -33,6 +34,37 @@ class InputTableEditorTest : public QObject {
       // Only the empty row for a new one.
       QCOMPARE(editor.rowCount(), 1);
     }
+  }
+
+  // A column of names to choose from (the soil's p-y family) is edited
+  // with a list of them after a blank one; what is chosen or typed is the
+  // cell's text.
+  void choicesEditedFromTheirList() {
+    InputTableEditor editor(kSoilTable, '.', 0);
+    QAbstractItemDelegate* delegate = editor.itemDelegateForColumn(kSoilPy);
+    QVERIFY(delegate != nullptr);
+    QVERIFY(editor.itemDelegateForColumn(kSoilK) == nullptr);
+    editor.item(0, kSoilPy)->setText(QStringLiteral("soft-clay"));
+    const QModelIndex index = editor.model()->index(0, kSoilPy);
+    QWidget parent;
+    QWidget* widget = delegate->createEditor(&parent, QStyleOptionViewItem(), index);
+    auto* box = qobject_cast<QComboBox*>(widget);
+    QVERIFY(box != nullptr);
+    QVERIFY(box->isEditable());
+    const QStringList choices =
+        QString::fromLatin1(kSoilColumns[kSoilPy].choices).split('|');
+    QCOMPARE(box->count(), int(choices.size()) + 1);
+    QCOMPARE(box->itemText(0), QString());
+    QCOMPARE(box->itemText(1), QStringLiteral("linear"));
+    delegate->setEditorData(box, index);
+    QCOMPARE(box->currentText(), QStringLiteral("soft-clay"));
+    box->setCurrentIndex(int(choices.indexOf(QStringLiteral("stiff-clay-dry"))) + 1);
+    delegate->setModelData(box, editor.model(), index);
+    QCOMPARE(editor.rowTexts(0)[kSoilPy], std::string("stiff-clay-dry"));
+    // A name typed that is none of them is kept, for the reading to refuse.
+    box->setEditText(QStringLiteral("peat"));
+    delegate->setModelData(box, editor.model(), index);
+    QCOMPARE(editor.rowTexts(0)[kSoilPy], std::string("peat"));
   }
 
   // Rows pasted from a spreadsheet: the header row left out, blanks at
