@@ -1317,7 +1317,11 @@ int Main(int argc, char** argv) {
     if (const korven::LateralReading reading =
             korven::ReadLateralSettings(lateral, sep);
         !reading.refusal.empty()) {
-      Tell(QuotedName(inputPath) + ": " +
+      // Named as it was given: by its option, or as the file's member.
+      if (lateralOptions[static_cast<std::size_t>(reading.field)]->count() > 0) {
+        return UsageError(LateralRefusal(reading, korven::InputNaming::Option));
+      }
+      Tell(QuotedName(inputPath) + ": lateral." +
            LateralRefusal(reading, korven::InputNaming::Column));
       return kExitUsage;
     }

@@ -515,10 +515,26 @@ TEST_F(SoilCalcTest, LateralSettingsAreSavedAndOpened) {
   Write("bad.korven", bytes);
   const Ran bad = Run({"--input", "bad.korven"});
   EXPECT_EQ(bad.status, 2);
-  EXPECT_EQ(bad.err.substr(0, 60),
-            std::string("korven-calc: bad.korven: lateral.pileStiffness \"soft\" "
-                        "is not")
-                .substr(0, 60));
+  EXPECT_EQ(bad.err,
+            "korven-calc: bad.korven: lateral.pileStiffness \"soft\" is not a "
+            "number written with a decimal point nor one of gross or cracked\n");
+  // A choice the file holds as typed, refused by the run's reading, by the
+  // file's member; a setting given that does not go with the file's, by
+  // its option.
+  bytes = Slurp(dir_ / "p.korven");
+  bytes.replace(bytes.find("\"fixed\""), 7, "\"pinned\"");
+  Write("pinned.korven", bytes);
+  const Ran pinned = Run({"--input", "pinned.korven"});
+  EXPECT_EQ(pinned.status, 2);
+  EXPECT_EQ(pinned.err, "korven-calc: pinned.korven: lateral.head: \"pinned\" is "
+                        "not one of free or fixed\n");
+  const Ran spring =
+      Run({"--input", "p.korven", "--head-rotation-stiffness", "100"});
+  EXPECT_EQ(spring.status, 2);
+  EXPECT_EQ(spring.err,
+            "korven-calc: --head-rotation-stiffness: a rotational spring is "
+            "given for a head that is fixed; give one or the other\n"
+            "Try 'korven-calc --help' for more information.\n");
 }
 
 // A table's settings: a column each, by name, a row's refusal naming its
