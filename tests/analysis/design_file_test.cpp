@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -216,6 +217,34 @@ TEST(DesignFile, TheKeptVersionTwoFileOpensWithItsProfile) {
   EXPECT_EQ(run.record.soil.layers[1].top, 3.5);
   EXPECT_EQ(run.record.soil.layers[1].su, 110.5);
   EXPECT_EQ(run.record.soil.waterTable, 1.5);
+}
+
+// A file of version 3 kept as it was first written: a layer's springs and
+// the settings of the lateral analysis, opened as they were saved and
+// written again byte for byte.
+TEST(DesignFile, TheKeptVersionThreeFileOpensWithItsSettings) {
+  const std::string bytes = DataFile("pile-v3.korven");
+  const DesignFileResult read = ReadDesignFile(bytes);
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.file.version, 3);
+  EXPECT_EQ(WriteDesignFile(read.file), bytes);
+  const std::array<std::string, kLateralFields.size()> settings = {
+      "envelope", "", "25000", "0.5", "cracked", ""};
+  EXPECT_EQ(read.file.lateral.texts, settings);
+  ASSERT_EQ(read.file.soil.layers.rows.size(), 2u);
+  EXPECT_EQ(read.file.soil.layers.rows[0][kSoilPy], "soft-clay");
+  EXPECT_EQ(read.file.soil.layers.rows[1][kSoilPy], "linear");
+  EXPECT_EQ(read.file.soil.layers.rows[1][kSoilK], "25000");
+  const DesignTexts comma = ApplyDesignFile(read.file, ',');
+  EXPECT_EQ(comma.lateral.texts[kLateralStickUp], "0,5");
+  const LateralReading reading = ReadLateralSettings(comma.lateral, ',');
+  ASSERT_EQ(reading.refusal, "");
+  EXPECT_EQ(reading.settings.head, pile::HeadFixity::RotationalSpring);
+  EXPECT_EQ(reading.settings.stiffness, PileStiffness::Cracked);
+  const SoilReading soil = ReadSoilProfile(comma.soil, ',');
+  ASSERT_EQ(soil.refusal, "");
+  EXPECT_EQ(soil.profile.layers[1].py, pile::PyFamily::Linear);
+  EXPECT_EQ(soil.profile.layers[1].k, 25000.0);
 }
 
 // A profile typed with the comma is saved with points and opens with the
