@@ -285,9 +285,18 @@
       if (quiet) return answer;
       // The fields keep what they showed; the message is closed, then the
       // cursor goes to what it is about.
+      // A setting of the lateral analysis the run refused: its refusal is
+      // the reading's.
+      const lateral = readLateral({ sep: state.sep, lateral: lateralTexts() });
+      const setting = lateral.refusal && answer.errorText.includes(lateral.refusal)
+        ? T.lateralFields.find((f) => f.name === lateral.field) : null;
       showMessages([answer.errorText], () => {
         if (answer.errorCase > 0) {
           editLoadCases(answer.errorCase);
+        } else if (setting) {
+          const field = $(lateralId(setting));
+          field.focus();
+          if (field.select) field.select();
         } else if (answer.errorColumn) {
           focusSoilCell(answer.errorLayer, answer.errorColumn);
         } else if (answer.errorField) {

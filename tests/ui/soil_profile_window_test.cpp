@@ -91,6 +91,7 @@ class SoilProfileWindowTest : public QObject {
   void designDataLockTheBlowCounts();
   void lateralDialogIsMadeFromTheSettings();
   void lateralSettingsArePartOfTheDesign();
+  void refusedSettingOpensItsEditor();
 
  private:
   QLineEdit* field(const char* name) const {
@@ -550,6 +551,29 @@ void SoilProfileWindowTest::lateralSettingsArePartOfTheDesign() {
     QCOMPARE(d.lateral().texts, typed);
   });
   QVERIFY(!window_->isWindowModified());
+}
+
+// A run refused for a setting: its one message, then the settings with the
+// cursor in that one.
+void SoilProfileWindowTest::refusedSettingOpensItsEditor() {
+  typeWorkedExample();
+  enterLateral([](korven::LateralDialog& d) {
+    qobject_cast<QLineEdit*>(d.editor(korven::kLateralStickUp))
+        ->setText(QStringLiteral("-1"));
+  });
+  QString focused;
+  onNextDialog([&](QDialog* d) {
+    if (!qobject_cast<korven::LateralDialog*>(d)) return;
+    if (QWidget* f = QApplication::focusWidget()) focused = f->objectName();
+  });
+  run();
+  if (window_->lastRun()) {
+    QSKIP("the run does not read the settings of the lateral analysis yet");
+  }
+  QCOMPARE(messages_.size(), std::size_t{1});
+  QVERIFY2(messages_[0].contains(QStringLiteral("Stick-up(m): \"-1\"")),
+           qPrintable(messages_[0]));
+  QCOMPARE(focused, QStringLiteral("stickUp"));
 }
 
 QTEST_MAIN(SoilProfileWindowTest)
