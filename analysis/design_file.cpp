@@ -23,24 +23,53 @@ using OrderedJson = nlohmann::ordered_json;
 
 // The members of each object, in the order written.
 // The top members of each version, in the order written: version 2 added
-// the soil profile.
+// the soil profile, version 3 the settings of the lateral analysis.
+constexpr const char* kLateralMember = "lateral";
 std::vector<std::string> TopMembers(int version) {
   std::vector<std::string> names = {"format", "version", "titleBlock",
                                     "inputs", "designData", kLoadCaseTable.name};
   if (version >= 2) names.emplace_back(kSoilTable.name);
+  if (version >= 3) names.emplace_back(kLateralMember);
   names.emplace_back("options");
   return names;
 }
+// The columns of the soil table a file of `version` holds: version 3 added
+// the p-y family and the modulus k, the last two.
+std::size_t SoilColumnsOf(int version) {
+  return version >= 3 ? kSoilTable.columns.size() : kSoilPy;
+}
+static_assert(kSoilPy + 2 == std::size(kSoilColumns),
+              "a file of version 2 holds the soil columns before py and k");
 constexpr const char* kLoadCasesMembers[] = {"firstName", "more"};
 constexpr const char* kSoilMembers[] = {"layers", "waterTable"};
 constexpr const char* kOptionsMembers[] = {"eitherDirection"};
 
 // A table's rows are objects holding a text for each of its columns, keyed
-// by the column's name: a name as typed, a number with a point.
-std::vector<std::string> ColumnNames(const InputTable& table) {
+// by the column's name: a name as typed, a number with a point. The first
+// `count` columns (all where larger).
+std::vector<std::string> ColumnNames(const InputTable& table,
+                                     std::size_t count = std::size_t(-1)) {
   std::vector<std::string> names;
-  for (const TableColumn& column : table.columns) names.emplace_back(column.name);
+  for (const TableColumn& column : table.columns) {
+    if (names.size() == count) break;
+    names.emplace_back(column.name);
+  }
   return names;
+}
+
+// The names of the settings of the lateral analysis, in their order.
+std::vector<std::string> LateralNames() {
+  std::vector<std::string> names;
+  for (const LateralField& f : kLateralFields) names.emplace_back(f.name);
+  return names;
+}
+
+// A setting stored as a number with a point: of kind Number, or of kind
+// ChoiceOrNumber given as anything but one of its choices.
+bool StoredAsNumber(const LateralField& f, std::string_view text) {
+  if (f.kind == SettingKind::Number) return true;
+  return f.kind == SettingKind::ChoiceOrNumber &&
+         ChoiceIndex(f.choices, text) < 0;
 }
 TextKind CellTextKind(const TableColumn& column) {
   return column.kind == CellKind::Text ? TextKind::Text : TextKind::Number;
@@ -236,17 +265,19 @@ class Reader {
   }
 
   // `j` at `path`: a list of rows of `table`, at most its maxRows, each an
-  // object holding exactly a text for each column.
+  // object holding exactly a text for each of its first `count` columns
+  // (those of the file's version); the cells of the others are blank.
   bool Rows(const Json& j, const std::string& path, const InputTable& table,
-            std::vector<std::vector<std::string>>& rows) {
+            std::vector<std::vector<std::string>>& rows,
+            std::size_t count = std::size_t(-1)) {
     if (!j.is_array()) return Wrong(path, j, "a list");
     if (j.size() > table.maxRows) {
       return Fail(path + " holds " + std::to_string(j.size()) + ' ' +
                   RowWords(table) + ", more than the " +
                   std::to_string(table.maxRows) + " a design file holds");
     }
-    const std::vector<std::string> names = ColumnNames(table);
-    rows.assign(j.size(), std::vector<std::string>(names.size()));
+    const std::vector<std::string> names = ColumnNames(table, count);
+    rows.assign(j.size(), std::vector<std::string>(table.columns.size()));
     for (std::size_t k = 0; k < j.size(); ++k) {
       const std::string row = path + '[' + std::to_string(k) + ']';
       if (!Object(j[k], row, names)) return false;
@@ -394,10 +425,31 @@ bool ReadFile(const Json& top, Reader& r, DesignFile& file) {
     const Json& soil = top[name];
     if (!r.Object(soil, name, kSoilMembers)) return false;
     if (!r.Rows(soil["layers"], name + ".layers", kSoilTable,
-                file.soil.layers.rows) ||
+                file.soil.layers.rows, SoilColumnsOf(file.version)) ||
         !r.Text(soil["waterTable"], name + ".waterTable", file.soil.waterTable,
                 TextKind::Number)) {
       return false;
+    }
+  }
+
+  // A file before version 3 has no settings: the program's.
+  if (file.version >= 3) {
+    const Json& lateral = top[kLateralMember];
+    if (!r.Object(lateral, kLateralMember, LateralNames())) return false;
+    for (std::size_t i = 0; i < kLateralFields.size(); ++i) {
+      const LateralField& f = kLateralFields[i];
+      const std::string path = std::string(kLateralMember) + '.' + f.name;
+      std::string& text = file.lateral.texts[i];
+      if (!r.Text(lateral[f.name], path, text)) return false;
+      if (StoredAsNumber(f, text)) {
+        if (const std::string why = DesignTextProblem(text, TextKind::Number);
+            !why.empty()) {
+          return r.Fail(path + ' ' + why +
+                        (f.kind == SettingKind::ChoiceOrNumber
+                             ? " nor one of " + ChoicesText(f)
+                             : std::string()));
+        }
+      }
     }
   }
 
@@ -451,6 +503,7 @@ bool operator==(const DesignFile& a, const DesignFile& b) {
   if (a.format != b.format || a.inputs != b.inputs ||
       a.soil.layers.rows != b.soil.layers.rows ||
       a.soil.waterTable != b.soil.waterTable ||
+      a.lateral.texts != b.lateral.texts ||
       a.designData != b.designData ||
       a.loadCases.firstName != b.loadCases.firstName ||
       a.loadCases.eitherDirection != b.loadCases.eitherDirection ||
@@ -509,6 +562,10 @@ std::string WriteDesignFile(const DesignFile& file) {
   OrderedJson& soil = top[kSoilTable.name] = OrderedJson::object();
   soil["layers"] = RowsJson(kSoilTable, file.soil.layers.rows);
   soil["waterTable"] = file.soil.waterTable;
+  OrderedJson& lateral = top[kLateralMember] = OrderedJson::object();
+  for (std::size_t i = 0; i < kLateralFields.size(); ++i) {
+    lateral[kLateralFields[i].name] = file.lateral.texts[i];
+  }
   top["options"] =
       OrderedJson{{"eitherDirection", file.loadCases.eitherDirection}};
   return top.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
@@ -652,6 +709,24 @@ std::string MakeDesignFile(const InputTexts& texts, char sep,
                            const TitleBlock& titleBlock,
                            const LoadCases& loadCases, const SoilTexts& soil,
                            DesignFile& out, InputNaming naming) {
+  return MakeDesignFile(texts, sep, titleBlock, loadCases, soil,
+                        LateralTexts(), out, naming);
+}
+
+std::string LateralCaption(const LateralField& field, InputNaming naming) {
+  switch (naming) {
+    case InputNaming::Label: return field.label;
+    case InputNaming::Option: return std::string("--") + field.option;
+    case InputNaming::Column: return field.name;
+  }
+  return field.label;
+}
+
+std::string MakeDesignFile(const InputTexts& texts, char sep,
+                           const TitleBlock& titleBlock,
+                           const LoadCases& loadCases, const SoilTexts& soil,
+                           const LateralTexts& lateral, DesignFile& out,
+                           InputNaming naming) {
   out = DesignFile();
   // Each text as the reader will take it, or the field it is in and why
   // not: what is saved opens again, as it was typed.
@@ -747,6 +822,34 @@ std::string MakeDesignFile(const InputTexts& texts, char sep,
       !why.empty()) {
     return why;
   }
+  // The settings: a number with a point, a choice as typed.
+  for (std::size_t i = 0; i < kLateralFields.size(); ++i) {
+    const LateralField& f = kLateralFields[i];
+    const std::string& text = lateral.texts[i];
+    const std::string caption = LateralCaption(f, naming);
+    const std::string_view trimmed = TrimBlank(text);
+    if (f.kind == SettingKind::ChoiceOrNumber &&
+        ChoiceIndex(f.choices, trimmed) >= 0) {
+      out.lateral.texts[i] = std::string(trimmed);
+      continue;
+    }
+    if (StoredAsNumber(f, text)) {
+      if (std::string why = StoreNumber(caption, text, sep, out.lateral.texts[i]);
+          !why.empty()) {
+        if (f.kind == SettingKind::ChoiceOrNumber) {
+          why = caption + ": \"" + text + "\" is neither one of " +
+                ChoicesText(f) + " nor a number";
+        }
+        return why;
+      }
+      continue;
+    }
+    if (const std::string why = DesignTextProblem(text, TextKind::Text);
+        !why.empty()) {
+      return caption + ' ' + why;
+    }
+    out.lateral.texts[i] = text;
+  }
   // Whatever the rules above missed (a file beyond the reader's size) is
   // still refused, not written.
   std::string bytes;
@@ -792,6 +895,12 @@ DesignTexts ApplyDesignFile(const DesignFile& file, char sep) {
     d.soil.layers.rows.push_back(ShownRow(kSoilTable, row, sep));
   }
   d.soil.waterTable = ShownNumber(file.soil.waterTable, sep);
+  for (std::size_t i = 0; i < kLateralFields.size(); ++i) {
+    const std::string& stored = file.lateral.texts[i];
+    d.lateral.texts[i] = StoredAsNumber(kLateralFields[i], stored)
+                             ? ShownNumber(stored, sep)
+                             : stored;
+  }
   return d;
 }
 

@@ -4,15 +4,19 @@
 //
 //   {
 //     "format": "korven-design",
-//     "version": 2,
+//     "version": 3,
 //     "titleBlock": {"project": "...", "pileMark": "...", ...},
 //     "inputs": {"pileDiameter": "60", ..., "capPenetration": "10"},
 //     "designData": {"gammaF": 1.5, ..., "requiredCover": 75},
 //     "loadCases": {"firstName": "", "more": [{"name": "W2", "P": "1500.5",
 //                   "M": "20000", "H": "40"}]},
 //     "soil": {"layers": [{"top": "0", "name": "soft clay", "N": "4",
-//                          "su": "", "gamma": "7", "eps50": ""}, ...],
+//                          "su": "", "gamma": "7", "eps50": "",
+//                          "py": "", "k": ""}, ...],
 //              "waterTable": "1.5"},
+//     "lateral": {"lateralMethod": "", "head": "fixed",
+//                 "headRotationStiffness": "", "stickUp": "0.5",
+//                 "pileStiffness": "", "Ec": ""},
 //     "options": {"eitherDirection": false}
 //   }
 //
@@ -26,16 +30,24 @@
 // program's, made of Nsh and Np) has no layers: "layers": [] (and
 // "waterTable": "" unless one was typed).
 //
+// The settings of the lateral analysis ("lateral") are a text for each of
+// kLateralFields, keyed by its name; blank is the program's choice.
+//
 // Versions. Version 1 had no "soil" member: such a file still opens, with
-// no layers. A file is always saved as version 2, whichever version it was
-// opened from. A file of a later version (written by a newer KORVEN) is
-// refused, naming its version.
+// no layers. Version 2 had no "lateral" member and its layers no "py" nor
+// "k": such a file opens with the program's settings and those cells
+// blank. A file is always saved as version 3, whichever version it was
+// opened from: a KORVEN that reads version 2 refuses it by its version,
+// rather than by a member it does not know. A file of a later version
+// (written by a newer KORVEN) is refused, naming its version.
 //
 // Numbers and the decimal separator. A file saved where the decimal
 // separator is a comma opens with the same values where it is a point:
 // - The typed number texts (the inputs of kind Number, the number cells of
 //   every table's rows: the P, M, H of a load case, a layer's top, N, su,
-//   gamma and eps50; the depth of the water table) are stored with a point: a text that reads as a
+//   gamma, eps50 and k; the depth of the water table; the settings of kind
+//   Number, and a setting of kind ChoiceOrNumber given as a number) are
+//   stored with a point: a text that reads as a
 //   number with the separator in force (ParseNumber) is stored with its
 //   separator replaced by '.'; an empty one (nothing or spaces) as it is.
 //   Any other is not saved: "1,500" typed where the point is the separator
@@ -59,13 +71,14 @@
 #include "analysis/design_run.h"
 #include "analysis/input_fields.h"
 #include "analysis/input_tables.h"
+#include "analysis/lateral_settings.h"
 #include "analysis/load_cases.h"
 #include "analysis/title_block.h"
 
 namespace korven {
 
 inline constexpr const char* kDesignFileFormat = "korven-design";
-inline constexpr int kDesignFileVersion = 2;
+inline constexpr int kDesignFileVersion = 3;
 // What the reader takes: the whole file, the load cases (the first one
 // included, as korven-calc allows), and the bytes of any one text.
 inline constexpr std::size_t kDesignFileMaxBytes = 1 << 20;
@@ -105,6 +118,8 @@ struct DesignFile {
   // The soil profile (no layers: the program's profile): each layer a cell
   // for each column of kSoilTable, numbers with a point (see above).
   SoilTexts soil;
+  // The settings of the lateral analysis, numbers with a point (see above).
+  LateralTexts lateral;
 
   friend bool operator==(const DesignFile& a, const DesignFile& b);
 };
@@ -166,15 +181,32 @@ std::string MakeDesignFile(const InputTexts& texts, char sep,
                            const LoadCases& loadCases, const SoilTexts& soil,
                            DesignFile& out,
                            InputNaming naming = InputNaming::Column);
+// The same with the settings of the lateral analysis as typed; also
+// refused, naming the setting as `naming` does (LateralCaption): a setting
+// of kind Number neither blank nor a number, one of kind ChoiceOrNumber
+// neither blank, one of its choices nor a number, a text the reader would
+// refuse. A choice that is not one of the setting's is saved as typed (the
+// run refuses it).
+std::string MakeDesignFile(const InputTexts& texts, char sep,
+                           const TitleBlock& titleBlock,
+                           const LoadCases& loadCases, const SoilTexts& soil,
+                           const LateralTexts& lateral, DesignFile& out,
+                           InputNaming naming = InputNaming::Column);
+
+// How a host names a setting of the lateral analysis in its messages: its
+// label ("Stick-up(m)"), korven-calc's option ("--stick-up") or a column's
+// name ("stickUp").
+std::string LateralCaption(const LateralField& field, InputNaming naming);
 
 // A file's pile as texts to show with the separator `sep`: every input
-// (design data included), the title block, the load cases and the soil
-// profile.
+// (design data included), the title block, the load cases, the soil
+// profile and the settings of the lateral analysis.
 struct DesignTexts {
   InputTexts texts;
   TitleBlock titleBlock;
   LoadCases loadCases;
   SoilTexts soil;
+  LateralTexts lateral;
 };
 DesignTexts ApplyDesignFile(const DesignFile& file, char sep);
 

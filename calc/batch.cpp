@@ -49,12 +49,18 @@ struct Layout {
   static constexpr std::size_t kCopied = kCaseFields.size();
   // A soil column k is kSoil + k (SoilColumnName).
   static constexpr std::size_t kSoil = kCopied + 1;
-  // per column: kCaseFields index, kCopied or kSoil + k
+  // The column of the setting k of the lateral analysis is kLateral + k.
+  static constexpr std::size_t kLateral = kSoil + kSoilColumnCount;
+  // per column: kCaseFields index, kCopied, kSoil + k or kLateral + k
   std::vector<std::size_t> input;
   std::vector<std::string> names;       // per column, as the header names it
   std::vector<std::string> extraNames;  // the copied columns, in table order
   bool designData = false;  // a column holds design data
   bool soil = false;        // a column gives the soil (SoilColumnName)
+  bool lateral = false;     // a column gives a setting of the analysis
+  // The output adds the columns of the analysis along the pile
+  // (kPileColumns): a column or an option gives a setting.
+  bool analysis = false;
   bool piles = false;       // the rows are the load cases of piles
   bool eitherDirection = false;
   std::optional<FieldAt> group;  // the column of --group-by
@@ -79,6 +85,14 @@ std::optional<std::size_t> SoilIndex(std::string_view name) {
 }
 
 constexpr std::size_t kWaterTableCell = std::size(kSoilColumns);
+
+// The index of the setting of the lateral analysis whose column is `name`.
+std::optional<std::size_t> LateralIndex(std::string_view name) {
+  for (std::size_t k = 0; k < kLateralFields.size(); ++k) {
+    if (name == kLateralFields[k].name) return k;
+  }
+  return std::nullopt;
+}
 
 // A header of one field that holds `other` between names of inputs: a
 // table separated by `other` read with the wrong delimiter.
@@ -157,6 +171,17 @@ std::string ReadHeader(std::vector<std::string> header,
       layout.names.emplace_back(name);
       continue;
     }
+    if (const auto setting = LateralIndex(name)) {
+      layout.lateral = true;
+      if (layout.piles && name == options.groupBy) {
+        return "--group-by: the column \"" + std::string(name) +
+               "\" of a setting of the lateral analysis cannot group the "
+               "rows";
+      }
+      layout.input.push_back(Layout::kLateral + *setting);
+      layout.names.emplace_back(name);
+      continue;
+    }
     const auto index = InputIndex(name);
     if (index) seen[*index] = true;
     if (index && *index >= kTypedInputCount) layout.designData = true;
@@ -179,6 +204,20 @@ std::string ReadHeader(std::vector<std::string> header,
   }
   for (std::size_t i = 0; i < kNumericInputCount; ++i) {
     if (!seen[i]) return MissingColumn(header, layout, i, delimiter);
+  }
+  if (layout.lateral && !options.lateral.empty()) {
+    return "the header has columns of the settings of the lateral analysis, "
+           "and options give every pile its settings as well; give the "
+           "settings one way";
+  }
+  layout.analysis = layout.lateral || !options.lateral.empty();
+  if (layout.analysis) {
+    for (const std::string& name : layout.names) {
+      if (IsOutputColumn(name, layout.piles, true)) {
+        return "the header names the column \"" + name +
+               "\", which the output adds; rename it";
+      }
+    }
   }
   if (layout.soil && !options.soil.empty()) {
     return "the header has soil columns, and --soil or --water-table gives "
@@ -205,6 +244,9 @@ struct Row {
   // The soil cells, one per SoilColumnName (blank where the table has no
   // such column); empty when the table has no soil column.
   std::vector<std::string> soil;
+  // The settings of the lateral analysis (blank where the table has no
+  // column of them).
+  LateralTexts lateral;
   // Why the row cannot be read as a case ("line 6: 7 fields where the
   // header has 9"); empty when it can.
   std::string unreadable;
@@ -220,6 +262,7 @@ struct Row {
     for (const std::string& t : texts) n += t.size();
     for (const std::string& t : extras) n += t.size();
     for (const std::string& t : soil) n += t.size();
+    for (const std::string& t : lateral.texts) n += t.size();
     for (const Row& r : more) n += r.TextSize();
     return n;
   }
@@ -229,6 +272,7 @@ struct Row {
     for (const std::string& t : texts) n += t.capacity();
     for (const std::string& t : extras) n += t.capacity();
     for (const std::string& t : soil) n += t.capacity();
+    for (const std::string& t : lateral.texts) n += t.capacity();
     for (const Row& r : more) n += r.Capacity();
     return n;
   }
@@ -278,10 +322,12 @@ class RowReader {
     std::size_t extra = 0;
     for (std::size_t c = 0; c < columns; ++c) {
       const std::size_t input = layout_.input[c];
-      std::string& text = input == Layout::kCopied ? row.extras[extra++]
-                          : input >= Layout::kSoil
-                              ? row.soil[input - Layout::kSoil]
-                              : row.texts[input];
+      std::string& text =
+          input == Layout::kCopied ? row.extras[extra++]
+          : input >= Layout::kLateral
+              ? row.lateral.texts[input - Layout::kLateral]
+          : input >= Layout::kSoil ? row.soil[input - Layout::kSoil]
+                                   : row.texts[input];
       if (c < fields_.size()) {
         text = fields_[c];
       } else {
@@ -383,14 +429,24 @@ class PileReader {
   std::size_t text_ = 0;  // bytes of text of the pile being read
 };
 
+// Why the settings of the lateral analysis of `row`'s columns cannot be
+// used, naming the column; empty when they can (or the table has none).
+std::string SettingsError(const Row& row, const Layout& layout, char sep) {
+  if (!layout.lateral) return std::string();
+  const LateralReading reading = ReadLateralSettings(row.lateral, sep);
+  if (reading.refusal.empty()) return std::string();
+  return "line " + std::to_string(row.line) + ": " +
+         LateralRefusal(reading, InputNaming::Column);
+}
+
 // Why the pile of `rows` (in table order) cannot be designed before it is
 // computed, with the index of the row the error is about; empty when it
 // can. Its rows hold the same pile data: every input but the loads (and
 // the column they are grouped by) the same text; each case a name of its
 // own.
 std::string PileError(const std::vector<const Row*>& rows,
-                      const Layout& layout, std::vector<std::string>& names,
-                      std::size_t& at) {
+                      const Layout& layout, char sep,
+                      std::vector<std::string>& names, std::size_t& at) {
   at = 0;
   if (!rows[0]->pileError.empty()) return rows[0]->pileError;
   for (std::size_t k = 0; k < rows.size(); ++k) {
@@ -415,6 +471,16 @@ std::string PileError(const std::vector<const Row*>& rows,
                (layout.soil ? " and soil layers" : "");
       }
     }
+    for (std::size_t i = 0; layout.lateral && i < kLateralFields.size(); ++i) {
+      if (rows[k]->lateral.texts[i] != first.lateral.texts[i]) {
+        return "line " + std::to_string(rows[k]->line) + ": " +
+               kLateralFields[i].name + " \"" + rows[k]->lateral.texts[i] +
+               "\" differs from \"" + first.lateral.texts[i] +
+               "\" of the pile's first row, line " +
+               std::to_string(first.line) +
+               "; a pile is analysed with one set of settings";
+      }
+    }
     if (layout.soil &&
         rows[k]->soil[kWaterTableCell] != first.soil[kWaterTableCell]) {
       return "line " + std::to_string(rows[k]->line) + ": " +
@@ -424,6 +490,10 @@ std::string PileError(const std::vector<const Row*>& rows,
              std::to_string(first.line) +
              "; a pile stands in one ground water";
     }
+  }
+  at = 0;
+  if (const std::string why = SettingsError(first, layout, sep); !why.empty()) {
+    return why;
   }
   // The load cases: the rows that are not a layer alone.
   std::vector<std::size_t> cases;
@@ -478,12 +548,15 @@ void AppendRow(const Row& row, const CaseResult& r, const Layout& layout,
     for (const std::size_t input : layout.input) {
       AppendCsvField(out,
                      input == Layout::kCopied ? row.extras[extra++]
+                     : input >= Layout::kLateral
+                         ? row.lateral.texts[input - Layout::kLateral]
                      : input >= Layout::kSoil ? row.soil[input - Layout::kSoil]
                                               : row.texts[input],
                      delimiter);
       out += delimiter;
     }
-    AppendCsvResults(out, r, delimiter, options.sep, layout.piles);
+    AppendCsvResults(out, r, delimiter, options.sep, layout.piles,
+                     layout.analysis);
   }
 }
 
@@ -513,7 +586,7 @@ RowEnd AppendPileResult(CalcHost& host, const Row& pile, const Layout& layout,
   for (const Row& r : pile.more) rows.push_back(&r);
   std::vector<std::string> names;
   std::size_t at = 0;
-  std::string error = PileError(rows, layout, names, at);
+  std::string error = PileError(rows, layout, options.sep, names, at);
   if (!error.empty()) {
     CaseResult refused;
     refused.outcome.errorText = std::move(error);
@@ -546,6 +619,7 @@ RowEnd AppendPileResult(CalcHost& host, const Row& pile, const Layout& layout,
       cases.layerLines.push_back(row->line);
     }
   }
+  if (layout.lateral) host.SetLateralTexts(pile.lateral);
   const CaseResult& r = host.Run(loaded[0]->texts, cases,
                                  layout.soil ? soil : options.soil);
   const Row* written = loaded[0];
@@ -578,7 +652,14 @@ RowEnd AppendResult(CalcHost& host, const Row& row, const Layout& layout,
   // then, a whole case result being no small thing to make for every row.
   std::optional<CaseResult> unread;
   const CaseResult* result = nullptr;
-  if (row.unreadable.empty() && row.LayerOnly()) {
+  std::string settings;
+  if (row.unreadable.empty()) settings = SettingsError(row, layout, options.sep);
+  if (!settings.empty()) {
+    unread.emplace();
+    unread->outcome.errorText = std::move(settings);
+    result = &*unread;
+    refusal = unread->outcome.errorText;
+  } else if (row.unreadable.empty() && row.LayerOnly()) {
     unread.emplace();
     unread->outcome.errorText =
         "line " + std::to_string(row.line) +
@@ -588,6 +669,7 @@ RowEnd AppendResult(CalcHost& host, const Row& row, const Layout& layout,
     refusal = unread->outcome.errorText;
   } else if (row.unreadable.empty()) {
     // The run names the column; the table's user also needs the line.
+    if (layout.lateral) host.SetLateralTexts(row.lateral);
     if (layout.soil) {
       // The row's one layer, if it gives one, from the ground surface.
       SoilTexts soil;
@@ -643,6 +725,7 @@ void RunRows(PileReader& rows, CsvReader& reader, const Layout& layout,
   // A table's CSV rows show no MRd; its JSON objects and reports do.
   CalcHost host(options.sep, std::nullopt, InputNaming::Column,
                 options.json || options.onRun != nullptr);
+  host.SetLateralTexts(options.lateral);
   Row row;
   std::string refusal;   // why the row read last was refused before its run
   RunOutcome refused;    // the outcome of such a row, for its page
@@ -803,6 +886,7 @@ class ParallelRun {
         if (!host) {
           host.emplace(options_.sep, std::nullopt, InputNaming::Column,
                        options_.json);
+          host->SetLateralTexts(options_.lateral);
         }
         std::string refusal;  // no pages here: not needed
         for (std::size_t i = 0; i < chunk.count && !skip; ++i) {
@@ -1000,7 +1084,7 @@ BatchSummary RunBatch(int in, std::FILE* out, const BatchOptions& options) {
       AppendCsvField(header, name, delimiter);
       header += delimiter;
     }
-    AppendCsvResultHeader(header, delimiter, layout.piles);
+    AppendCsvResultHeader(header, delimiter, layout.piles, layout.analysis);
   }
 
   RowReader cases(reader, layout);

@@ -12,6 +12,7 @@
 
 #include "analysis/design_run.h"
 #include "analysis/input_tables.h"
+#include "analysis/lateral_settings.h"
 #include "analysis/load_cases.h"
 
 namespace korven::calc {
@@ -60,6 +61,11 @@ struct BatchOptions {
   // piles' own, from the table's soil columns, else the program's. A table
   // with soil columns and a profile here is refused.
   SoilTexts soil;
+  // The settings of the lateral analysis of every pile (the options);
+  // blank: the piles' own, from the table's columns named as the settings
+  // (kLateralFields), else the program's. A table with such columns and
+  // settings here is refused.
+  LateralTexts lateral;
   // The moment of every load case may act in either direction. A table
   // with it and without groupBy is one of piles of one load case each.
   bool eitherDirection = false;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "analysis/design_file.h"
+
 namespace korven::calc {
 
 static_assert(kCaseFields.size() <= kInputFields.size());
@@ -33,6 +35,18 @@ double CaseResult::utilisation() const {
   return failed() ? std::nan("") : outcome.record.check.utilisation;
 }
 
+std::string LateralRefusal(const LateralReading& reading, InputNaming naming) {
+  if (reading.refusal.empty() || reading.field < 0) return reading.refusal;
+  const LateralField& f = kLateralFields[static_cast<std::size_t>(reading.field)];
+  // The reading names the setting by its label, first.
+  const std::string_view label = f.label;
+  std::string refusal = reading.refusal;
+  if (std::string_view(refusal).starts_with(label)) {
+    refusal.replace(0, label.size(), LateralCaption(f, naming));
+  }
+  return refusal;
+}
+
 bool GivesDesignData(const CaseTexts& texts) {
   for (std::size_t i = kTypedInputCount; i < texts.size(); ++i) {
     if (!IsBlankText(texts[i])) return true;
@@ -61,7 +75,7 @@ void CalcHost::Compute(const CaseTexts& texts, const LoadCases& cases,
     complete = complete && !IsBlankText(texts[i]);
   }
   if (complete) {
-    ComputeRun(texts, options_, result_.outcome, cases, soil);
+    ComputeRun(texts, options_, result_.outcome, cases, soil, lateral_);
     return;
   }
   for (std::size_t i = 0; i < kTypedInputCount; ++i) texts_[i].assign(texts[i]);
@@ -76,7 +90,7 @@ void CalcHost::Compute(const CaseTexts& texts, const LoadCases& cases,
     }
     designDefaults_ = !given;
   }
-  ComputeRun(texts_, options_, result_.outcome, cases, soil);
+  ComputeRun(texts_, options_, result_.outcome, cases, soil, lateral_);
 }
 
 void CalcHost::WriteDrawingFile() {

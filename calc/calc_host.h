@@ -13,6 +13,7 @@
 #include "analysis/design_records.h"
 #include "analysis/design_run.h"
 #include "analysis/input_fields.h"
+#include "analysis/lateral_settings.h"
 #include "analysis/load_cases.h"
 
 namespace korven::calc {
@@ -67,6 +68,11 @@ using korven::RepeatedName;
 // case, which the message names).
 int NamedCaseOfError(const RunOutcome& outcome);
 
+// The refusal of the settings of the lateral analysis as read, naming the
+// setting as `naming` does ("--pile-stiffness: \"soft\" is not one of
+// ..."); empty when they read.
+std::string LateralRefusal(const LateralReading& reading, InputNaming naming);
+
 // What one run gave.
 struct CaseResult {
   RunOutcome outcome;
@@ -117,6 +123,10 @@ class CalcHost final {
   // line of the first.
   const CaseResult& Run(const CaseTexts& texts, const PileCases& pile,
                         const SoilTexts& soil = {});
+  // The settings of the lateral analysis of the runs from now on, as typed
+  // (blank: the program's); none to begin with.
+  void SetLateralTexts(const LateralTexts& lateral) { lateral_ = lateral; }
+  const LateralTexts& lateralTexts() const { return lateral_; }
   // The result of the last run, and how many runs there have been.
   const CaseResult& result() const { return result_; }
   long runs() const { return runs_; }
@@ -130,6 +140,7 @@ class CalcHost final {
   void WriteDrawingFile();
 
   ComputeOptions options_;
+  LateralTexts lateral_;
   std::optional<std::filesystem::path> drawingFile_;
   InputTexts texts_;  // the case's texts, the design data left out filled in
   // The program's values of the design data, written with the separator.

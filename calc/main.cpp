@@ -206,7 +206,10 @@ Soil profile:
   the ground, the first layer's 0) and N (SPT blow count), and optionally
   name, su (measured undrained shear strength, kPa, used instead of the one
   from N), gamma (effective unit weight, kN/m3; 8 where blank) and eps50;
-  other columns are let go. The last layer extends below the toe.
+  other columns are let go; py (the family of p-y curves: linear,
+  soft-clay, soft-clay-cyclic, stiff-clay-water, stiff-clay-water-cyclic,
+  stiff-clay-dry or api-clay) and k (kN/m3) serve the lateral analysis.
+  The last layer extends below the toe.
   --water-table M gives the depth of the ground water below the surface
   (at the surface where not given). A layer of --soil that cannot be used
   is refused naming it and its value, with exit status 2 (a layer of a
@@ -229,7 +232,8 @@ Soil profile:
 
 Soil of the piles of a table:
   A table may give each pile its own soil instead: the columns soil.top,
-  soil.N, soil.name, soil.su, soil.gamma and soil.eps50 (soil.top and
+  soil.N, soil.name, soil.su, soil.gamma, soil.eps50, soil.py and soil.k
+  (soil.top and
   soil.N are needed where any of them is there) and waterTable. Each row
   may carry one layer of its pile (a row whose soil cells are all blank
   carries none); the layers of a pile's rows, in table order, make its
@@ -243,18 +247,47 @@ Soil of the piles of a table:
   to the output in their place; a table with soil columns cannot be given
   --soil or --water-table as well.
 
+Lateral analysis:
+  The pile along its length as a beam on p-y springs (the curves of each
+  layer's family, the column py of --soil and soil.py of a table, chosen
+  by su and the water table where blank; k the modulus of subgrade
+  reaction). --lateral-method, --head, --head-rotation-stiffness,
+  --stick-up, --pile-stiffness and --Ec set it; each left out is the
+  program's choice, and a setting the run cannot use is refused naming
+  its option (exit status 2). --lateral-method program designs by the
+  program's rule as before, py by the analysis's largest moment, envelope
+  by the larger of the two; any setting given runs the analysis. Where it
+  ran, the listing adds a few lines (the method that designs, the head's
+  deflection under the characteristic loads, the largest moment under the
+  factored loads and its depth, the length of the cage), and --json adds
+  lateral (the settings in force, elements, tolerance, EI, the cage's
+  length, which method governs) and to the case, and to each of
+  loadCases: headDeflection_mm and headRotation_rad (characteristic
+  loads), maxMoment_kNm and maxMomentDepth_m (factored loads), and
+  profile, arrays of one length along the pile under the factored loads:
+  depth_m, deflection_mm, rotation_rad, moment_kNm, shear_kN and
+  soilReaction_kN_per_m. A table takes the columns lateralMethod, head,
+  headRotationStiffness, stickUp, pileStiffness and Ec, a row's settings
+  (the same in every row of a pile), or the options, which apply to every
+  row; not both. Where either is given, the CSV adds the columns
+  headDeflection_mm, headRotation_rad, maxMoment_kNm and maxMomentDepth_m
+  after the others (empty where the analysis did not run). Without them
+  the output is as before. The design file keeps the settings.
+
 Design files:
   --input FILE.korven runs the pile saved in a design file: its inputs,
-  design data, title block, load cases and --either-direction. Options
+  design data, title block, load cases, --either-direction and the
+  settings of the lateral analysis. Options
   given as well override the file's values: an input, a design datum or
   a field of the title block given replaces the file's. The file's first
   load case is that of its inputs (--axialLoad, --moment and
   --horizontalLoad replace its loads, --case-name its name); --load or
   --loads replace its other cases; --either-direction adds to its own;
-  --soil replaces its soil layers and --water-table its water table.
+  --soil replaces its soil layers and --water-table its water table; a
+  setting of the lateral analysis given replaces the file's.
   --save FILE.korven writes the pile as
-  given (the file's values with the options over them, the soil
-  included) to a design file
+  given (the file's values with the options over them, the soil and the
+  settings included) to a design file
   the window opens, replacing FILE whole; it is written once the options
   are read and checked, before the pile is computed, so a pile that
   cannot be computed is saved all the same (a file that cannot be
@@ -337,6 +370,35 @@ std::string OptionHelp(const korven::InputField& f) {
     help += "; from " + range;
   }
   return help;
+}
+
+// The help line of a setting of the lateral analysis: the setting in
+// words, its unit, what it takes and what leaving it out means.
+std::string LateralOptionHelp(const korven::LateralField& f) {
+  std::string help = f.description;
+  if (f.unit[0] != '\0') help += std::string(" (") + f.unit + ")";
+  help += "; ";
+  if (f.kind != korven::SettingKind::Number) help += korven::ChoicesText(f);
+  if (f.kind == korven::SettingKind::ChoiceOrNumber) {
+    help += std::string(", or ") +
+            (f.rangeNote != nullptr ? f.rangeNote : "a number");
+  }
+  if (f.kind != korven::SettingKind::Choice) {
+    help += (f.kind == korven::SettingKind::Number ? "from " : " from ") +
+            korven::RangeText(f.minimum, f.maximum, "", '.', " to ");
+  }
+  help += std::string(" (default: ") + f.defaultText + ")";
+  return help;
+}
+
+// The placeholder of a setting's value in the help: its choices, and
+// NUMBER where it takes one.
+std::string LateralTypeName(const korven::LateralField& f) {
+  std::string name;
+  if (f.kind != korven::SettingKind::Number) name = f.choices;
+  if (f.kind == korven::SettingKind::ChoiceOrNumber) name += "|FACTOR";
+  if (f.kind == korven::SettingKind::Number) name = "NUMBER";
+  return name;
 }
 
 // Reads `--load NAME:P,M,H` (with the comma as decimal separator
@@ -480,10 +542,13 @@ struct PileForm {
 };
 
 int RunOnePile(const CaseTexts& texts, const PileCases& pile,
-               const korven::SoilTexts& soil, const PileForm& form, char sep,
-               bool json, std::optional<std::filesystem::path> drawingFile,
+               const korven::SoilTexts& soil,
+               const korven::LateralTexts& lateral, const PileForm& form,
+               char sep, bool json,
+               std::optional<std::filesystem::path> drawingFile,
                const CaseFiles& files) {
   CalcHost host(sep, std::move(drawingFile));
+  host.SetLateralTexts(lateral);
   const CaseResult& r = host.Run(texts, pile, soil);
   const bool filesWritten = WriteCaseFiles(r, sep, files);
   if (json) {
@@ -499,6 +564,7 @@ int RunOnePile(const CaseTexts& texts, const PileCases& pile,
     std::string more;
     if (form.loadCases) more += LoadCaseListing(r.outcome);
     if (form.soil) more += SoilListing(r.outcome);
+    more += PileListing(r.outcome);
     more += DesignDataListing(r.outcome);
     if (form.checks) more += ChecksListing(r.outcome);
     PutOut(ResultListing(r, more));
@@ -813,8 +879,8 @@ int Main(int argc, char** argv) {
       app.add_option("--soil", soilPath,
                      "The clay layers the pile stands in, from a CSV table "
                      "with the columns top (m) and N and, optionally, name, "
-                     "su (kPa), gamma (kN/m3) and eps50 (- reads standard "
-                     "input)")
+                     "su (kPa), gamma (kN/m3), eps50, py and k (kN/m3) (- "
+                     "reads standard input)")
           ->type_name("FILE")
           ->group("Soil")
           ->check(notAnOption);
@@ -826,6 +892,20 @@ int Main(int argc, char** argv) {
           ->type_name("M")
           ->group("Soil")
           ->check(notAnOption);
+
+  // The settings of the lateral analysis, an option each, as described
+  // once (kLateralFields).
+  korven::LateralTexts lateral;
+  std::array<CLI::Option*, korven::kLateralFields.size()> lateralOptions{};
+  for (std::size_t i = 0; i < korven::kLateralFields.size(); ++i) {
+    const korven::LateralField& f = korven::kLateralFields[i];
+    lateralOptions[i] =
+        app.add_option(std::string("--") + f.option, lateral.texts[i],
+                       LateralOptionHelp(f))
+            ->type_name(LateralTypeName(f))
+            ->group("Lateral analysis")
+            ->check(notAnOption);
+  }
 
   std::string batchPath;
   CLI::Option* batch =
@@ -977,6 +1057,13 @@ int Main(int argc, char** argv) {
   }
 
   const char sep = separator[0];
+  // The settings given, read as the run reads them: one it would refuse is
+  // refused here, by its option.
+  if (const korven::LateralReading reading =
+          korven::ReadLateralSettings(lateral, sep);
+      !reading.refusal.empty()) {
+    return UsageError(LateralRefusal(reading, korven::InputNaming::Option));
+  }
   // The soil layer by layer gives the blow counts: Nsh and Np beside it
   // would give the soil twice, whatever their values.
   if (soilOption->count() > 0) {
@@ -1071,6 +1158,7 @@ int Main(int argc, char** argv) {
     options.jobs = jobs;
     options.groupBy = groupBy;
     options.eitherDirection = eitherDirection;
+    options.lateral = lateral;
     // The table is no file the results or the report are written to (the
     // rows written would be read again, or the table replaced).
     std::vector<RunFile> files;
@@ -1220,6 +1308,24 @@ int Main(int argc, char** argv) {
     return kExitUsage;
   }
   form.soil = !soil.layers.empty();
+  // The settings: the design file's, each replaced by its option where
+  // given; read again, the file's being read now.
+  if (saved) {
+    for (std::size_t i = 0; i < korven::kLateralFields.size(); ++i) {
+      if (lateralOptions[i]->count() == 0) lateral.texts[i] = saved->lateral.texts[i];
+    }
+    if (const korven::LateralReading reading =
+            korven::ReadLateralSettings(lateral, sep);
+        !reading.refusal.empty()) {
+      // Named as it was given: by its option, or as the file's member.
+      if (lateralOptions[static_cast<std::size_t>(reading.field)]->count() > 0) {
+        return UsageError(LateralRefusal(reading, korven::InputNaming::Option));
+      }
+      Tell(QuotedName(inputPath) + ": lateral." +
+           LateralRefusal(reading, korven::InputNaming::Column));
+      return kExitUsage;
+    }
+  }
   // A design file's first case stands as these options would.
   const bool loadOptions = saved || caseOptions[kAxialLoad]->count() > 0 ||
                            caseOptions[kMoment]->count() > 0 ||
@@ -1364,15 +1470,15 @@ int Main(int argc, char** argv) {
   if (saveOption->count() > 0) {
     korven::DesignFile file;
     std::string why =
-        korven::MakeDesignFile(texts, sep, titleBlock, pile.cases, soil, file,
-                               korven::InputNaming::Option);
+        korven::MakeDesignFile(texts, sep, titleBlock, pile.cases, soil,
+                               lateral, file, korven::InputNaming::Option);
     if (why.empty()) why = korven::SaveDesignFile(savePath, file);
     if (!why.empty()) {
       Tell("cannot write " + QuotedName(savePath) + ": " + why);
       fileSaved = false;
     }
   }
-  const int status = RunOnePile(texts, pile, soil, form, sep, json,
+  const int status = RunOnePile(texts, pile, soil, lateral, form, sep, json,
                                 std::move(drawingFile), files);
   return fileSaved ? status : std::max(status, kExitCaseFailed);
 }

@@ -44,6 +44,24 @@ ProvidedSection Provided(const CaseResult& r) {
   return {r.utilisation(), r.bars()};
 }
 
+// The analysis of a case along the pile, where it ran.
+const PileCaseAnalysis* Analysed(const CaseDesign& c) {
+  return c.pile.analysed ? &c.pile : nullptr;
+}
+
+// The head of a case's analysis as the outputs give it, in their units.
+struct HeadValues {
+  double deflection = 0.0;   // mm, characteristic loads
+  double rotation = 0.0;     // rad, characteristic loads
+  double moment = 0.0;       // kN.m, the largest, factored loads
+  double momentDepth = 0.0;  // m below the ground
+};
+HeadValues HeadValuesOf(const PileCaseAnalysis& a) {
+  return {a.characteristic.headDeflection * 1000.0,
+          a.characteristic.headRotation, a.factored.maxMoment,
+          a.factored.maxMomentDepth};
+}
+
 // "designData" and "designDataChanged" of a case's JSON.
 void AddDesignData(nlohmann::ordered_json& j, const RunOutcome& outcome) {
   nlohmann::ordered_json values;  // null when they were not all read
@@ -104,6 +122,7 @@ void AddLoadCases(nlohmann::ordered_json& j, const CaseResult& r) {
           std::isfinite(c.utilisation) ? nlohmann::ordered_json(c.utilisation)
                                        : nullptr;
       one["momentNeglected"] = c.momentNeglected;
+      AddPileCaseJson(one, c);
       cases.push_back(std::move(one));
     }
     const Envelope& e = rec.envelope;
@@ -355,9 +374,118 @@ nlohmann::ordered_json CaseJson(const CaseTexts& texts, const CaseResult& r,
       r.failed() ? nlohmann::ordered_json(r.outcome.errorText) : nullptr;
   j["fileError"] = textOrNull(r.outcome.fileError);
   j["soil"] = SoilJson(r.outcome);
+  // The analysis along the pile, where it ran: the governing case's here,
+  // each case's in loadCases.
+  if (!r.failed() && r.outcome.record.pile.analysed) {
+    j["lateral"] = PileJson(r.outcome);
+    AddPileCaseJson(j, r.outcome.record.governing());
+  }
   if (parts.designData) AddDesignData(j, r.outcome);
   if (parts.loadCases) AddLoadCases(j, r);
   return j;
+}
+
+void AddPileCaseJson(nlohmann::ordered_json& j, const CaseDesign& c) {
+  const PileCaseAnalysis* a = Analysed(c);
+  if (a == nullptr) return;
+  const HeadValues v = HeadValuesOf(*a);
+  j["headDeflection_mm"] = WithoutNegativeZero(v.deflection);
+  j["headRotation_rad"] = WithoutNegativeZero(v.rotation);
+  j["maxMoment_kNm"] = WithoutNegativeZero(v.moment);
+  j["maxMomentDepth_m"] = WithoutNegativeZero(v.momentDepth);
+  const pile::PileResponse& f = a->factored;
+  // The node arrays as one length: a shorter one would leave its column
+  // short, so all are cut to the shortest.
+  const std::size_t n = std::min({f.z.size(), f.y.size(), f.theta.size(),
+                                  f.M.size(), f.V.size(), f.p.size()});
+  const auto column = [n](const std::vector<double>& values, double scale) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < n; ++i) {
+      list.push_back(WithoutNegativeZero(values[i] * scale));
+    }
+    return list;
+  };
+  nlohmann::ordered_json profile = nlohmann::ordered_json::object();
+  profile["depth_m"] = column(f.z, 1.0);
+  profile["deflection_mm"] = column(f.y, 1000.0);
+  profile["rotation_rad"] = column(f.theta, 1.0);
+  profile["moment_kNm"] = column(f.M, 1.0);
+  profile["shear_kN"] = column(f.V, 1.0);
+  profile["soilReaction_kN_per_m"] = column(f.p, 1.0);
+  j["profile"] = std::move(profile);
+}
+
+namespace {
+
+// The head of the pile as the settings in force hold it: the choice
+// names of the head, and "spring" for a rotational spring.
+const char* HeadWord(pile::HeadFixity head) {
+  switch (head) {
+    case pile::HeadFixity::Free: return "free";
+    case pile::HeadFixity::Fixed: return "fixed";
+    case pile::HeadFixity::RotationalSpring: return "spring";
+  }
+  return "free";
+}
+
+const char* StiffnessWord(PileStiffness stiffness) {
+  return stiffness == PileStiffness::Cracked ? "cracked" : "gross";
+}
+
+}  // namespace
+
+nlohmann::ordered_json PileJson(const RunOutcome& outcome) {
+  const PileRecord& p = outcome.record.pile;
+  if (!outcome.completed || !p.analysed) return nlohmann::ordered_json();
+  const LateralSettings& s = p.settings;
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  j[kLateralFields[kLateralMethod].name] = std::string(MethodName(s.method));
+  j[kLateralFields[kLateralHead].name] = HeadWord(s.head);
+  j[kLateralFields[kLateralRotationStiffness].name] =
+      s.head == pile::HeadFixity::RotationalSpring
+          ? nlohmann::ordered_json(s.rotationalStiffness)
+          : nlohmann::ordered_json();
+  j[kLateralFields[kLateralStickUp].name] = WithoutNegativeZero(s.stickUp);
+  j[kLateralFields[kLateralStiffness].name] =
+      s.stiffness == PileStiffness::Factor
+          ? nlohmann::ordered_json(s.stiffnessFactor)
+          : nlohmann::ordered_json(StiffnessWord(s.stiffness));
+  j[kLateralFields[kLateralEc].name] = p.Ec;
+  j["elements"] = p.elements;
+  j["tolerance"] = p.tolerance;
+  j["EIgross_kNm2"] = p.EIgross;
+  const PileCaseAnalysis* governing = Analysed(outcome.record.governing());
+  j["EI_kNm2"] = governing != nullptr ? nlohmann::ordered_json(governing->EI)
+                                      : nlohmann::ordered_json();
+  j["cageLength_m"] = p.cageLength;
+  j["crackingMoment_kNm"] = p.crackingMoment;
+  j["governs"] = p.analysisGoverns ? "py" : "program";
+  return j;
+}
+
+std::string PileListing(const RunOutcome& outcome) {
+  const PileRecord& p = outcome.record.pile;
+  if (!outcome.completed || !p.analysed) return std::string();
+  const char sep = outcome.sep;
+  const auto number = [sep](double v, double scale) {
+    return ShortestNumber(WithoutNegativeZero(std::round(v * scale) / scale),
+                          sep);
+  };
+  std::string out = "Lateral analysis (p-y, " +
+                    std::string(MethodName(p.settings.method)) +
+                    " method): " +
+                    (p.analysisGoverns ? "its largest moment designs the section"
+                                       : "the program's rule designs the section") +
+                    '\n';
+  if (const PileCaseAnalysis* a = Analysed(outcome.record.governing())) {
+    const HeadValues v = HeadValuesOf(*a);
+    out += "  Head deflection = " + number(v.deflection, 100.0) +
+           " mm (characteristic loads)\n";
+    out += "  Largest moment  = " + number(v.moment, 100.0) + " kN.m at " +
+           number(v.momentDepth, 100.0) + " m (factored loads)\n";
+  }
+  out += "  Cage length     = " + number(p.cageLength, 100.0) + " m\n";
+  return out;
 }
 
 std::string DesignDataListing(const RunOutcome& outcome) {
@@ -458,17 +586,24 @@ std::string LoadCaseListing(const RunOutcome& outcome) {
   return out;
 }
 
-void AppendCsvResultHeader(std::string& out, char delimiter, bool piles) {
+void AppendCsvResultHeader(std::string& out, char delimiter, bool piles,
+                           bool analysis) {
   const std::span<const OutputColumn> columns = OutputColumns(piles);
   for (const OutputColumn& c : columns) {
     if (&c != &columns.front()) out += delimiter;
     out += c.name;
   }
+  if (analysis) {
+    for (const std::string_view c : kPileColumns) {
+      out += delimiter;
+      out += c;
+    }
+  }
   out += '\n';
 }
 
 void AppendCsvResults(std::string& out, const CaseResult& r, char delimiter,
-                      char sep, bool piles) {
+                      char sep, bool piles, bool analysis) {
   const ProvidedSection provided = Provided(r);
   const std::span<const OutputColumn> columns = OutputColumns(piles);
   for (const OutputColumn& c : columns) {
@@ -505,6 +640,16 @@ void AppendCsvResults(std::string& out, const CaseResult& r, char delimiter,
       case ColumnKind::Error:
         if (r.failed()) AppendCsvField(out, r.outcome.errorText, delimiter);
         break;
+    }
+  }
+  if (analysis) {
+    const PileCaseAnalysis* a =
+        r.failed() ? nullptr : Analysed(r.outcome.record.governing());
+    const HeadValues v = a != nullptr ? HeadValuesOf(*a) : HeadValues{};
+    for (const double value :
+         {v.deflection, v.rotation, v.moment, v.momentDepth}) {
+      out += delimiter;
+      if (a != nullptr) AppendNumberText(out, WithoutNegativeZero(value), sep);
     }
   }
   out += '\n';

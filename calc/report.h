@@ -78,6 +78,30 @@ nlohmann::ordered_json SoilJson(const RunOutcome& outcome);
 // in it. Empty for the program's profile (or a run that did not complete).
 std::string SoilListing(const RunOutcome& outcome);
 
+// The analysis along the pile of a completed run where it ran: the method
+// that designs the section, the head's deflection (characteristic loads),
+// the largest moment and its depth (factored loads), the length of the
+// cage, a line each after a line naming the analysis; empty where it did
+// not run.
+std::string PileListing(const RunOutcome& outcome);
+
+// The analysis of a case along the pile as JSON members of the case's
+// object, where it ran: headDeflection_mm and headRotation_rad
+// (characteristic loads), maxMoment_kNm and maxMomentDepth_m (factored
+// loads), and profile: {depth_m, deflection_mm, rotation_rad, moment_kNm,
+// shear_kN, soilReaction_kN_per_m}, arrays of one length, head first,
+// under the factored loads. Nothing is added where it did not run.
+void AddPileCaseJson(nlohmann::ordered_json& j, const CaseDesign& c);
+
+// The analysis as a whole ("lateral"): the settings in force by their
+// names (lateralMethod, head: free, fixed or spring, headRotationStiffness
+// (kN.m/rad, null but for a spring), stickUp (m), pileStiffness (gross,
+// cracked or the factor), Ec (MPa, the modulus taken)), elements,
+// tolerance, EIgross_kNm2, EI_kNm2 (the governing case's), cageLength_m,
+// crackingMoment_kNm and governs ("program" or "py"); null where the
+// analysis did not run.
+nlohmann::ordered_json PileJson(const RunOutcome& outcome);
+
 // The design data of a run whose values are not the program's, one a line
 // ("  fck    = 30 MPa (the program's value: 12)") after a line saying what
 // they are; empty when every one is the program's value (or the run did
@@ -148,6 +172,15 @@ inline constexpr auto kOutputColumns = [] {
   return columns;
 }();
 
+// The columns the output of a table adds after those above where the
+// analysis along the pile was asked for (a setting given by an option or a
+// column): the governing case's head deflection (mm) and rotation (rad)
+// under the characteristic loads, and its largest moment (kN.m) and its
+// depth (m) under the factored loads; empty where it did not run.
+inline constexpr std::string_view kPileColumns[] = {
+    "headDeflection_mm", "headRotation_rad", "maxMoment_kNm",
+    "maxMomentDepth_m"};
+
 // The columns added to the rows of a table: those of piles, whose rows are
 // their load cases, or those of single cases (all but the first).
 constexpr std::span<const OutputColumn> OutputColumns(bool piles) {
@@ -162,22 +195,29 @@ constexpr std::string_view ColumnName(ColumnKind kind) {
   return {};
 }
 
-// True when the output of a table (of piles, or of single cases) adds a
-// column named `name`.
-constexpr bool IsOutputColumn(std::string_view name, bool piles = false) {
+// True when the output of a table (of piles, or of single cases; with the
+// analysis's columns or without) adds a column named `name`.
+constexpr bool IsOutputColumn(std::string_view name, bool piles = false,
+                              bool analysis = false) {
   for (const OutputColumn& c : OutputColumns(piles)) {
     if (c.name == name) return true;
+  }
+  if (analysis) {
+    for (const std::string_view c : kPileColumns) {
+      if (c == name) return true;
+    }
   }
   return false;
 }
 
-// The header of the computed columns, and the end of the header line.
+// The header of the computed columns (with `analysis`, kPileColumns after
+// them), and the end of the header line.
 void AppendCsvResultHeader(std::string& out, char delimiter,
-                           bool piles = false);
+                           bool piles = false, bool analysis = false);
 // The computed fields of one row and its end; a failed run leaves the
 // result columns, utilisation, bars, case and governingCase empty and
-// gives its message in error.
+// gives its message in error; kPileColumns with `analysis`.
 void AppendCsvResults(std::string& out, const CaseResult& r, char delimiter,
-                      char sep, bool piles = false);
+                      char sep, bool piles = false, bool analysis = false);
 
 }  // namespace korven::calc

@@ -1,12 +1,14 @@
 #include "ui/input_table_editor.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QStringList>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <set>
@@ -21,6 +23,36 @@ QString Trimmed(const QString& text) {
   return FromUtf8(std::string(TrimBlank(text.toStdString())));
 }
 
+// The cells of a column of names to choose from: an editable list of them,
+// a blank one first (not given); a name typed that is none of them is
+// kept, for the reading to refuse.
+class ChoiceDelegate final : public QStyledItemDelegate {
+ public:
+  ChoiceDelegate(const char* choices, QObject* parent)
+      : QStyledItemDelegate(parent),
+        choices_(QString::fromLatin1(choices).split(QLatin1Char('|'))) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                        const QModelIndex&) const override {
+    auto* box = new QComboBox(parent);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->addItem(QString());
+    box->addItems(choices_);
+    return box;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    static_cast<QComboBox*>(editor)->setEditText(index.data().toString());
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override {
+    model->setData(index, static_cast<QComboBox*>(editor)->currentText());
+  }
+
+ private:
+  QStringList choices_;
+};
+
 }  // namespace
 
 InputTableEditor::InputTableEditor(const InputTable& table, char sep,
@@ -34,6 +66,9 @@ InputTableEditor::InputTableEditor(const InputTable& table, char sep,
     auto* header = new QTableWidgetItem(QString::fromUtf8(column.label));
     header->setToolTip(QString::fromUtf8(column.description));
     setHorizontalHeaderItem(c, header);
+    if (column.choices != nullptr) {
+      setItemDelegateForColumn(c, new ChoiceDelegate(column.choices, this));
+    }
   }
   horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   ensureRows(fixedRows_);

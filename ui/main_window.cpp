@@ -62,6 +62,7 @@
 #include "ui/diagram_dialog.h"
 #include "ui/load_cases_dialog.h"
 #include "ui/soil_drawing_view.h"
+#include "ui/lateral_dialog.h"
 #include "ui/soil_profile_dialog.h"
 #include "ui/report_print.h"
 #include "ui/title_block_dialog.h"
@@ -173,6 +174,7 @@ constexpr const char* kHelpLines[] = {
     "Press Edit > Design data (Ctrl+T) for materials, factors and soil",
     "Press Run > Load cases (Ctrl+L) for more load combinations",
     "Press Run > Soil profile (Ctrl+G) for the layers of clay",
+    "Press Run > Lateral analysis (Ctrl+Shift+L) for the pile on p-y springs",
     "Press Edit > Title block (Ctrl+B) for the report's title block",
     "Press File > Save (Ctrl+Shift+S) to keep the design in a .korven file",
     "Press File > Open (Ctrl+O) to open a design; New (Ctrl+N) begins one",
@@ -777,6 +779,11 @@ void MainWindow::createActions() {
   connect(actions_.soilProfile, &QAction::triggered, this,
           [this] { editSoilProfile(); });
 
+  actions_.lateral = new QAction(tr("La&teral analysis..."), this);
+  actions_.lateral->setObjectName(QStringLiteral("mnuLateral"));
+  connect(actions_.lateral, &QAction::triggered, this,
+          [this] { editLateralSettings(); });
+
   actions_.run = new QAction(tr("&Run"), this);
   actions_.run->setObjectName(QStringLiteral("mnuStart"));
   connect(actions_.run, &QAction::triggered, this, &MainWindow::run);
@@ -801,7 +808,8 @@ void MainWindow::createActions() {
 // The program's own: Ctrl+C is Run, Ctrl+S is Exit and Ctrl+I is Print
 // here, not Copy, Save and Italic; Copy results takes Ctrl+Shift+C and the
 // interaction diagram Ctrl+D. Design data take Ctrl+T, the load cases
-// Ctrl+L, the soil profile Ctrl+G (the ground) and the title block Ctrl+B:
+// Ctrl+L, the soil profile Ctrl+G (the ground), the lateral analysis
+// Ctrl+Shift+L (beside the load cases) and the title block Ctrl+B:
 // keys a field's editing does not use
 // either (Ctrl+E would be the end of its line). With Ctrl+S taken by Exit,
 // Save is Ctrl+Shift+S and Save As Ctrl+Alt+S; New and Open keep their
@@ -834,6 +842,7 @@ std::vector<MainWindow::KeyBinding> MainWindow::shortcutTable(
                                           K(Qt::Key_F5)}},
       {&Actions::loadCases, {K(Qt::CTRL | Qt::Key_L)}},
       {&Actions::soilProfile, {K(Qt::CTRL | Qt::Key_G)}},
+      {&Actions::lateral, {K(Qt::CTRL | Qt::SHIFT | Qt::Key_L)}},
       {&Actions::diagram, {K(Qt::CTRL | Qt::Key_D)}},
       {&Actions::contents, {K(Qt::Key_F1)}},
       {&Actions::about, {K(Qt::Key_F2)}},
@@ -892,6 +901,7 @@ void MainWindow::createMenus() {
   run->addAction(actions_.run);
   run->addAction(actions_.loadCases);
   run->addAction(actions_.soilProfile);
+  run->addAction(actions_.lateral);
   run->addAction(actions_.diagram);
 
   QMenu* help = menuBar()->addMenu(tr("&Help"));
@@ -926,7 +936,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
           actions_.copyResults, actions_.print, actions_.exportDrawing,
           actions_.exit,
           actions_.designData, actions_.titleBlock, actions_.run,
-          actions_.loadCases, actions_.soilProfile, actions_.diagram}) {
+          actions_.loadCases, actions_.soilProfile, actions_.lateral,
+          actions_.diagram}) {
       if (action->shortcuts().contains(pressed)) {
         event->ignore();
         return true;
@@ -974,7 +985,7 @@ void MainWindow::run() {
                     .toStdString()));
     failingText_ = failing;
     lastRun_ = LastRun{std::move(outcome), host.decimalSeparator(),
-                       titleBlock_, loadCases_, soil_};
+                       titleBlock_, loadCases_, soil_, lateral_};
     resultsShown_ = true;
     showRunMessages(host.keptMessages());
     updateResultsState();
@@ -1009,6 +1020,15 @@ void MainWindow::run() {
     editSoilProfile(outcome.errorLayer >= 0 ? outcome.errorLayer : -2);
     return;
   }
+  // A setting of the lateral analysis the run refused (its refusal is the
+  // reading's): the settings, the cursor in that one.
+  if (const LateralReading lateral =
+          ReadLateralSettings(lateral_, host.decimalSeparator());
+      !lateral.refusal.empty() &&
+      outcome.errorText.find(lateral.refusal) != std::string::npos) {
+    editLateralSettings(lateral.field);
+    return;
+  }
   // The message is closed: the cursor goes to the input it named, its text
   // selected so that typing replaces it.
   if (outcome.errorField.empty()) return;
@@ -1024,7 +1044,8 @@ const LastRun* MainWindow::lastRun() const {
   const DesignState now = designState();
   if (now.texts != lastRun_->outcome.inputTexts ||
       !SameLoadCases(now.loadCases, lastRun_->loadCases) ||
-      !SameSoil(now.soil, lastRun_->soil)) {
+      !SameSoil(now.soil, lastRun_->soil) ||
+      now.lateral.texts != lastRun_->lateral.texts) {
     return nullptr;
   }
   return &*lastRun_;
@@ -1135,6 +1156,15 @@ void MainWindow::editSoilProfile(int layer) {
   updateModified();
   updateResultsState();
   updateSoilPanel();
+}
+
+void MainWindow::editLateralSettings(int field) {
+  LateralDialog dialog(lateral_, DecimalSeparatorOf(QLocale()), this);
+  if (field >= 0) dialog.selectSetting(static_cast<std::size_t>(field));
+  if (dialog.exec() != QDialog::Accepted) return;
+  lateral_ = dialog.lateral();
+  updateModified();
+  updateResultsState();
 }
 
 void MainWindow::editTitleBlock() {
@@ -1354,12 +1384,14 @@ MainWindow::DesignState MainWindow::designState() const {
   state.titleBlock = titleBlock_;
   state.loadCases = loadCases_;
   state.soil = soil_;
+  state.lateral = lateral_;
   return state;
 }
 
 void MainWindow::showDesign(const DesignState& state) {
   showingDesign_ = true;
   soil_ = state.soil;
+  lateral_ = state.lateral;
   for (std::size_t i = 0; i < kInputFields.size(); ++i) {
     setInputText(kInputFields[i].field,
                  QString::fromStdString(state.texts[i]));
@@ -1388,7 +1420,8 @@ void MainWindow::updateModified() {
   setWindowModified(now.texts != savedState_.texts ||
                     !SameTitleBlock(now.titleBlock, savedState_.titleBlock) ||
                     !SameLoadCases(now.loadCases, savedState_.loadCases) ||
-                    !SameSoil(now.soil, savedState_.soil));
+                    !SameSoil(now.soil, savedState_.soil) ||
+                    now.lateral.texts != savedState_.lateral.texts);
 }
 
 void MainWindow::setCurrentFile(const QString& path) {
@@ -1483,7 +1516,8 @@ bool MainWindow::loadFile(const QString& path) {
   }
   const DesignTexts texts =
       ApplyDesignFile(read.file, DecimalSeparatorOf(QLocale()));
-  showDesign({texts.texts, texts.titleBlock, texts.loadCases, texts.soil});
+  showDesign({texts.texts, texts.titleBlock, texts.loadCases, texts.soil,
+              texts.lateral});
   clearResults();
   setCurrentFile(absolute);
   addRecentFile(absolute);
@@ -1529,8 +1563,8 @@ bool MainWindow::saveFile(const QString& path) {
   DesignFile file;
   std::string error =
       MakeDesignFile(state.texts, DecimalSeparatorOf(QLocale()),
-                     state.titleBlock, state.loadCases, state.soil, file,
-                     InputNaming::Label);
+                     state.titleBlock, state.loadCases, state.soil,
+                     state.lateral, file, InputNaming::Label);
   if (error.empty()) {
     error = SaveDesignFile(std::filesystem::path(absolute.toStdU16String()),
                            file);

@@ -21,6 +21,7 @@
 
 #include "analysis/design_run.h"
 #include "analysis/load_cases.h"
+#include "analysis/lateral_settings.h"
 #include "analysis/soil_profile.h"
 #include "analysis/title_block.h"
 
@@ -54,6 +55,8 @@ struct LastRun {
   LoadCases loadCases;
   // The soil profile as typed that the run designed in.
   SoilTexts soil;
+  // The settings of the lateral analysis as typed that the run took.
+  LateralTexts lateral;
 };
 
 class MainWindow : public QMainWindow {
@@ -109,6 +112,10 @@ class MainWindow : public QMainWindow {
   // data Nsh and Np), kept from run to run.
   const SoilTexts& soilTexts() const { return soil_; }
 
+  // The settings of the lateral analysis as typed (blank: the program's),
+  // kept from run to run.
+  const LateralTexts& lateralTexts() const { return lateral_; }
+
   // The text of an input as the run reads it: a field's text; for Nsh and
   // Np, the design datum, also while the fields show the blow counts a
   // soil profile gave.
@@ -163,6 +170,9 @@ class MainWindow : public QMainWindow {
   // Opens the soil profile; `layer` >= 0 selects that layer's row, -2 the
   // water table.
   void editSoilProfile(int layer = -1);
+  // Opens the settings of the lateral analysis; `field` (an index of
+  // kLateralFields) >= 0 puts the cursor in that setting.
+  void editLateralSettings(int field = -1);
   void copyResults();
   void print();
   void exportDrawing();
@@ -215,6 +225,7 @@ class MainWindow : public QMainWindow {
     TitleBlock titleBlock;
     LoadCases loadCases;
     SoilTexts soil;
+    LateralTexts lateral;
   };
   DesignState designState() const;
   void showDesign(const DesignState& state);
@@ -246,6 +257,7 @@ class MainWindow : public QMainWindow {
     QAction* run = nullptr;
     QAction* loadCases = nullptr;
     QAction* soilProfile = nullptr;
+    QAction* lateral = nullptr;
     QAction* diagram = nullptr;
     QAction* contents = nullptr;
     QAction* about = nullptr;
@@ -282,6 +294,7 @@ class MainWindow : public QMainWindow {
   Actions actions_;
   LoadCases loadCases_;
   SoilTexts soil_;
+  LateralTexts lateral_;
   // The design data Nsh and Np as the run reads them; their fields show
   // them, or the blow counts of a run in a soil profile.
   std::array<QString, 2> blowData_;

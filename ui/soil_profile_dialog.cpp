@@ -28,10 +28,11 @@ SoilProfileDialog::SoilProfileDialog(const SoilTexts& soil,
       tr("The clay layers from the ground surface down, the first at top 0; "
          "the last goes on below the toe. Type a layer in the last row, or "
          "paste rows copied from a spreadsheet (Ctrl+V): top, name, N, su, "
-         "\u03b3', \u03b550, with or without a header row. A blank su "
+         "\u03b3', \u03b550, p-y, k, with or without a header row. A blank su "
          "comes from N, a blank \u03b3' is %1 kN/m\u00b3 and a blank "
-         "\u03b550 comes from su. No layers: the program's profile, made of "
-         "the design data Nsh and Np.")
+         "\u03b550 comes from su; a blank p-y family and k are the "
+         "program's, from su and the water table. No layers: the program's "
+         "profile, made of the design data Nsh and Np.")
           .arg(kDefaultEffectiveWeight),
       this);
   note->setObjectName(QStringLiteral("lblSoilNote"));

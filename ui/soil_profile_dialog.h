@@ -1,6 +1,7 @@
 #pragma once
 // Run > Soil profile: the clay layers from the ground surface down, one a
-// row (top, name, N, su, gamma', eps50), and the depth of the ground water;
+// row (top, name, N, su, gamma', eps50, the p-y family and k), and the
+// depth of the ground water;
 // beside them the profile drawn to scale with the pile, redrawn as it is
 // typed. No layers: the program's profile, made of the design data Nsh
 // and Np. Rows copied from a spreadsheet paste in.

@@ -58,6 +58,10 @@ LoadCases WindowRunHost::loadCases() const { return window_.loadCases(); }
 
 SoilTexts WindowRunHost::soilTexts() const { return window_.soilTexts(); }
 
+LateralTexts WindowRunHost::lateralTexts() const {
+  return window_.lateralTexts();
+}
+
 std::string WindowRunHost::toFileEncoding(const std::string& utf8) const {
   return QString::fromStdString(utf8).toLocal8Bit().toStdString();
 }

@@ -35,6 +35,10 @@ class WindowRunHost final : public RunHost {
   LoadCases loadCases() const override;
   // The window's soil profile as typed.
   SoilTexts soilTexts() const override;
+  // The window's settings of the lateral analysis as typed.
+  LateralTexts lateralTexts() const override;
+  // The window shows the analysis along the pile after every run.
+  bool showsPileAnalysis() const override { return true; }
   std::string toFileEncoding(const std::string& utf8) const override;
 
   // The messages kept (Messages::Kept), in the order the run gave them.

@@ -25,6 +25,7 @@
 #include "analysis/drawing_file.h"
 #include "analysis/input_fields.h"
 #include "analysis/input_tables.h"
+#include "analysis/lateral_settings.h"
 #include "analysis/number_text.h"
 #include "analysis/results_text.h"
 #include "analysis/soil_profile.h"
@@ -65,6 +66,28 @@ const char* CellKindName(CellKind kind) {
     case CellKind::Whole: return "whole";
   }
   return "";
+}
+
+const char* SettingKindName(SettingKind kind) {
+  switch (kind) {
+    case SettingKind::Choice: return "choice";
+    case SettingKind::Number: return "number";
+    case SettingKind::ChoiceOrNumber: return "choiceOrNumber";
+  }
+  return "";
+}
+
+// The names of a list of choices "a|b" as a JSON list.
+Json ChoiceList(const char* choices) {
+  Json list = Json::array();
+  if (choices == nullptr) return list;
+  std::string_view rest = choices;
+  for (;;) {
+    const std::size_t bar = rest.find('|');
+    list.push_back(std::string(rest.substr(0, bar)));
+    if (bar == std::string_view::npos) return list;
+    rest.remove_prefix(bar + 1);
+  }
 }
 
 // A member's text, or "" where the request leaves it out or gives no text.
@@ -176,6 +199,26 @@ std::string RefusedSoilColumn(const SoilTexts& soil, RunError error, int layer,
 }
 
 // A text read as a number with the separator `sep`, or 0 where it is none.
+// {"lateralMethod": "envelope", "stickUp": "1.5", ...}: each setting by
+// its name, one left out blank (the program's choice).
+LateralTexts LateralOf(const Json& request) {
+  LateralTexts lateral;
+  const auto it = request.find("lateral");
+  if (it == request.end() || !it->is_object()) return lateral;
+  for (std::size_t i = 0; i < kLateralFields.size(); ++i) {
+    lateral.texts[i] = TextOf(*it, kLateralFields[i].name);
+  }
+  return lateral;
+}
+
+Json LateralJson(const LateralTexts& lateral) {
+  Json j = Json::object();
+  for (std::size_t i = 0; i < kLateralFields.size(); ++i) {
+    j[kLateralFields[i].name] = lateral.texts[i];
+  }
+  return j;
+}
+
 double NumberOr0(std::string_view text, char sep) {
   const auto v = ParseNumber(TrimBlank(text), sep);
   return v && std::isfinite(*v) ? *v : 0.0;
@@ -227,12 +270,13 @@ Json TextsJson(const InputTexts& texts) {
 class PageRunHost final : public RunHost {
  public:
   PageRunHost(const InputTexts& texts, char sep, InputNaming naming,
-              LoadCases cases, SoilTexts soil)
+              LoadCases cases, SoilTexts soil, LateralTexts lateral)
       : texts_(texts),
         sep_(sep),
         naming_(naming),
         cases_(std::move(cases)),
-        soil_(std::move(soil)) {}
+        soil_(std::move(soil)),
+        lateral_(std::move(lateral)) {}
 
   std::string fieldText(std::string_view name) const override {
     for (std::size_t i = 0; i < kInputFields.size(); ++i) {
@@ -253,6 +297,9 @@ class PageRunHost final : public RunHost {
   InputNaming inputNaming() const override { return naming_; }
   LoadCases loadCases() const override { return cases_; }
   SoilTexts soilTexts() const override { return soil_; }
+  LateralTexts lateralTexts() const override { return lateral_; }
+  // The page shows the analysis along the pile after every run.
+  bool showsPileAnalysis() const override { return true; }
 
   const Json& shown() const { return shown_; }
   const std::vector<std::string>& messages() const { return messages_; }
@@ -263,6 +310,7 @@ class PageRunHost final : public RunHost {
   InputNaming naming_;
   LoadCases cases_;
   SoilTexts soil_;
+  LateralTexts lateral_;
   Json shown_ = Json::object();
   std::vector<std::string> messages_;
 };
@@ -344,11 +392,33 @@ EMSCRIPTEN_KEEPALIVE const char* korven_tables() {
         column["minimum"] = c.minimum;
         column["maximum"] = c.maximum;
       }
+      if (c.choices != nullptr) column["choices"] = ChoiceList(c.choices);
       columns.push_back(std::move(column));
     }
     inputTables[table->name] = {{"title", table->title},
                                 {"maxRows", table->maxRows},
                                 {"columns", std::move(columns)}};
+  }
+  // The settings of the lateral analysis, from which the page builds its
+  // form of them.
+  Json lateralFields = Json::array();
+  for (const LateralField& f : kLateralFields) {
+    Json field = {{"name", f.name},
+                  {"option", f.option},
+                  {"label", f.label},
+                  {"unit", f.unit},
+                  {"description", f.description},
+                  {"kind", SettingKindName(f.kind)},
+                  {"choices", ChoiceList(f.choices)},
+                  {"defaultText", f.defaultText},
+                  {"rangeNote", f.rangeNote != nullptr ? f.rangeNote : ""}};
+    if (f.kind != SettingKind::Choice) {
+      field["minimum"] = f.minimum;
+      field["maximum"] = f.maximum;
+      field["rangePoint"] = RangeText(f.minimum, f.maximum, f.unit, '.', " to ");
+      field["rangeComma"] = RangeText(f.minimum, f.maximum, f.unit, ',', " to ");
+    }
+    lateralFields.push_back(std::move(field));
   }
   return Give({{"program", "KORVEN"},
                {"version", KORVEN_VERSION},
@@ -356,15 +426,17 @@ EMSCRIPTEN_KEEPALIVE const char* korven_tables() {
                {"inputs", std::move(inputs)},
                {"results", std::move(results)},
                {"titleBlock", std::move(titleBlock)},
-               {"inputTables", std::move(inputTables)}});
+               {"inputTables", std::move(inputTables)},
+               {"lateralFields", std::move(lateralFields)}});
 }
 
 // A design run. The request:
 //   {"sep": "." or ",", "texts": {"txtH": "60", ...},
 //    "loadCases": {"firstName", "more": [{"name", "P", "M", "H"}],
 //                  "eitherDirection"},
-//    "soil": {"layers": [{"top", "name", "N", "su", "gamma", "eps50"}],
-//             "waterTable"},
+//    "soil": {"layers": [{"top", "name", "N", "su", "gamma", "eps50", "py",
+//                         "k"}], "waterTable"},
+//    "lateral": {"lateralMethod", "head", ...: the settings by name},
 //    "titleBlock": {"project", ...}, "naming": "label" or "column",
 //    "report": true, "dateTime": "2026-12-13 14:20", "openReport": "..."}
 // The answer: "completed", "error" (RunError's name), "errorText",
@@ -390,7 +462,8 @@ EMSCRIPTEN_KEEPALIVE const char* korven_run(const char* requestText) {
                                  ? InputNaming::Column
                                  : InputNaming::Label;
   const SoilTexts soil = SoilOf(request);
-  PageRunHost host(texts, sep, naming, LoadCasesOf(request), soil);
+  PageRunHost host(texts, sep, naming, LoadCasesOf(request), soil,
+                   LateralOf(request));
   const RunOutcome outcome = DesignRun(host);
 
   Json answer = {{"completed", outcome.completed},
@@ -443,7 +516,8 @@ EMSCRIPTEN_KEEPALIVE const char* korven_run(const char* requestText) {
 }
 
 // The design file of the page's pile: the request as korven_run takes it
-// (texts, loadCases, soil, titleBlock, sep). The answer: {"ok": true, "bytes"}
+// (texts, loadCases, soil, lateral, titleBlock, sep). The answer: {"ok":
+// true, "bytes"}
 // or {"ok": false, "error"}.
 EMSCRIPTEN_KEEPALIVE const char* korven_save(const char* requestText) {
   using namespace korven;
@@ -453,13 +527,14 @@ EMSCRIPTEN_KEEPALIVE const char* korven_save(const char* requestText) {
   DesignFile file;
   const std::string error = MakeDesignFile(
       TextsOf(request, sep), sep, TitleBlockOf(request), LoadCasesOf(request),
-      SoilOf(request), file, InputNaming::Label);
+      SoilOf(request), LateralOf(request), file, InputNaming::Label);
   if (!error.empty()) return Give({{"ok", false}, {"error", error}});
   return Give({{"ok", true}, {"bytes", WriteDesignFile(file)}});
 }
 
 // A design file's bytes read for a page whose decimal separator is `sep`.
-// The answer: {"ok": true, "texts", "titleBlock", "loadCases", "soil"} or
+// The answer: {"ok": true, "texts", "titleBlock", "loadCases", "soil",
+// "lateral"} or
 // {"ok": false, "error"}.
 EMSCRIPTEN_KEEPALIVE const char* korven_open(const char* bytes,
                                              std::size_t size, char sep) {
@@ -472,7 +547,8 @@ EMSCRIPTEN_KEEPALIVE const char* korven_open(const char* bytes,
                {"texts", TextsJson(shown.texts)},
                {"titleBlock", TitleBlockJson(shown.titleBlock)},
                {"loadCases", LoadCasesJson(shown.loadCases)},
-               {"soil", SoilJson(shown.soil)}});
+               {"soil", SoilJson(shown.soil)},
+               {"lateral", LateralJson(shown.lateral)}});
 }
 
 // A design datum as typed in the page's design-data dialog, read as the
@@ -499,6 +575,23 @@ extern "C" {
 // reader of numbers: {"number": true} or {"number": false}. The page asks
 // it of a pasted table's first line, which is a header when none of its
 // load cells is a number.
+// The settings of the lateral analysis as typed in the page's form, read as
+// the run reads them: the request as korven_run takes it (sep, lateral).
+// The answer: {"refusal": "" or why not, naming the setting by its label,
+// "field": the name of the setting refused, or ""}.
+EMSCRIPTEN_KEEPALIVE const char* korven_lateral(const char* requestText) {
+  using namespace korven;
+  const Json request = Json::parse(requestText, nullptr, false);
+  if (!request.is_object()) return Give({{"badRequest", true}});
+  const LateralReading reading =
+      ReadLateralSettings(LateralOf(request), SeparatorOf(request));
+  return Give(
+      {{"refusal", reading.refusal},
+       {"field", reading.field >= 0
+                     ? kLateralFields[static_cast<std::size_t>(reading.field)].name
+                     : ""}});
+}
+
 EMSCRIPTEN_KEEPALIVE const char* korven_is_number(const char* text, char sep) {
   using namespace korven;
   const bool number =

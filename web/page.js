@@ -17,6 +17,7 @@
   const readDatum = (field, text, sep) =>
     call('korven_design_datum', ['string', 'string', 'number'], [field, text, sep.charCodeAt(0)]);
   const soilDrawing = (request) => call('korven_soil_svg', ['string'], [JSON.stringify(request)]);
+  const readLateral = (request) => call('korven_lateral', ['string'], [JSON.stringify(request)]);
   const isNumber = (text, sep) =>
     call('korven_is_number', ['string', 'number'], [text, sep.charCodeAt(0)]).number;
   function openDesign(bytes, sep) {
@@ -166,6 +167,7 @@
       texts: fieldTexts(),
       loadCases: state.loadCases,
       soil: soilTexts(),
+      lateral: lateralTexts(),
       titleBlock: state.titleBlock,
     }, extra);
   }
@@ -283,9 +285,18 @@
       if (quiet) return answer;
       // The fields keep what they showed; the message is closed, then the
       // cursor goes to what it is about.
+      // A setting of the lateral analysis the run refused: its refusal is
+      // the reading's.
+      const lateral = readLateral({ sep: state.sep, lateral: lateralTexts() });
+      const setting = lateral.refusal && answer.errorText.includes(lateral.refusal)
+        ? T.lateralFields.find((f) => f.name === lateral.field) : null;
       showMessages([answer.errorText], () => {
         if (answer.errorCase > 0) {
           editLoadCases(answer.errorCase);
+        } else if (setting) {
+          const field = $(lateralId(setting));
+          field.focus();
+          if (field.select) field.select();
         } else if (answer.errorColumn) {
           focusSoilCell(answer.errorLayer, answer.errorColumn);
         } else if (answer.errorField) {
@@ -460,6 +471,7 @@
     state.titleBlock = shown.titleBlock;
     state.loadCases = shown.loadCases;
     setSoil(shown.soil);
+    setLateral(shown.lateral);
     clearResults();
     state.last = null;
     updateCurrency();
@@ -476,7 +488,7 @@
     for (const row of T.inputs) texts[row.field] = row.kind === 'designData' ? defaultText(row, state.sep) : '';
     applyDesign({
       texts, titleBlock: {}, loadCases: { firstName: '', more: [], eitherDirection: false },
-      soil: { layers: [], waterTable: '' },
+      soil: { layers: [], waterTable: '' }, lateral: {},
     });
     markSaved('');
   }
@@ -526,9 +538,12 @@
       setFieldTexts(shown.texts);
       state.loadCases = shown.loadCases;
       setSoil(shown.soil);
+      setLateral(shown.lateral);
     }
     state.sep = sep;
     $('separator').value = sep;
+    showLateralRanges();
+    checkLateral();
     if (wasSaved) state.savedBytes = designBytes();
     if (hadResults) run({ quiet: true });
     changed();
@@ -619,6 +634,21 @@
     }
     tr.append(document.createElement('th'));
   }
+  // The list of a column's choices, made once, for its cells to offer.
+  function choiceList(column) {
+    const id = 'choices-' + column.name;
+    if (!$(id)) {
+      const list = document.createElement('datalist');
+      list.id = id;
+      for (const choice of column.choices) {
+        const option = document.createElement('option');
+        option.value = choice;
+        list.append(option);
+      }
+      document.body.append(list);
+    }
+    return id;
+  }
   // `placeholder`: shown in the text cells of a fixed row, or null for a
   // row that may be removed.
   function tableRow(body, columns, c, placeholder) {
@@ -634,6 +664,8 @@
         input.className = 'name';
         if (fixed) input.placeholder = placeholder;
       }
+      // A column of names to choose from offers them as it is typed in.
+      if (column.choices) input.setAttribute('list', choiceList(column));
       input.addEventListener('input', () => {
         const rows = body.rows;
         if (tr === rows[rows.length - 1] && !fixed) tableRow(body, columns, emptyRow(columns), null);
@@ -781,6 +813,110 @@
     input.select();
   }
 
+  // ---- the lateral analysis --------------------------------------------------------
+
+  // A row a setting, built from the program's description of them
+  // (korven_tables): a list of its choices for a setting of choices, a
+  // field offering its choices for one that also takes a number, a field
+  // for a number; blank is the program's choice, named in grey. A setting
+  // the run would refuse is said under them.
+  const lateralId = (f) => 'lat' + f.name;
+  function buildLateral() {
+    const body = $('lateralTable').tBodies[0];
+    body.replaceChildren();
+    for (const f of T.lateralFields) {
+      const tr = body.insertRow();
+      let input;
+      if (f.kind === 'choice') {
+        input = document.createElement('select');
+        input.id = lateralId(f);
+        const blank = document.createElement('option');
+        blank.value = '';
+        blank.textContent = '(' + f.defaultText + ')';
+        input.append(blank);
+        for (const choice of f.choices) {
+          const option = document.createElement('option');
+          option.value = choice;
+          option.textContent = choice;
+          input.append(option);
+        }
+        input.addEventListener('change', lateralChanged);
+      } else {
+        input = textInput(lateralId(f), '');
+        input.placeholder = f.defaultText;
+        if (f.kind === 'choiceOrNumber') {
+          const list = document.createElement('datalist');
+          list.id = lateralId(f) + 'Choices';
+          for (const choice of f.choices) {
+            const option = document.createElement('option');
+            option.value = choice;
+            list.append(option);
+          }
+          tr.append(list);
+          input.setAttribute('list', list.id);
+        }
+        input.addEventListener('input', lateralChanged);
+      }
+      input.title = f.description;
+      input.dataset.key = f.name;
+      const label = document.createElement('label');
+      label.htmlFor = input.id;
+      label.textContent = f.label;
+      label.title = f.description;
+      tr.insertCell().append(label);
+      tr.insertCell().append(input);
+      const takes = tr.insertCell();
+      takes.className = 'range';
+      takes.dataset.key = f.name;
+    }
+    showLateralRanges();
+  }
+  // What each setting takes, with the separator in force.
+  function showLateralRanges() {
+    for (const f of T.lateralFields) {
+      const parts = [];
+      if (f.kind !== 'number') parts.push(f.choices.join(', '));
+      if (f.kind !== 'choice') parts.push(state.sep === ',' ? f.rangeComma : f.rangePoint);
+      const cell = $('lateralTable').querySelector(`td.range[data-key="${CSS.escape(f.name)}"]`);
+      cell.textContent = parts.join('; or ');
+      cell.title = f.rangeNote;
+    }
+  }
+  function lateralTexts() {
+    const texts = {};
+    for (const f of T.lateralFields) texts[f.name] = trimBlank($(lateralId(f)).value);
+    return texts;
+  }
+  // A text of a file that is none of a list's choices is kept, to be refused.
+  function setLateral(lateral) {
+    for (const f of T.lateralFields) {
+      const input = $(lateralId(f));
+      const text = (lateral && typeof lateral[f.name] === 'string') ? lateral[f.name] : '';
+      if (input.localName === 'select' && text !== '' && !f.choices.includes(text) &&
+          !Array.from(input.options).some((o) => o.value === text)) {
+        const option = document.createElement('option');
+        option.value = text;
+        option.textContent = text;
+        input.append(option);
+      }
+      input.value = text;
+    }
+    checkLateral();
+  }
+  function checkLateral() {
+    const answer = readLateral({ sep: state.sep, lateral: lateralTexts() });
+    const note = $('lateralNote');
+    note.hidden = !answer.refusal;
+    note.textContent = answer.refusal || '';
+    for (const f of T.lateralFields) {
+      $(lateralId(f)).classList.toggle('refused', answer.field === f.name);
+    }
+  }
+  function lateralChanged() {
+    checkLateral();
+    changed();
+  }
+
   // ---- start --------------------------------------------------------------------
 
   // The separator the browser's language writes decimals with.
@@ -872,6 +1008,7 @@
     SOIL_COLUMNS = T.inputTables.soil.columns;
     tableHeader($('soilTable'), SOIL_COLUMNS);
     buildForm();
+    buildLateral();
     wire();
     state.sep = languageSeparator();
     $('separator').value = state.sep;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -52,11 +53,12 @@ Pile CommaPile() {
 
 // Two layers typed with the comma: a soft clay from the surface, of a unit
 // weight typed; a stiff one from 3,5 m with su and eps50 measured; the
-// water 1,5 m down.
+// water 1,5 m down. Their springs are left to the program (py, k blank).
 SoilTexts TwoLayers() {
   SoilTexts soil;
-  soil.layers.rows = {{"0", "soft clay", "4", "", "7,5", ""},
-                      {"3,5", "stiff clay, fissured", "20", "110,5", "", "0,005"}};
+  soil.layers.rows = {
+      {"0", "soft clay", "4", "", "7,5", "", "", ""},
+      {"3,5", "stiff clay, fissured", "20", "110,5", "", "0,005", "", ""}};
   soil.waterTable = "1,5";
   return soil;
 }
@@ -167,12 +169,14 @@ TEST(DesignFile, TheKeptVersionOneFileOpens) {
   EXPECT_TRUE(read.file.soil.empty());
   EXPECT_TRUE(t.soil.layers.empty());
   EXPECT_EQ(t.soil.waterTable, "");
-  // Saved again, it is a file of version 2 of the same design.
+  // Nor settings of the lateral analysis: the program's.
+  EXPECT_TRUE(read.file.lateral.empty());
+  // Saved again, it is a file of the current version of the same design.
   const std::string again = WriteDesignFile(read.file);
-  EXPECT_NE(again.find("\"version\": 2,"), std::string::npos) << again;
+  EXPECT_NE(again.find("\"version\": 3,"), std::string::npos) << again;
   const DesignFileResult reread = ReadDesignFile(again);
   ASSERT_TRUE(reread.ok) << reread.error;
-  EXPECT_EQ(reread.file.version, 2);
+  EXPECT_EQ(reread.file.version, 3);
   EXPECT_TRUE(reread.file == read.file);
   EXPECT_EQ(WriteDesignFile(reread.file), again);
 }
@@ -184,14 +188,25 @@ TEST(DesignFile, TheKeptVersionTwoFileOpensWithItsProfile) {
   const DesignFileResult read = ReadDesignFile(bytes);
   ASSERT_TRUE(read.ok) << read.error;
   EXPECT_EQ(read.file.version, 2);
-  EXPECT_EQ(WriteDesignFile(read.file), bytes);
+  // Its layers hold no springs and it has no settings: the program's. Saved
+  // again, it is a file of version 3 of the same design, which adds them.
+  EXPECT_TRUE(read.file.lateral.empty());
+  const std::string again = WriteDesignFile(read.file);
+  EXPECT_NE(again.find("\"version\": 3,"), std::string::npos);
+  EXPECT_NE(again.find("\"eps50\": \"0.005\",\n        \"py\": \"\",\n"
+                       "        \"k\": \"\"\n"),
+            std::string::npos)
+      << again;
+  const DesignFileResult reread = ReadDesignFile(again);
+  ASSERT_TRUE(reread.ok) << reread.error;
+  EXPECT_TRUE(reread.file == read.file);
   const DesignTexts comma = ApplyDesignFile(read.file, ',');
   EXPECT_EQ(comma.soil.layers.rows, TwoLayers().layers.rows);
   EXPECT_EQ(comma.soil.waterTable, "1,5");
   const DesignTexts point = ApplyDesignFile(read.file, '.');
   const std::vector<std::vector<std::string>> rows = {
-      {"0", "soft clay", "4", "", "7.5", ""},
-      {"3.5", "stiff clay, fissured", "20", "110.5", "", "0.005"}};
+      {"0", "soft clay", "4", "", "7.5", "", "", ""},
+      {"3.5", "stiff clay, fissured", "20", "110.5", "", "0.005", "", ""}};
   EXPECT_EQ(point.soil.layers.rows, rows);
   EXPECT_EQ(point.soil.waterTable, "1.5");
   const RunOutcome run = ComputeRun(point.texts, ComputeOptions{'.'},
@@ -202,6 +217,34 @@ TEST(DesignFile, TheKeptVersionTwoFileOpensWithItsProfile) {
   EXPECT_EQ(run.record.soil.layers[1].top, 3.5);
   EXPECT_EQ(run.record.soil.layers[1].su, 110.5);
   EXPECT_EQ(run.record.soil.waterTable, 1.5);
+}
+
+// A file of version 3 kept as it was first written: a layer's springs and
+// the settings of the lateral analysis, opened as they were saved and
+// written again byte for byte.
+TEST(DesignFile, TheKeptVersionThreeFileOpensWithItsSettings) {
+  const std::string bytes = DataFile("pile-v3.korven");
+  const DesignFileResult read = ReadDesignFile(bytes);
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.file.version, 3);
+  EXPECT_EQ(WriteDesignFile(read.file), bytes);
+  const std::array<std::string, kLateralFields.size()> settings = {
+      "envelope", "", "25000", "0.5", "cracked", ""};
+  EXPECT_EQ(read.file.lateral.texts, settings);
+  ASSERT_EQ(read.file.soil.layers.rows.size(), 2u);
+  EXPECT_EQ(read.file.soil.layers.rows[0][kSoilPy], "soft-clay");
+  EXPECT_EQ(read.file.soil.layers.rows[1][kSoilPy], "linear");
+  EXPECT_EQ(read.file.soil.layers.rows[1][kSoilK], "25000");
+  const DesignTexts comma = ApplyDesignFile(read.file, ',');
+  EXPECT_EQ(comma.lateral.texts[kLateralStickUp], "0,5");
+  const LateralReading reading = ReadLateralSettings(comma.lateral, ',');
+  ASSERT_EQ(reading.refusal, "");
+  EXPECT_EQ(reading.settings.head, pile::HeadFixity::RotationalSpring);
+  EXPECT_EQ(reading.settings.stiffness, PileStiffness::Cracked);
+  const SoilReading soil = ReadSoilProfile(comma.soil, ',');
+  ASSERT_EQ(soil.refusal, "");
+  EXPECT_EQ(soil.profile.layers[1].py, pile::PyFamily::Linear);
+  EXPECT_EQ(soil.profile.layers[1].k, 25000.0);
 }
 
 // A profile typed with the comma is saved with points and opens with the
@@ -275,7 +318,7 @@ TEST(DesignFile, SoilProfileSavedWithACommaOpensWithAPoint) {
 TEST(DesignFile, TheBytesOfADesignWithoutAProfile) {
   const char* const kExpected = R"({
   "format": "korven-design",
-  "version": 2,
+  "version": 3,
   "titleBlock": {
     "project": "",
     "pileMark": "",
@@ -319,6 +362,14 @@ TEST(DesignFile, TheBytesOfADesignWithoutAProfile) {
     "layers": [],
     "waterTable": ""
   },
+  "lateral": {
+    "lateralMethod": "",
+    "head": "",
+    "headRotationStiffness": "",
+    "stickUp": "",
+    "pileStiffness": "",
+    "Ec": ""
+  },
   "options": {
     "eitherDirection": false
   }
@@ -333,12 +384,21 @@ TEST(DesignFile, TheBytesOfADesignWithoutAProfile) {
   EXPECT_TRUE(read.file.soil.empty());
 }
 
+// A file's bytes without its settings of the lateral analysis.
+std::string WithoutLateral(std::string bytes) {
+  const std::size_t from = bytes.find("  \"lateral\": {");
+  const std::size_t to = bytes.find("  \"options\"", from);
+  EXPECT_NE(to, std::string::npos);
+  return to == std::string::npos ? bytes : bytes.erase(from, to - from);
+}
+
 // A file whose soil profile is not as this program writes it is refused,
 // naming the member.
 TEST(DesignFile, BadProfilesInAFileAreRefused) {
   DesignFile file;
   file.soil = TwoLayers();
-  file.soil.layers.rows[1] = {"3.5", "stiff clay", "20", "110.5", "", "0.005"};
+  file.soil.layers.rows[1] = {"3.5", "stiff clay", "20", "110.5", "", "0.005",
+                              "stiff-clay-water", "50000"};
   file.soil.layers.rows[0][kSoilGamma] = "7.5";
   file.soil.waterTable = "1.5";
   const std::string good = WriteDesignFile(file);
@@ -351,13 +411,21 @@ TEST(DesignFile, BadProfilesInAFileAreRefused) {
   };
   DesignFile many;
   many.soil.layers.rows.assign(kSoilTable.maxRows + 1,
-                               {"0", "", "4", "", "", ""});
+                               {"0", "", "4", "", "", "", "", ""});
   const struct {
     std::string bytes;
     std::string error;  // how the error starts
   } kCases[] = {
       {edited("\"soil\": {", "\"ground\": {"), "member soil is missing"},
-      {edited("\"version\": 2", "\"version\": 1"), "unknown member soil"},
+      {WithoutLateral(edited("\"version\": 3", "\"version\": 1")),
+       "unknown member soil"},
+      // Version 2 knew neither the settings nor a layer's springs.
+      {edited("\"version\": 3", "\"version\": 2"), "unknown member lateral"},
+      {edited("\"lateral\": {", "\"lateralSettings\": {"),
+       "member lateral is missing"},
+      {edited("\"k\": \"50000\"", "\"k\": \"5e4 kN/m3\""),
+       "soil.layers[1].k \"5e4 kN/m3\" is not a number written with a "
+       "decimal point"},
       {edited("\"layers\": [", "\"layers\": 3, \"x\": ["),
        "unknown member soil.x"},
       {edited("\"waterTable\": \"1.5\"", "\"waterTable\": 1.5"),
@@ -370,7 +438,7 @@ TEST(DesignFile, BadProfilesInAFileAreRefused) {
        "point"},
       {edited("\"N\": \"4\"", "\"N\": 4"),
        "soil.layers[0].N must be a text, not a number"},
-      {edited("\"eps50\": \"0.005\"", "\"eps50\": \"0.005\", \"phi\": \"30\""),
+      {edited("\"k\": \"50000\"", "\"k\": \"50000\", \"phi\": \"30\""),
        "unknown member soil.layers[1].phi"},
       {edited("\"su\": \"\",", ""), "member soil.layers[0].su is missing"},
       {edited("\"name\": \"stiff clay\"",
@@ -400,12 +468,12 @@ TEST(DesignFile, AProfileThatWouldNotOpenAgainIsNotSaved) {
   } kCases[] = {
       {"a layer with a cell too few",
        [](SoilTexts& s) { s.layers.rows[1].pop_back(); },
-       "Soil profile, layer 2 (stiff clay, fissured) has 5 cells, not one for "
-       "each of the 6 columns"},
+       "Soil profile, layer 2 (stiff clay, fissured) has 7 cells, not one for "
+       "each of the 8 columns"},
       {"a layer with a cell too many",
        [](SoilTexts& s) { s.layers.rows[0].push_back("1"); },
-       "Soil profile, layer 1 (soft clay) has 7 cells, not one for each of "
-       "the 6 columns"},
+       "Soil profile, layer 1 (soft clay) has 9 cells, not one for each of "
+       "the 8 columns"},
       {"a number with the other separator",
        [](SoilTexts& s) { s.layers.rows[1][kSoilTop] = "3.5"; },
        "Soil profile, layer 2 (stiff clay, fissured), top(m): \"3.5\" is not "
@@ -454,6 +522,143 @@ TEST(DesignFile, AProfileThatWouldNotOpenAgainIsNotSaved) {
   }
 }
 
+// The settings of the lateral analysis and a layer's springs typed with the
+// comma are saved with points, a choice as typed, and open as typed with
+// the comma and as the same settings with the point.
+TEST(DesignFile, LateralSettingsSavedWithACommaOpenWithAPoint) {
+  const Pile pile = CommaPile();
+  SoilTexts soil = TwoLayers();
+  soil.layers.rows[0][kSoilPy] = "soft-clay";
+  soil.layers.rows[1][kSoilPy] = "linear";
+  soil.layers.rows[1][kSoilK] = "25000,5";
+  LateralTexts lateral;
+  lateral.texts = {"envelope", "", "1500,5", "1,5", "0,35", "31000"};
+  LateralTexts cracked = lateral;
+  cracked.texts[kLateralStiffness] = " cracked ";
+  DesignFile file;
+  ASSERT_EQ(MakeDesignFile(pile.texts, ',', pile.title, pile.cases, soil,
+                           lateral, file),
+            "");
+  const std::string bytes = WriteDesignFile(file);
+  for (const char* stored :
+       {"\"py\": \"linear\"", "\"k\": \"25000.5\"",
+        "\"lateralMethod\": \"envelope\"", "\"head\": \"\"",
+        "\"headRotationStiffness\": \"1500.5\"", "\"stickUp\": \"1.5\"",
+        "\"pileStiffness\": \"0.35\"", "\"Ec\": \"31000\""}) {
+    EXPECT_NE(bytes.find(stored), std::string::npos) << stored << "\n" << bytes;
+  }
+  const DesignFileResult read = ReadDesignFile(bytes);
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.file.version, kDesignFileVersion);
+  EXPECT_TRUE(read.file == file);
+  const DesignTexts comma = ApplyDesignFile(read.file, ',');
+  EXPECT_EQ(comma.lateral.texts, lateral.texts);
+  EXPECT_EQ(comma.soil.layers.rows, soil.layers.rows);
+  const DesignTexts point = ApplyDesignFile(read.file, '.');
+  const LateralTexts pointTexts{
+      {"envelope", "", "1500.5", "1.5", "0.35", "31000"}};
+  EXPECT_EQ(point.lateral.texts, pointTexts.texts);
+  EXPECT_EQ(point.soil.layers.rows[1][kSoilK], "25000.5");
+  // Read as the run reads them: a rotational spring of 1500.5 kN.m/rad, a
+  // factor 0.35 on the gross stiffness, the same with either separator.
+  const LateralReading typed = ReadLateralSettings(lateral, ',');
+  const LateralReading opened = ReadLateralSettings(point.lateral, '.');
+  ASSERT_EQ(typed.refusal, "");
+  ASSERT_EQ(opened.refusal, "");
+  EXPECT_EQ(opened.settings.method, LateralMethod::Envelope);
+  EXPECT_EQ(opened.settings.head, pile::HeadFixity::RotationalSpring);
+  EXPECT_EQ(opened.settings.rotationalStiffness, 1500.5);
+  EXPECT_EQ(opened.settings.stickUp, 1.5);
+  EXPECT_EQ(opened.settings.stiffness, PileStiffness::Factor);
+  EXPECT_EQ(opened.settings.stiffnessFactor, 0.35);
+  EXPECT_EQ(opened.settings.Ec, 31000.0);
+  EXPECT_EQ(typed.settings.stiffnessFactor, opened.settings.stiffnessFactor);
+  // A choice of a setting that also takes a number is kept as a choice,
+  // without the blanks around it.
+  ASSERT_EQ(MakeDesignFile(pile.texts, ',', pile.title, pile.cases, soil,
+                           cracked, file),
+            "");
+  EXPECT_EQ(file.lateral.texts[kLateralStiffness], "cracked");
+  EXPECT_EQ(ApplyDesignFile(file, ',').lateral.texts[kLateralStiffness],
+            "cracked");
+}
+
+// Settings that would not open again as typed are not saved, naming the
+// setting as the host names it; a choice not among a setting's is kept as
+// typed, for the run to refuse. A file holding settings not as written is
+// refused, naming the member.
+TEST(DesignFile, BadSettingsAreRefusedNamingThem) {
+  const struct {
+    std::size_t field;
+    const char* typed;
+    InputNaming naming;
+    std::string error;  // the whole refusal, "" where saved
+  } kSaved[] = {
+      {kLateralStickUp, "1.5", InputNaming::Label,
+       "Stick-up(m): \"1.5\" is not a number; a number field is saved as a "
+       "number or empty"},
+      {kLateralStickUp, "1.5", InputNaming::Option,
+       "--stick-up: \"1.5\" is not a number; a number field is saved as a "
+       "number or empty"},
+      {kLateralEc, "3e4 MPa", InputNaming::Column,
+       "Ec: \"3e4 MPa\" is not a number; a number field is saved as a number "
+       "or empty"},
+      {kLateralStiffness, "soft", InputNaming::Label,
+       "Pile stiffness: \"soft\" is neither one of gross or cracked nor a "
+       "number"},
+      {kLateralHead, "wobbly", InputNaming::Label, ""},
+  };
+  const Pile pile = CommaPile();
+  for (const auto& c : kSaved) {
+    LateralTexts lateral;
+    lateral.texts[c.field] = c.typed;
+    DesignFile file;
+    EXPECT_EQ(MakeDesignFile(pile.texts, ',', pile.title, pile.cases,
+                             SoilTexts(), lateral, file, c.naming),
+              c.error)
+        << c.typed;
+    if (c.error.empty()) {
+      const DesignFileResult read = ReadDesignFile(WriteDesignFile(file));
+      ASSERT_TRUE(read.ok) << read.error;
+      EXPECT_EQ(read.file.lateral.texts[c.field], c.typed);
+    }
+  }
+
+  DesignFile file;
+  file.lateral.texts = {"py", "fixed", "", "0.5", "cracked", ""};
+  const std::string good = WriteDesignFile(file);
+  ASSERT_TRUE(ReadDesignFile(good).ok) << ReadDesignFile(good).error;
+  const auto edited = [&](const std::string& from, const std::string& to) {
+    std::string bytes = good;
+    const std::size_t at = bytes.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? bytes : bytes.replace(at, from.size(), to);
+  };
+  const struct {
+    std::string bytes;
+    std::string error;  // how the error starts
+  } kRead[] = {
+      {edited("\"stickUp\": \"0.5\"", "\"stickUp\": \"0,5\""),
+       "lateral.stickUp \"0,5\" is not a number written with a decimal point"},
+      {edited("\"pileStiffness\": \"cracked\"", "\"pileStiffness\": \"soft\""),
+       "lateral.pileStiffness \"soft\" is not a number written with a decimal "
+       "point nor one of gross or cracked"},
+      {edited("\"stickUp\": \"0.5\"", "\"stickUp\": 0.5"),
+       "lateral.stickUp must be a text, not a number"},
+      {edited("\"Ec\": \"\"", "\"Ec\": \"\", \"fcm\": \"\""),
+       "unknown member lateral.fcm"},
+      {edited("\"head\": \"fixed\",", ""), "member lateral.head is missing"},
+      {edited("\"lateral\": {", "\"lateral\": [], \"x\": {"),
+       "unknown member x"},
+  };
+  for (const auto& c : kRead) {
+    const DesignFileResult r = ReadDesignFile(c.bytes);
+    EXPECT_FALSE(r.ok) << c.error;
+    EXPECT_EQ(r.error.substr(0, c.error.size()), c.error)
+        << "full error: " << r.error;
+  }
+}
+
 // A valid file with `from` replaced by `to` (once).
 std::string Edited(const std::string& from, const std::string& to) {
   DesignFile file;
@@ -477,13 +682,13 @@ TEST(DesignFile, BadFilesAreRefusedNamingTheProblem) {
       {"[1, 2]", "not a KORVEN design file: the file must be an object, not a list"},
       {"{\"format\": \"other\", \"version\": 1}",
        "not a KORVEN design file: format must be \"korven-design\""},
-      {Edited("\"version\": 2", "\"version\": 3"),
-       "version 3 is newer than this KORVEN reads (1 to 2): the file was "
+      {Edited("\"version\": 3", "\"version\": 4"),
+       "version 4 is newer than this KORVEN reads (1 to 3): the file was "
        "written by a newer KORVEN"},
-      {Edited("\"version\": 2", "\"version\": 18446744073709551615"),
+      {Edited("\"version\": 3", "\"version\": 18446744073709551615"),
        "version 18446744073709551615 is newer than this KORVEN reads"},
-      {Edited("\"version\": 2", "\"version\": 1.5"), "version must be a whole number"},
-      {Edited("\"version\": 2", "\"version\": 0"), "version 0 is not a version"},
+      {Edited("\"version\": 3", "\"version\": 1.5"), "version must be a whole number"},
+      {Edited("\"version\": 3", "\"version\": 0"), "version 0 is not a version"},
       {Edited("\"pileDiameter\": \"\"", "\"pileDiameter\": 60"),
        "inputs.pileDiameter must be a text, not a number"},
       {Edited("\"gammaF\": 1.5", "\"gammaF\": \"1.5\""),

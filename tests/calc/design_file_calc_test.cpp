@@ -155,12 +155,12 @@ TEST_F(DesignFileCalcTest, OptionsGivenOverrideTheFile) {
 }
 
 TEST_F(DesignFileCalcTest, ABadFileIsRefusedNamingIt) {
-  std::ofstream(dir_ / "new.korven") << "{\"format\": \"korven-design\", \"version\": 3}";
+  std::ofstream(dir_ / "new.korven") << "{\"format\": \"korven-design\", \"version\": 4}";
   const Ran newer = Run({"--input", "new.korven"});
   EXPECT_EQ(newer.status, 2);
   EXPECT_EQ(newer.err,
-            "korven-calc: new.korven: version 3 is newer than this KORVEN "
-            "reads (1 to 2): the file was written by a newer KORVEN\n");
+            "korven-calc: new.korven: version 4 is newer than this KORVEN "
+            "reads (1 to 3): the file was written by a newer KORVEN\n");
   const Ran missing = Run({"--input", "none.korven"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("cannot open none.korven"), std::string::npos)

@@ -1,12 +1,14 @@
 // korven-calc with a soil profile: --soil and --water-table for one pile
 // and every pile of a table, the layers of a table's piles as rows, the
-// profile in JSON and in the listing, its refusals, and design files.
+// profile in JSON and in the listing, its refusals, and design files; the
+// settings of the lateral analysis on its springs, as options and columns.
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/design_file.h"
+#include "analysis/lateral_settings.h"
 
 namespace {
 
@@ -407,15 +410,6 @@ TEST_F(SoilCalcTest, RowsOfAGroupedTableGiveEachPileItsLayers) {
 }
 
 TEST_F(SoilCalcTest, SavedSoilRunsAgainAndSoilGivenReplacesTheFiles) {
-  // The design file holds the soil once its format stores it.
-  korven::DesignFile probe;
-  probe.soil.layers.rows = {{"0", "", "10", "", "", ""}};
-  std::string bytes;
-  if (!korven::CheckedDesignFile(probe, bytes).empty() ||
-      !korven::ReadDesignFile(bytes).ok ||
-      korven::ReadDesignFile(bytes).file.soil.layers.rows.empty()) {
-    GTEST_SKIP() << "the design file does not store the soil profile yet";
-  }
   Write("soil.csv", "top,name,N,su\n0,soft clay,4,\n5,stiff clay,20,120\n");
   const Ran given = Run(kPile + Args{"--soil", "soil.csv", "--water-table",
                                      "2", "--json", "--save", "pile.korven"});
@@ -438,6 +432,173 @@ TEST_F(SoilCalcTest, SavedSoilRunsAgainAndSoilGivenReplacesTheFiles) {
       Run({"--input", "pile.korven", "--water-table", "4", "--json"}).out);
   EXPECT_EQ(water["soil"]["layers"], b["soil"]["layers"]);
   EXPECT_EQ(water["soil"]["waterTable"], 4);
+}
+
+// Each setting of the lateral analysis is an option, listed in the help
+// with what it takes; one the run would refuse is refused by its option's
+// name, before anything is computed.
+TEST_F(SoilCalcTest, LateralOptionsAreListedAndRefusedByTheirNames) {
+  const Ran help = Run({"--help"});
+  ASSERT_EQ(help.status, 0);
+  for (const korven::LateralField& f : korven::kLateralFields) {
+    EXPECT_NE(help.out.find(std::string("--") + f.option + " "),
+              std::string::npos)
+        << f.option;
+  }
+  EXPECT_NE(help.out.find("--pile-stiffness gross|cracked|FACTOR"),
+            std::string::npos);
+  const struct {
+    Args args;
+    std::string err;
+  } kRefused[] = {
+      {{"--pile-stiffness", "soft"},
+       "--pile-stiffness: \"soft\" is not one of gross or cracked, nor a "
+       "factor between 0.05 and 1 (a factor on the gross section's "
+       "stiffness)"},
+      {{"--head", "pinned"},
+       "--head: \"pinned\" is not one of free or fixed"},
+      {{"--Ec", "3000"},
+       "--Ec: \"3000\" is outside the allowed range: it must lie between "
+       "5000 and 60000 MPa"},
+      {{"--stick-up", "1.5", "--decimal-separator", ","},
+       "--stick-up: \"1.5\" is not a number"},
+      {{"--head", "fixed", "--head-rotation-stiffness", "1000"},
+       "--head-rotation-stiffness: a rotational spring is given for a head "
+       "that is fixed; give one or the other"},
+  };
+  for (const auto& c : kRefused) {
+    const Ran r = Run(kPile + c.args);
+    EXPECT_EQ(r.status, 2) << c.err;
+    EXPECT_EQ(r.err, "korven-calc: " + c.err +
+                         "\nTry 'korven-calc --help' for more information.\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// The settings given as options go to the design file by their names,
+// numbers with a point; opened again, an option given replaces the file's
+// setting and the others stand.
+TEST_F(SoilCalcTest, LateralSettingsAreSavedAndOpened) {
+  const Ran saved = Run(
+      kPile + Args{"--decimal-separator", ",", "--lateral-method", "envelope",
+                   "--head", "fixed", "--stick-up", "1,5", "--pile-stiffness",
+                   "0,35", "--save", "p.korven"});
+  ASSERT_NE(saved.status, 2) << saved.err;
+  const korven::DesignFileResult file =
+      korven::ReadDesignFile(Slurp(dir_ / "p.korven"));
+  ASSERT_TRUE(file.ok) << file.error;
+  const std::array<std::string, korven::kLateralFields.size()> stored = {
+      "envelope", "fixed", "", "1.5", "0.35", ""};
+  EXPECT_EQ(file.file.lateral.texts, stored);
+  const korven::LateralReading reading =
+      korven::ReadLateralSettings(file.file.lateral, '.');
+  ASSERT_EQ(reading.refusal, "");
+  EXPECT_EQ(reading.settings.method, korven::LateralMethod::Envelope);
+  EXPECT_EQ(reading.settings.head, korven::pile::HeadFixity::Fixed);
+  EXPECT_EQ(reading.settings.stickUp, 1.5);
+  EXPECT_EQ(reading.settings.stiffnessFactor, 0.35);
+
+  const Ran again = Run({"--input", "p.korven", "--head", "free",
+                         "--head-rotation-stiffness", "5000", "--save",
+                         "q.korven"});
+  ASSERT_NE(again.status, 2) << again.err;
+  const korven::DesignFileResult q =
+      korven::ReadDesignFile(Slurp(dir_ / "q.korven"));
+  ASSERT_TRUE(q.ok) << q.error;
+  const std::array<std::string, korven::kLateralFields.size()> replaced = {
+      "envelope", "free", "5000", "1.5", "0.35", ""};
+  EXPECT_EQ(q.file.lateral.texts, replaced);
+
+  // A file whose setting the run would refuse: refused naming its member.
+  std::string bytes = Slurp(dir_ / "p.korven");
+  bytes.replace(bytes.find("\"0.35\""), 6, "\"soft\"");
+  Write("bad.korven", bytes);
+  const Ran bad = Run({"--input", "bad.korven"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err,
+            "korven-calc: bad.korven: lateral.pileStiffness \"soft\" is not a "
+            "number written with a decimal point nor one of gross or cracked\n");
+  // A choice the file holds as typed, refused by the run's reading, by the
+  // file's member; a setting given that does not go with the file's, by
+  // its option.
+  bytes = Slurp(dir_ / "p.korven");
+  bytes.replace(bytes.find("\"fixed\""), 7, "\"pinned\"");
+  Write("pinned.korven", bytes);
+  const Ran pinned = Run({"--input", "pinned.korven"});
+  EXPECT_EQ(pinned.status, 2);
+  EXPECT_EQ(pinned.err, "korven-calc: pinned.korven: lateral.head: \"pinned\" is "
+                        "not one of free or fixed\n");
+  const Ran spring =
+      Run({"--input", "p.korven", "--head-rotation-stiffness", "100"});
+  EXPECT_EQ(spring.status, 2);
+  EXPECT_EQ(spring.err,
+            "korven-calc: --head-rotation-stiffness: a rotational spring is "
+            "given for a head that is fixed; give one or the other\n"
+            "Try 'korven-calc --help' for more information.\n");
+}
+
+// A table's settings: a column each, by name, a row's refusal naming its
+// column and line; the options apply to every row, never with columns;
+// either adds the analysis's columns after the others; a pile's rows hold
+// one set; the soil's columns take the springs of each layer.
+TEST_F(SoilCalcTest, LateralColumnsOfATable) {
+  const std::string header =
+      "pileDiameter,pileDepth,axialLoad,moment,horizontalLoad,barCount,"
+      "cover,epsUd";
+  const std::string pile = "60,1000,1000,5000,50,8,5,1";
+  const std::string analysis =
+      "headDeflection_mm,headRotation_rad,maxMoment_kNm,maxMomentDepth_m";
+  Write("plain.csv", header + "\n" + pile + "\n");
+  const Ran plain = Run({"--batch", "plain.csv"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.out.find("headDeflection_mm"), std::string::npos);
+  const Ran options = Run({"--batch", "plain.csv", "--stick-up", "1"});
+  EXPECT_NE(options.status, 2) << options.err;
+  const std::string firstLine = options.out.substr(0, options.out.find('\n'));
+  EXPECT_TRUE(firstLine.ends_with(",error," + analysis)) << firstLine;
+
+  Write("settings.csv", header + ",stickUp,head,name\n" + pile +
+                            ",1,fixed,a\n" + pile + ",-1,,b\n" + pile +
+                            ",,pinned,c\n");
+  const Ran rows = Run({"--batch", "settings.csv", "--jobs", "1"});
+  EXPECT_EQ(rows.status, 1);
+  const auto records = SplitCsv(rows.out, ',');
+  ASSERT_EQ(records.size(), 4u) << rows.out;
+  EXPECT_EQ(records[0].back(), "maxMomentDepth_m");
+  const std::size_t error = records[0].size() - 5;
+  EXPECT_EQ(records[0][error], "error");
+  EXPECT_EQ(records[1][error], "");
+  EXPECT_EQ(records[2][error],
+            "line 3: stickUp: \"-1\" is outside the allowed range: it must "
+            "lie between 0 and 50 m");
+  EXPECT_EQ(records[3][error],
+            "line 4: head: \"pinned\" is not one of free or fixed");
+  const Ran both = Run({"--batch", "settings.csv", "--head", "fixed"});
+  EXPECT_EQ(both.status, 2);
+  EXPECT_NE(both.err.find("give the settings one way"), std::string::npos)
+      << both.err;
+  const Ran grouped = Run({"--batch", "settings.csv", "--group-by", "barCount"});
+  EXPECT_EQ(grouped.status, 1);
+  const auto piles = SplitCsv(grouped.out, ',');
+  ASSERT_EQ(piles.size(), 2u) << grouped.out;
+  EXPECT_EQ(piles[1][piles[0].size() - 5],
+            "line 3: head \"\" differs from \"fixed\" of the pile's first row, "
+            "line 2; a pile is analysed with one set of settings");
+
+  Write("springs.csv", header + ",soil.top,soil.N,soil.py,soil.k\n" + pile +
+                           ",0,10,linear,20000\n" + pile +
+                           ",0,10,linear,\n" + pile + ",0,10,stiff,\n");
+  const Ran springs = Run({"--batch", "springs.csv", "--jobs", "1"});
+  const auto soil = SplitCsv(springs.out, ',');
+  ASSERT_EQ(soil.size(), 4u) << springs.out;
+  EXPECT_EQ(soil[1].back(), "");
+  EXPECT_NE(soil[2].back().find("line 3: "), std::string::npos);
+  EXPECT_NE(soil[2].back().find("a linear layer needs its modulus"),
+            std::string::npos)
+      << soil[2].back();
+  EXPECT_NE(soil[3].back().find("\"stiff\" is not a family of p-y curves"),
+            std::string::npos)
+      << soil[3].back();
 }
 
 }  // namespace

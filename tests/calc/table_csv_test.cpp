@@ -49,12 +49,19 @@ TEST(TableCsv, ColumnsByNameInAnyOrder) {
       {&kLoadCaseTable, "\xEF\xBB\xBFname;P;M;H\nW;1,5;2;3\n",
        {{"W", "1,5", "2", "3"}}, {2}},
       // The soil's layers: su, gamma and eps50 absent, the name last.
+      // A table of six columns, as written before the springs: py and k
+      // blank.
       {&kSoilTable, "N,top,name\n8,0,soft clay\n25,6.5,\"stiff, fissured\"\n",
-       {{"0", "soft clay", "8", "", "", ""},
-        {"6.5", "stiff, fissured", "25", "", "", ""}},
+       {{"0", "soft clay", "8", "", "", "", "", ""},
+        {"6.5", "stiff, fissured", "25", "", "", "", "", ""}},
        {2, 3}},
       {&kSoilTable, "eps50,gamma,su,N,name,top,depth\n0.01,7,40,10,a,0,x\n",
-       {{"0", "a", "10", "40", "7", "0.01"}}, {2}},
+       {{"0", "a", "10", "40", "7", "0.01", "", ""}}, {2}},
+      // The springs of a layer, in any order among the others.
+      {&kSoilTable, "k;top;py;N\n25000,5;0;linear;4\n;3;stiff-clay-dry;20\n",
+       {{"0", "", "4", "", "", "", "linear", "25000,5"},
+        {"3", "", "20", "", "", "", "stiff-clay-dry", ""}},
+       {2, 3}},
   };
   for (const Case& c : cases) {
     const char delimiter =
@@ -78,7 +85,7 @@ TEST(TableCsv, ARequiredColumnMissingIsRefused) {
        "M, H and, optionally, name"},
       {&kSoilTable, "top,su\n0,40\n",
        "the header has no column N; the first row must name the columns "
-       "top, N and, optionally, name, su, gamma, eps50"},
+       "top, N and, optionally, name, su, gamma, eps50, py, k"},
       {&kSoilTable, "top;N\n0;4\n",
        "the header looks like a ';'-separated table: use "
        "--decimal-separator ,"},

@@ -444,7 +444,7 @@ void DesignFilesTest::badFilesLeaveTheWindowAsItWas_data() {
   QByteArray wrongType = valid;
   wrongType.replace("\"pileDiameter\": \"\"", "\"pileDiameter\": 60");
   QByteArray newer = valid;
-  newer.replace("\"version\": 2", "\"version\": 3");
+  newer.replace("\"version\": 3", "\"version\": 4");
   QByteArray notUtf8 = valid;
   notUtf8.replace("\"pileMark\": \"\"", "\"pileMark\": \"P\xff\"");
   QByteArray tooLarge = valid;
@@ -457,7 +457,7 @@ void DesignFilesTest::badFilesLeaveTheWindowAsItWas_data() {
   QTest::newRow("not JSON") << "text.korven" << QByteArray("pile P12\n")
                             << "JSON";
   QTest::newRow("wrong type") << "type.korven" << wrongType << "pileDiameter";
-  QTest::newRow("newer version") << "newer.korven" << newer << "version 3";
+  QTest::newRow("newer version") << "newer.korven" << newer << "version 4";
   QTest::newRow("not UTF-8") << "bytes.korven" << notUtf8 << "UTF-8";
   QTest::newRow("too large") << "large.korven" << tooLarge << "bytes";
 }

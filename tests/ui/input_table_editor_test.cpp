@@ -5,6 +5,7 @@
 #include "ui/input_table_editor.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -35,6 +36,37 @@ class InputTableEditorTest : public QObject {
     }
   }
 
+  // A column of names to choose from (the soil's p-y family) is edited
+  // with a list of them after a blank one; what is chosen or typed is the
+  // cell's text.
+  void choicesEditedFromTheirList() {
+    InputTableEditor editor(kSoilTable, '.', 0);
+    QAbstractItemDelegate* delegate = editor.itemDelegateForColumn(kSoilPy);
+    QVERIFY(delegate != nullptr);
+    QVERIFY(editor.itemDelegateForColumn(kSoilK) == nullptr);
+    editor.item(0, kSoilPy)->setText(QStringLiteral("soft-clay"));
+    const QModelIndex index = editor.model()->index(0, kSoilPy);
+    QWidget parent;
+    QWidget* widget = delegate->createEditor(&parent, QStyleOptionViewItem(), index);
+    auto* box = qobject_cast<QComboBox*>(widget);
+    QVERIFY(box != nullptr);
+    QVERIFY(box->isEditable());
+    const QStringList choices =
+        QString::fromLatin1(kSoilColumns[kSoilPy].choices).split('|');
+    QCOMPARE(box->count(), int(choices.size()) + 1);
+    QCOMPARE(box->itemText(0), QString());
+    QCOMPARE(box->itemText(1), QStringLiteral("linear"));
+    delegate->setEditorData(box, index);
+    QCOMPARE(box->currentText(), QStringLiteral("soft-clay"));
+    box->setCurrentIndex(int(choices.indexOf(QStringLiteral("stiff-clay-dry"))) + 1);
+    delegate->setModelData(box, editor.model(), index);
+    QCOMPARE(editor.rowTexts(0)[kSoilPy], std::string("stiff-clay-dry"));
+    // A name typed that is none of them is kept, for the reading to refuse.
+    box->setEditText(QStringLiteral("peat"));
+    delegate->setModelData(box, editor.model(), index);
+    QCOMPARE(editor.rowTexts(0)[kSoilPy], std::string("peat"));
+  }
+
   // Rows pasted from a spreadsheet: the header row left out, blanks at
   // the cells' ends let go, an empty row after the last; the cursor on
   // the first cell that does not read as a number.
@@ -49,16 +81,18 @@ class InputTableEditorTest : public QObject {
     const Case cases[] = {
         {&kSoilTable, '.',
          "top\tname\tN\tsu\r\n0\tsoft clay \t4\t\r\n 6,5\tstiff\t25\t80\r\n",
-         {{"0", "soft clay", "4", "", "", ""},
-          {"6,5", "stiff", "25", "80", "", ""}},
+         {{"0", "soft clay", "4", "", "", "", "", ""},
+          {"6,5", "stiff", "25", "80", "", "", "", ""}},
          kSoilTop},
         // Blank optional cells read (not given): the cursor goes to the
         // first number; a typed one that does not read takes it.
         {&kSoilTable, '.', "0\ta\t4\n3\tb\t20\t\t\t0.01\n",
-         {{"0", "a", "4", "", "", ""}, {"3", "b", "20", "", "", "0.01"}},
+         {{"0", "a", "4", "", "", "", "", ""},
+          {"3", "b", "20", "", "", "0.01", "", ""}},
          kSoilTop},
         {&kSoilTable, '.', "0\ta\t4\n3\tb\t20\t\tsoft\n",
-         {{"0", "a", "4", "", "", ""}, {"3", "b", "20", "", "soft", ""}},
+         {{"0", "a", "4", "", "", "", "", ""},
+          {"3", "b", "20", "", "soft", "", "", ""}},
          kSoilGamma},
         {&kLoadCaseTable, ',', "W\t1,5\tx\t3\nV\t2\t4\t\n",
          {{"W", "1,5", "x", "3"}, {"V", "2", "4", ""}},

@@ -642,6 +642,7 @@ void MainWindowTest::helpBox() {
       "Press Edit > Design data (Ctrl+T) for materials, factors and soil",
       "Press Run > Load cases (Ctrl+L) for more load combinations",
       "Press Run > Soil profile (Ctrl+G) for the layers of clay",
+      "Press Run > Lateral analysis (Ctrl+Shift+L) for the pile on p-y springs",
       "Press Edit > Title block (Ctrl+B) for the report's title block",
       "Press File > Save (Ctrl+Shift+S) to keep the design in a .korven file",
       "Press File > Open (Ctrl+O) to open a design; New (Ctrl+N) begins one",
@@ -651,7 +652,7 @@ void MainWindowTest::helpBox() {
   QCOMPARE(messages_.size(), std::size_t{1});
   QCOMPARE(messages_[0].title, QStringLiteral("Help"));
   QCOMPARE(messages_[0].icon, QMessageBox::NoIcon);
-  QCOMPARE(messages_[0].text.split(QLatin1Char('\n')).size(), 27);
+  QCOMPARE(messages_[0].text.split(QLatin1Char('\n')).size(), 28);
   QCOMPARE(messages_[0].text, lines.join(QLatin1Char('\n')));
 }
 
@@ -2137,7 +2138,7 @@ void MainWindowTest::helpNamesTheKeysInUse() {
   triggerAction("mnuPrint");
   QCOMPARE(messages_.size(), std::size_t{2});
   const QStringList lines = messages_[0].text.split(QLatin1Char('\n'));
-  QCOMPARE(lines.size(), 27);
+  QCOMPARE(lines.size(), 28);
   for (const char* line :
        {"Press File > Print (Ctrl+P) for the calculation report",
         "Press File > Save (Ctrl+S) to keep the design in a .korven file",

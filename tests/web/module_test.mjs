@@ -1,6 +1,7 @@
 // The page's calculation module under node, called as the page calls it:
-// JSON texts in and out of korven_run, korven_soil_svg, korven_save and
-// korven_open, with the soil profile. The page itself is driven in
+// JSON texts in and out of korven_run, korven_soil_svg, korven_save,
+// korven_open and korven_lateral, with the soil profile and the settings of
+// the lateral analysis. The page itself is driven in
 // chromium by page_test.mjs.
 //
 //   node module_test.mjs build-web/web/korven-web.js
@@ -36,7 +37,8 @@ const TEXTS = {
   txtBc: '120', txtH: '60', txtDp: '1000', txtDc: '80', txtb: '10', txta: '20',
   txtP: '1000', txtM: '5000', txtFh: '50', txtSb: '8', txtEUD: '1', txtdl: '5',
 };
-const layer = (top, name, N, su = '', gamma = '', eps50 = '') => ({ top, name, N, su, gamma, eps50 });
+const layer = (top, name, N, su = '', gamma = '', eps50 = '', py = '', k = '') =>
+  ({ top, name, N, su, gamma, eps50, py, k });
 const SOFT = layer('0', 'soft clay', '8', '', '7');
 const STIFF = layer('6', 'stiff clay', '25', '150');
 const run = (soil, more = {}) => call('korven_run', { sep: '.', texts: { ...TEXTS, ...more }, soil });
@@ -140,4 +142,56 @@ test('a design file keeps the soil profile as typed, and gives it with either se
   // What opens runs as what was saved.
   const again = call('korven_run', { sep: ',', texts: comma.texts, soil: comma.soil });
   assert.deepEqual(again.results, run(soil).results);
+});
+
+test('the settings of the lateral analysis: described by the program, read as the run reads them, kept by a design file', () => {
+  const T = JSON.parse(korven.ccall('korven_tables', 'string', [], []));
+  assert.deepEqual(T.lateralFields.map((f) => f.name),
+    ['lateralMethod', 'head', 'headRotationStiffness', 'stickUp', 'pileStiffness', 'Ec']);
+  assert.deepEqual(T.lateralFields.map((f) => f.kind),
+    ['choice', 'choice', 'number', 'number', 'choiceOrNumber', 'number']);
+  const byName = Object.fromEntries(T.lateralFields.map((f) => [f.name, f]));
+  assert.deepEqual(byName.head.choices, ['free', 'fixed']);
+  assert.equal(byName.stickUp.label, 'Stick-up(m)');
+  assert.equal(byName.stickUp.rangeComma, '0 to 50 m');
+  assert.equal(byName.pileStiffness.rangePoint, '0.05 to 1');
+  // The soil table's springs come as its columns do.
+  const columns = T.inputTables.soil.columns;
+  assert.deepEqual(columns.map((c) => c.name).slice(-2), ['py', 'k']);
+  assert.equal(columns.find((c) => c.name === 'py').choices[0], 'linear');
+
+  // [sep, settings, refusal, field]
+  const cases = [
+    [',', { stickUp: '1,5', head: 'fixed' }, '', ''],
+    [',', { stickUp: '1.5' }, 'Stick-up(m): "1.5" is not a number', 'stickUp'],
+    ['.', { pileStiffness: 'soft' }, 'Pile stiffness: "soft" is not one of gross or cracked, nor a factor ' +
+      'between 0.05 and 1 (a factor on the gross section\'s stiffness)', 'pileStiffness'],
+    ['.', { head: 'fixed', headRotationStiffness: '500' }, 'Head rotation stiffness(kN.m/rad): a rotational ' +
+      'spring is given for a head that is fixed; give one or the other', 'headRotationStiffness'],
+  ];
+  for (const [sep, lateral, refusal, field] of cases) {
+    assert.deepEqual(call('korven_lateral', { sep, lateral }), { refusal, field }, JSON.stringify(lateral));
+  }
+
+  const lateral = { lateralMethod: 'envelope', head: '', headRotationStiffness: '2500,5', stickUp: '1,5',
+    pileStiffness: '0,35', Ec: '' };
+  const soil = { layers: [layer('0', 'soft clay', '8', '', '7', '', 'soft-clay'),
+    layer('6', 'stiff clay', '25', '150', '', '', 'linear', '25000,5')], waterTable: '2' };
+  const saved = call('korven_save', { sep: ',', texts: TEXTS, soil, lateral });
+  assert.equal(saved.ok, true, saved.error);
+  for (const stored of ['"stickUp": "1.5"', '"pileStiffness": "0.35"', '"headRotationStiffness": "2500.5"',
+    '"py": "linear"', '"k": "25000.5"', '"version": 3']) {
+    assert.ok(saved.bytes.includes(stored), stored);
+  }
+  const comma = open(saved.bytes, ',');
+  assert.equal(comma.ok, true, comma.error);
+  assert.deepEqual(comma.lateral, lateral);
+  assert.deepEqual(comma.soil, soil);
+  const point = open(saved.bytes, '.');
+  assert.deepEqual(point.lateral, { ...lateral, headRotationStiffness: '2500.5', stickUp: '1.5', pileStiffness: '0.35' });
+  assert.equal(point.soil.layers[1].k, '25000.5');
+  // A setting that cannot be saved as typed is refused, naming it.
+  const refused = call('korven_save', { sep: ',', texts: TEXTS, lateral: { Ec: '3e4 MPa' } });
+  assert.equal(refused.ok, false);
+  assert.equal(refused.error, 'Ec(MPa): "3e4 MPa" is not a number; a number field is saved as a number or empty');
 });

@@ -717,6 +717,10 @@ const CHANGES = [
     undo: (page) => page.click('#soilPrograms') },
   { what: 'the water table', change: (page) => typeInto(page, 'soilWater', '3'),
     undo: (page) => typeInto(page, 'soilWater', '') },
+  { what: 'a setting of the lateral analysis', change: (page) => typeInto(page, 'latstickUp', '1'),
+    undo: (page) => typeInto(page, 'latstickUp', '') },
+  { what: 'a choice of the lateral analysis', change: (page) => page.select('#lathead', 'fixed'),
+    undo: (page) => page.select('#lathead', '') },
   { what: 'a refused run', change: async (page) => {
     await typeInto(page, 'txtP', '1e');
     assert.equal((await clickRun(page)).length, 1);
@@ -830,6 +834,9 @@ const drawingTexts = (page, id) => page.$$eval(`#${id} svg text`, (list) => list
 // one from 6 m with su measured; the water 2 m down.
 const SOFT = ['0', 'soft clay', '8', '', '7'];
 const STIFF = ['6', 'stiff clay', '25', '150'];
+// A layer's cells as the table shows them: those given, the rest blank.
+const BLANK_LAYER = () => tables.inputTables.soil.columns.map(() => '');
+const padded = (cells) => [...cells, ...BLANK_LAYER().slice(cells.length)];
 
 test('a two-layer profile typed in: drawn as typed, run, its Pa the hand sum over the layers', async () => {
   const page = await openPage(browser, baseUrl);
@@ -844,7 +851,7 @@ test('a two-layer profile typed in: drawn as typed, run, its Pa the hand sum ove
   for (const t of ['soft clay: N 8', 'stiff clay: N 25, su 150 kPa', '2 m', 'L = 10 m']) {
     assert.ok(typed.includes(t), `${t} in ${JSON.stringify(typed)}`);
   }
-  assert.deepEqual(await soilRows(page), [[...SOFT, ''], [...STIFF, '', ''], ['', '', '', '', '', '']]);
+  assert.deepEqual(await soilRows(page), [padded(SOFT), padded(STIFF), BLANK_LAYER()]);
 
   assert.deepEqual(await clickRun(page), [DELTA_WARNING]);
   const shown = await values(page, ['txtPas', 'txtPsh', 'txtPp', 'txtNsh', 'txtNp']);
@@ -886,7 +893,7 @@ test('a two-layer profile typed in: drawn as typed, run, its Pa the hand sum ove
   // korven-calc, given the same layers as its CSV table, agrees.
   const csv = path.join(workDir, 'two-layers.csv');
   const columns = tables.inputTables.soil.columns.map((c) => c.name);
-  fs.writeFileSync(csv, [columns, [...SOFT, ''], [...STIFF, '', '']].map((row) => row.join(',')).join('\n') + '\n');
+  fs.writeFileSync(csv, [columns, padded(SOFT), padded(STIFF)].map((row) => row.join(',')).join('\n') + '\n');
   const native = calcJson([...calcArgs(tables, EXAMPLE), '--soil', csv, '--water-table', '2']);
   assert.equal(native.error, null);
   assert.deepEqual(await values(page, resultIds(tables)), calcDisplay(tables, native));
@@ -904,7 +911,7 @@ test('a two-layer profile typed in: drawn as typed, run, its Pa the hand sum ove
 
   // Back to the program's profile: today's results, Nsh and Np the design data.
   await page.click('#soilPrograms');
-  assert.deepEqual(await soilRows(page), [['', '', '', '', '', '']]);
+  assert.deepEqual(await soilRows(page), [BLANK_LAYER()]);
   assert.equal(await page.$eval('#soilWater', (e) => e.value), '');
   assert.deepEqual(await clickRun(page), [DELTA_WARNING]);
   assert.deepEqual(await values(page, resultIds(tables)), EXAMPLE_RESULTS);
@@ -965,7 +972,7 @@ test('soil layers pasted from a spreadsheet, saved, opened again and the separat
   await setClipboard(page, header + '\r\n' + SOFT.join('\t') + '\r\n' + STIFF.join('\t') + '\r\n');
   await page.click('#soilTable tbody tr:first-child input[data-key="top"]');
   await pasteKeys(page);
-  assert.deepEqual(await soilRows(page), [[...SOFT, ''], [...STIFF, '', ''], ['', '', '', '', '', '']]);
+  assert.deepEqual(await soilRows(page), [padded(SOFT), padded(STIFF), BLANK_LAYER()]);
   await typeInto(page, 'soilWater', '2.5');
   await clickRun(page);
   const results = await values(page, [...resultIds(tables), 'txtNsh', 'txtNp']);
@@ -979,11 +986,11 @@ test('soil layers pasted from a spreadsheet, saved, opened again and the separat
   assert.equal(native.error, null);
   assert.deepEqual(Object.fromEntries(resultIds(tables).map((id) => [id, results[id]])), calcDisplay(tables, native));
   await page.click('#cmdNew');
-  assert.deepEqual(await soilRows(page), [['', '', '', '', '', '']]);
+  assert.deepEqual(await soilRows(page), [BLANK_LAYER()]);
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#cmdOpen')]);
   await chooser.accept([file]);
   await page.waitForFunction(() => document.getElementById('txtH').value !== '');
-  assert.deepEqual(await soilRows(page), [[...SOFT, ''], [...STIFF, '', ''], ['', '', '', '', '', '']]);
+  assert.deepEqual(await soilRows(page), [padded(SOFT), padded(STIFF), BLANK_LAYER()]);
   assert.equal(await page.$eval('#soilWater', (e) => e.value), '2.5');
   await clickRun(page);
   assert.deepEqual(await values(page, [...resultIds(tables), 'txtNsh', 'txtNp']), results);
@@ -1176,6 +1183,54 @@ for (const [mix, count, seed] of [['design', 1000, 20240501], ['hostile', 200, 7
     assert.deepEqual(differences.slice(0, 20), [], `${differences.length} differences`);
   });
 }
+
+// ---- the lateral analysis ------------------------------------------------------
+
+test('the lateral analysis: a form of the program\'s settings, a refusal said under it, kept by the design file', async () => {
+  const page = await openPage(browser, baseUrl);
+  // A row a setting, labelled as the program describes it: a list for the
+  // choices, a field offering its choices for one that also takes a
+  // number, a field for a number.
+  const labels = await page.$$eval('#lateralTable tbody tr label', (list) => list.map((l) => l.textContent));
+  assert.deepEqual(labels, tables.lateralFields.map((f) => f.label));
+  for (const f of tables.lateralFields) {
+    const shape = await page.$eval('#lat' + f.name, (e) => [e.localName, e.getAttribute('list')]);
+    const expected = { choice: ['select', null], number: ['input', null],
+      choiceOrNumber: ['input', 'lat' + f.name + 'Choices'] }[f.kind];
+    assert.deepEqual(shape, expected, f.name);
+  }
+  const note = () => page.$eval('#lateralNote', (e) => (e.hidden ? '' : e.textContent));
+  assert.equal(await note(), '');
+  await typeInto(page, 'latstickUp', '-1');
+  assert.equal(await note(), 'Stick-up(m): "-1" is outside the allowed range: it must lie between 0 and 50 m');
+  await typeInto(page, 'latstickUp', '1.5');
+  assert.equal(await note(), '');
+  await page.select('#latlateralMethod', 'envelope');
+  await typeInto(page, 'latpileStiffness', 'cracked');
+
+  // Saved with the design; korven-calc reads the page's file as its own.
+  await typeFields(page, EXAMPLE);
+  const saved = await download(browser, page, '#cmdSave');
+  for (const stored of ['"lateralMethod": "envelope"', '"stickUp": "1.5"', '"pileStiffness": "cracked"']) {
+    assert.ok(saved.bytes.includes(stored), stored);
+  }
+  const file = path.join(workDir, 'lateral.korven');
+  fs.writeFileSync(file, saved.bytes);
+  const saveAgain = path.join(workDir, 'lateral-again.korven');
+  calc(['--input', file, '--save', saveAgain]);
+  assert.equal(fs.readFileSync(saveAgain, 'utf8'), saved.bytes.toString('utf8'));
+
+  // New clears the settings; the file opened gives them back.
+  await page.click('#cmdNew');
+  assert.equal(await page.$eval('#latstickUp', (e) => e.value), '');
+  assert.equal(await page.$eval('#latlateralMethod', (e) => e.value), '');
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#cmdOpen')]);
+  await chooser.accept([file]);
+  await page.waitForFunction(() => document.getElementById('latstickUp').value !== '');
+  assert.deepEqual(await values(page, ['latlateralMethod', 'latstickUp', 'latpileStiffness']),
+    { latlateralMethod: 'envelope', latstickUp: '1.5', latpileStiffness: 'cracked' });
+  await page.close();
+});
 
 test('no console errors, page errors or unexpected dialogs over the session', () => {
   assert.deepEqual(problems, []);
