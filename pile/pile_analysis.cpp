@@ -431,18 +431,36 @@ PileResponse Solve(Prepared& prep, const PileLoads& loads,
                     std::to_string(options.maxIterations) + " iterations";
       break;
     }
-    K.Clear();
-    AddElementStiffness(ke, K);
-    for (int i = 0; i < nodes; ++i) K.at(2 * i, 2 * i) += springK[i];
-    if (m.head == HeadFixity::RotationalSpring) {
-      K.at(1, 1) += m.rotationalStiffness;
+    // The stiffness: the elements, the springs' (springK), the head.
+    auto factor = [&]() {
+      K.Clear();
+      AddElementStiffness(ke, K);
+      for (int i = 0; i < nodes; ++i) K.at(2 * i, 2 * i) += springK[i];
+      if (m.head == HeadFixity::RotationalSpring) {
+        K.at(1, 1) += m.rotationalStiffness;
+      }
+      if (m.head == HeadFixity::Fixed) {
+        K.at(0, 1) = 0.0;
+        for (int j = 2; j <= std::min(4, n - 1); ++j) K.at(1, j) = 0.0;
+        K.at(1, 1) = 1.0;
+      }
+      return K.FactorLdlt();
+    };
+    bool factored = factor();
+    if (!factored) {
+      // The tangents of springs past their peak may leave too little
+      // stiffness to hold P: try once more on the secants, which are at
+      // least the tangents where the curve bends down.
+      for (int i = 0; i < nodes; ++i) {
+        double ks = 0.0;
+        for (int j = prep.pieceStart[i]; j < prep.pieceStart[i + 1]; ++j) {
+          ks += prep.pieces[j].length * prep.pieces[j].curve.secant(u[2 * i]);
+        }
+        springK[i] = std::max(ks, springK[i]);
+      }
+      factored = factor();
     }
-    if (m.head == HeadFixity::Fixed) {
-      K.at(0, 1) = 0.0;
-      for (int j = 2; j <= std::min(4, n - 1); ++j) K.at(1, j) = 0.0;
-      K.at(1, 1) = 1.0;
-    }
-    if (!K.FactorLdlt()) {
+    if (!factored) {
       out.status = PileStatus::Unstable;
       out.message = "the axial load P = " + Number(loads.P) +
                     " kN buckles the pile on its springs (the stiffness "
