@@ -7,6 +7,7 @@
 #include <cmath>
 #include <array>
 #include <complex>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -495,6 +496,70 @@ TEST(PileAnalysis, SplittingSharesAtABoundaryConvergesAtOrderTwo) {
     EXPECT_GT(orderOne, 0.7) << i;
   }
   EXPECT_LT(split.back(), 0.2 * oneSided.back());
+}
+
+}  // namespace
+}  // namespace korven::pile
+
+namespace korven::pile {
+namespace {
+
+// Random piles and soils, many of them nonsense (non-finite, negative,
+// out-of-order values): every analysis ends with a status, a message for
+// every status but Converged, and a converged pile in equilibrium.
+TEST(PileAnalysis, AnyInputEndsWithAStatus) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double odd[] = {0.0, -1.0, NAN, INFINITY, 1e300, 1e-300};
+  auto value = [&](double lo, double hi) {
+    if (unit(random) < 0.05) return odd[random() % 6];
+    return lo + (hi - lo) * unit(random);
+  };
+  int converged = 0;
+  for (int c = 0; c < 300; ++c) {
+    PileModel m;
+    m.D = value(0.3, 2.0);
+    m.length = value(2.0, 40.0);
+    m.stickUp = unit(random) < 0.3 ? value(0.0, 5.0) : 0.0;
+    m.EI = value(1e4, 1e7);
+    m.head = static_cast<HeadFixity>(random() % 3);
+    m.rotationalStiffness = value(0.0, 1e6);
+    m.elements = unit(random) < 0.5 ? 0 : static_cast<int>(random() % 300);
+    const int layers = 1 + static_cast<int>(random() % 4);
+    double top = 0.0;
+    for (int i = 0; i < layers; ++i) {
+      PyLayer l;
+      l.top = i == 0 ? (unit(random) < 0.05 ? value(-1, 1) : 0.0) : top;
+      top += value(0.5, 10.0);
+      l.family = static_cast<PyFamily>(random() % kPyFamilyCount);
+      l.su = value(5.0, 300.0);
+      l.eps50 = value(0.003, 0.03);
+      l.gamma = value(5.0, 11.0);
+      l.k = unit(random) < 0.5 ? value(1e3, 1e5) : 0.0;
+      l.kConstant = unit(random) < 0.5 ? value(1e3, 1e5) : 0.0;
+      m.soil.layers.push_back(l);
+    }
+    m.soil.waterTable = value(-2.0, 20.0);
+    const PileLoads loads{value(-800, 800), value(-800, 800), value(0, 3000)};
+    SolveOptions o;
+    o.maxIterations = 50;
+    const PileResponse r = AnalysePile(m, loads, {}, o);
+    if (r.status == PileStatus::Converged) {
+      ++converged;
+      EXPECT_TRUE(r.message.empty());
+      ASSERT_EQ(r.z.size(), r.y.size());
+      EXPECT_NEAR(r.V.front(), loads.H, 1e-3 * std::fabs(loads.H) + 1e-3)
+          << c;
+      for (double v : r.M) EXPECT_TRUE(std::isfinite(v)) << c;
+    } else {
+      EXPECT_FALSE(r.message.empty()) << c;
+    }
+    if (r.status == PileStatus::DeflectionLimit) {
+      EXPECT_GT(std::fabs(r.headDeflection), m.D);
+    }
+  }
+  // Most of the sensible ones solve.
+  EXPECT_GT(converged, 100);
 }
 
 }  // namespace
