@@ -179,15 +179,17 @@ std::vector<double> MeshNodes(const PileModel& m, std::string& error) {
     return {};
   }
   double h = DefaultElementLength(m);
+  if (!(h > 0.0) || !std::isfinite(h)) h = m.length / kMinEmbeddedElements;
   // Lengthen h until the elements fit the bound (each pass cuts the count
   // by its ratio to the bound; the ceilings add at most one a segment).
+  // Counted in doubles: a tiny h (a tiny D) gives counts past any integer.
   for (int pass = 0; pass < 64; ++pass) {
-    long long count = 0;
+    double count = 0.0;
     for (int s = 0; s < segments; ++s) {
-      count += static_cast<long long>(std::ceil((cuts[s + 1] - cuts[s]) / h));
+      count += std::ceil((cuts[s + 1] - cuts[s]) / h);
     }
     if (count <= kMaxElements) break;
-    h *= 1.05 * static_cast<double>(count) / kMaxElements;
+    h *= 1.05 * count / kMaxElements;
   }
   for (int s = 0; s < segments; ++s) {
     const double len = cuts[s + 1] - cuts[s];
