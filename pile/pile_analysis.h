@@ -133,8 +133,9 @@ struct PileModel {
                            // and along the embedded length, shared by
                            // their lengths; 0: the library's choice (nodes
                            // on the layer boundaries, elements at most
-                           // D / 2 and 1 / (20 beta) long); at most
-                           // kMaxElements
+                           // D / 2, length / 10 and 1 / (40 beta) long,
+                           // beta of the stiffest initial spring); at
+                           // most kMaxElements
 };
 inline constexpr int kMaxElements = 2000;
 
