@@ -208,10 +208,10 @@ std::vector<double> MeshNodes(const PileModel& m, std::string& error) {
 // The springs: each node stands for the soil from halfway to the node
 // above to halfway to the node below (within the embedded length). A share
 // in one layer with the node at its middle is one spring, the node's curve
-// over the share's length; a share that a layer boundary, the ground
-// surface or the toe cuts is split there and each piece integrated by 2
-// Gauss points, each with the curve of its own depth and layer. The
-// deflection is the node's throughout the share.
+// over the share's length; the half share of the head or the toe, and a
+// share that a layer boundary or the ground surface cuts, is split there
+// and each piece integrated by 2 Gauss points, each with the curve of its
+// own depth and layer. The deflection is the node's throughout the share.
 void MakeSprings(Prepared& prep) {
   const PileModel& m = prep.model;
   const std::vector<double>& x = prep.beam.x;
@@ -241,8 +241,9 @@ void MakeSprings(Prepared& prep) {
       if (l.top > a && l.top < b) cuts.push_back(l.top);
     }
     cuts.push_back(b);
-    if (cuts.size() == 2 && a == lo && b == hi && LayerAt(m.soil, a) ==
-                                                       LayerAt(m.soil, x[i])) {
+    const bool middle = i > 0 && i + 1 < nodes && a == lo && b == hi;
+    if (cuts.size() == 2 && middle &&
+        LayerAt(m.soil, a) == LayerAt(m.soil, x[i])) {
       add(x[i], b - a);
       continue;
     }
