@@ -331,7 +331,7 @@ PileResponse Solve(Prepared& prep, const PileLoads& loads,
 
   const double capacity = stiffness.momentCapacity;
   const bool secantEI = static_cast<bool>(stiffness.secantEI);
-  if (secantEI && !(capacity > 0.0)) {
+  if (!(capacity > 0.0)) {
     return Fail(PileStatus::BadInput,
                 "the section's moment capacity must be positive");
   }

@@ -434,6 +434,16 @@ TEST(PileAnalysis, EachFailureSaysWhy) {
   }
   const PileModel m = SoftClayPile();
   EXPECT_EQ(AnalysePile(m, {NAN, 0, 0}).status, PileStatus::BadInput);
+  SectionStiffness noCapacity;
+  noCapacity.momentCapacity = NAN;
+  const PileResponse capacity = AnalysePile(m, {100, 0, 0}, noCapacity);
+  EXPECT_EQ(capacity.status, PileStatus::BadInput);
+  EXPECT_NE(capacity.message.find("moment capacity"), std::string::npos);
+  SectionStiffness negative;
+  negative.secantEI = [](double) { return -1.0; };
+  const PileResponse stiffness = AnalysePile(m, {100, 0, 0}, negative);
+  EXPECT_EQ(stiffness.status, PileStatus::BadInput);
+  EXPECT_NE(stiffness.message.find("section's stiffness"), std::string::npos);
 
   // More than the soil's ultimate resistance over the whole pile: 9 su D
   // over 20 m is at most 9 x 30 x 0.8 x 20 = 4320 kN.
