@@ -304,11 +304,19 @@ PileResponse Fail(PileStatus status, std::string message) {
   return r;
 }
 
-// Solves the prepared pile under `loads` from the displacements u (2 a
-// node: y, dy/dz), which it leaves at the last iterate.
+// Where an iteration starts and ends: the displacements (2 a node: y,
+// dy/dz) and the largest |moment| (kN.m) of each element, which sets its
+// secant EI.
+struct IterationState {
+  std::vector<double> u;
+  std::vector<double> elementMoment;
+};
+
+// Solves the prepared pile under `loads` from `state`, which it leaves at
+// the last iterate.
 PileResponse Solve(Prepared& prep, const PileLoads& loads,
                    const SectionStiffness& stiffness,
-                   const SolveOptions& options, std::vector<double>& u) {
+                   const SolveOptions& options, IterationState& state) {
   if (!prep.error.empty()) return Fail(PileStatus::BadInput, prep.error);
   if (!Finite(loads.H) || !Finite(loads.M) || !Finite(loads.P)) {
     return Fail(PileStatus::BadInput, "the loads must be numbers");
@@ -319,7 +327,12 @@ PileResponse Solve(Prepared& prep, const PileLoads& loads,
   const int nodes = static_cast<int>(beam.x.size());
   const int elements = nodes - 1;
   const int n = 2 * nodes;
+  std::vector<double>& u = state.u;
   if (static_cast<int>(u.size()) != n) u.assign(n, 0.0);
+  std::vector<double>& elementMoment = state.elementMoment;
+  if (static_cast<int>(elementMoment.size()) != elements) {
+    elementMoment.assign(elements, 0.0);
+  }
 
   if (std::fabs(loads.H) > prep.soilCapacity) {
     return Fail(PileStatus::SoilFails,
@@ -347,7 +360,6 @@ PileResponse Solve(Prepared& prep, const PileLoads& loads,
 
   std::vector<double> spring(nodes, 0.0);  // kN, the springs' forces
   std::vector<double> springK(nodes, 0.0);  // kN/m, their stiffness
-  std::vector<double> elementMoment(elements, 0.0);  // kN.m, |M| largest
   std::vector<double> r(n);
   BandMatrix K(n);
   PileResponse out;
@@ -547,8 +559,8 @@ PileResponse AnalysePile(const PileModel& model, const PileLoads& loads,
                          const SectionStiffness& stiffness,
                          const SolveOptions& options) {
   Prepared prep = Prepare(model, options);
-  std::vector<double> u;
-  return Solve(prep, loads, stiffness, options, u);
+  IterationState state;
+  return Solve(prep, loads, stiffness, options, state);
 }
 
 std::vector<std::array<double, 2>> HeadLoadDeflection(
@@ -559,12 +571,12 @@ std::vector<std::array<double, 2>> HeadLoadDeflection(
   if (steps < 1 || steps > kMaxSteps) return curve;
   Prepared prep = Prepare(model, options);
   if (!prep.error.empty()) return curve;
-  std::vector<double> u;
+  IterationState state;
   for (int s = 1; s <= steps; ++s) {
     const double fraction = static_cast<double>(s) / steps;
     const PileLoads step{loads.H * fraction, loads.M * fraction,
                          loads.P * fraction};
-    const PileResponse r = Solve(prep, step, stiffness, options, u);
+    const PileResponse r = Solve(prep, step, stiffness, options, state);
     if (!r.converged()) break;
     curve.push_back({fraction, r.headDeflection});
   }

@@ -348,6 +348,18 @@ TEST(PileAnalysis, LoadDeflectionStepsEndWhereTheWholeLoadDoes) {
   // the first.
   EXPECT_GT(curve[4][1] / 1.0, curve[1][1] / 0.4);
   EXPECT_TRUE(HeadLoadDeflection(m, loads, 0).empty());
+  // With a cracking section the steps carry its stiffness on too, to the
+  // same end.
+  SectionStiffness s;
+  const double EI = m.EI;
+  s.secantEI = [EI](double M) { return M < 100 ? EI : EI * 100 / M; };
+  const auto cracked = HeadLoadDeflection(m, loads, 4, s);
+  ASSERT_EQ(cracked.size(), 4u);
+  const PileResponse crackedWhole = AnalysePile(m, loads, s);
+  ASSERT_TRUE(crackedWhole.converged());
+  EXPECT_NEAR(cracked.back()[1], crackedWhole.headDeflection,
+              1e-4 * crackedWhole.headDeflection);
+  EXPECT_GT(crackedWhole.headDeflection, whole.headDeflection);
 }
 
 TEST(PileAnalysis, AxialLoadAmplifiesTheDeflectionUntilThePileBuckles) {
