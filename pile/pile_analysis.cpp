@@ -40,12 +40,12 @@ struct SpringPiece {
 struct Prepared {
   std::string error;  // not empty: the input cannot be computed
   PileModel model;
-  BeamColumn beam;                // x: node depths (m), head first
-  std::vector<double> share;      // m of soil in each node's share
-  std::vector<double> shareAbove; // m of it above the node
-  std::vector<int> pieceStart;    // node i's pieces: [pieceStart[i], [i+1])
+  BeamColumn beam;                 // x: node depths (m), head first
+  std::vector<double> share;       // m of soil in each node's share
+  std::vector<double> shareAbove;  // m of it above the node
+  std::vector<int> pieceStart;     // node i's pieces: [pieceStart[i], [i+1])
   std::vector<SpringPiece> pieces;
-  double soilCapacity = 0.0;      // kN, sum of pMax over the pieces
+  double soilCapacity = 0.0;  // kN, sum of pMax over the pieces
 };
 
 bool Finite(double v) { return std::isfinite(v); }
@@ -358,7 +358,7 @@ PileResponse Solve(Prepared& prep, const PileLoads& loads,
   F[0] = loads.H;
   F[1] = -loads.M;
 
-  std::vector<double> spring(nodes, 0.0);  // kN, the springs' forces
+  std::vector<double> spring(nodes, 0.0);   // kN, the springs' forces
   std::vector<double> springK(nodes, 0.0);  // kN/m, their stiffness
   std::vector<double> r(n);
   BandMatrix K(n);
@@ -370,12 +370,13 @@ PileResponse Solve(Prepared& prep, const PileLoads& loads,
   for (int iter = 0;; ++iter) {
     if (secantEI) {
       for (int e = 0; e < elements; ++e) {
-        const double EI = stiffness.secantEI(std::min(elementMoment[e],
-                                                      capacity));
+        const double EI =
+            stiffness.secantEI(std::min(elementMoment[e], capacity));
         if (!Positive(EI)) {
           return Fail(PileStatus::BadInput,
                       "the section's stiffness is not a positive number at "
-                      "M = " + Number(elementMoment[e]) + " kN.m");
+                      "M = " +
+                          Number(elementMoment[e]) + " kN.m");
         }
         beam.EI[e] = EI;
       }
@@ -419,16 +420,15 @@ PileResponse Solve(Prepared& prep, const PileLoads& loads,
     }
     if (m.head == HeadFixity::Fixed) r[1] = 0.0;
     for (int i = 0; i < nodes; ++i) {
-      unbalanced = std::max({unbalanced, std::fabs(r[2 * i]),
-                             std::fabs(r[2 * i + 1]) / m.D});
+      unbalanced = std::max(
+          {unbalanced, std::fabs(r[2 * i]), std::fabs(r[2 * i + 1]) / m.D});
     }
     if (!std::isfinite(unbalanced) || !std::isfinite(largest)) {
       out.status = PileStatus::NotConverged;
       out.message = "the iteration gave no numbers";
       break;
     }
-    if (iter > 0 &&
-        lastChange <= options.tolerance * (largest + 1e-6 * m.D) &&
+    if (iter > 0 && lastChange <= options.tolerance * (largest + 1e-6 * m.D) &&
         unbalanced <= forceTolerance) {
       out.status = PileStatus::Converged;
       break;
@@ -541,9 +541,8 @@ PileResponse Solve(Prepared& prep, const PileLoads& loads,
       }
     }
   }
-  const double limit = options.headDeflectionLimit > 0.0
-                           ? options.headDeflectionLimit
-                           : m.D;
+  const double limit =
+      options.headDeflectionLimit > 0.0 ? options.headDeflectionLimit : m.D;
   if (out.status == PileStatus::Converged &&
       std::fabs(out.headDeflection) > limit) {
     out.status = PileStatus::DeflectionLimit;

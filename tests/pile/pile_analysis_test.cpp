@@ -120,9 +120,8 @@ class ExactBeam {
   std::array<double, 4> Basis(int layer, double z, int d) const {
     const double beta = std::pow(k_[layer] / (4 * EI_), 0.25);
     const double a = tops_[layer];
-    const double b = layer + 1 < static_cast<int>(tops_.size())
-                         ? tops_[layer + 1]
-                         : L_;
+    const double b =
+        layer + 1 < static_cast<int>(tops_.size()) ? tops_[layer + 1] : L_;
     const std::complex<double> l1(-beta, beta), l2(beta, beta);
     const std::complex<double> e1 = std::pow(l1, d) * std::exp(l1 * (z - a));
     const std::complex<double> e2 = std::pow(l2, d) * std::exp(l2 * (z - b));
@@ -135,8 +134,8 @@ class ExactBeam {
 
 // A pile in layers of constant modulus (kN/m2).
 PileModel ConstantModulusPile(const std::vector<double>& tops,
-                              const std::vector<double>& k, double L,
-                              double EI, double D = 1.0) {
+                              const std::vector<double>& k, double L, double EI,
+                              double D = 1.0) {
   PileModel m;
   m.D = D;
   m.length = L;
@@ -188,8 +187,7 @@ TEST(PileAnalysis, ElasticPileMatchesTheBeamOnAnElasticFoundation) {
     m.head = c.head;
     const PileResponse r = AnalysePile(m, {c.H, c.M, 0.0});
     ASSERT_TRUE(r.converged()) << c.what << ": " << r.message;
-    const ExactBeam e({0.0}, {k}, L, EI, c.H, c.M,
-                      c.head == HeadFixity::Fixed);
+    const ExactBeam e({0.0}, {k}, L, EI, c.H, c.M, c.head == HeadFixity::Fixed);
     EXPECT_NEAR(r.headDeflection, e.At(0, 0), 1e-3 * std::fabs(e.At(0, 0)))
         << c.what;
     if (c.head == HeadFixity::Free) {
@@ -303,8 +301,8 @@ TEST(PileAnalysis, NonlinearPileIsInEquilibrium) {
     const std::size_t n = r.z.size();
     for (std::size_t i = 0; i < n; ++i) {
       const double lo = i > 0 ? std::max(0.0, 0.5 * (r.z[i - 1] + r.z[i])) : 0;
-      const double hi = i + 1 < n ? std::max(0.0, 0.5 * (r.z[i] + r.z[i + 1]))
-                                  : r.z[i];
+      const double hi =
+          i + 1 < n ? std::max(0.0, 0.5 * (r.z[i] + r.z[i + 1])) : r.z[i];
       const double share = std::max(0.0, hi - std::max(lo, 0.0));
       force += r.p[i] * share;
       moment += r.p[i] * share * (r.z[i] - r.z[0]);
@@ -403,8 +401,8 @@ TEST(PileAnalysis, HingeWhereTheMomentReachesTheCapacity) {
   EXPECT_LT(r.hinges.front(), cracked.maxMomentDepth);
   EXPECT_GT(r.hinges.back(), cracked.maxMomentDepth);
   for (std::size_t i = 0; i < r.z.size(); ++i) {
-    const bool hinge = std::find(r.hinges.begin(), r.hinges.end(), r.z[i]) !=
-                       r.hinges.end();
+    const bool hinge =
+        std::find(r.hinges.begin(), r.hinges.end(), r.z[i]) != r.hinges.end();
     EXPECT_EQ(hinge, std::fabs(r.M[i]) >= s.momentCapacity * (1 - 1e-9));
   }
 }
@@ -423,9 +421,7 @@ TEST(PileAnalysis, EachFailureSaysWhy) {
       {"first layer below the surface",
        [](PileModel& m) { m.soil.layers[0].top = 1; }, "ground surface"},
       {"layers out of order",
-       [](PileModel& m) {
-         m.soil.layers.push_back(m.soil.layers[0]);
-       },
+       [](PileModel& m) { m.soil.layers.push_back(m.soil.layers[0]); },
        "below the layer above"},
       {"no su", [](PileModel& m) { m.soil.layers[0].su = 0; }, "su"},
       {"no eps50", [](PileModel& m) { m.soil.layers[0].eps50 = INFINITY; },
@@ -570,8 +566,7 @@ TEST(PileAnalysis, AnyInputEndsWithAStatus) {
       ++converged;
       EXPECT_TRUE(r.message.empty());
       ASSERT_EQ(r.z.size(), r.y.size());
-      EXPECT_NEAR(r.V.front(), loads.H, 1e-3 * std::fabs(loads.H) + 1e-3)
-          << c;
+      EXPECT_NEAR(r.V.front(), loads.H, 1e-3 * std::fabs(loads.H) + 1e-3) << c;
       for (double v : r.M) EXPECT_TRUE(std::isfinite(v)) << c;
     } else {
       EXPECT_FALSE(r.message.empty()) << c;
