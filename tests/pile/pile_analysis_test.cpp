@@ -1,6 +1,8 @@
 // The pile on springs against closed-form solutions, equilibrium, its
 // failures, and the convergence of its springs at a layer boundary.
 
+#include "pile/pile_analysis.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +13,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "pile/pile_analysis.h"
 
 namespace korven::pile {
 namespace {
