@@ -28,6 +28,8 @@ constexpr double kRunawayDiameters = 100.0;
 // 0.5 (beta h)^2 in the head's deflection: 0.03 % at beta h = 1 / 40.
 constexpr double kElementsPerBetaLength = 40.0;
 constexpr int kMinEmbeddedElements = 10;
+// The most iterations an analysis may be allowed.
+constexpr int kMaxIterations = 100000;
 
 // One spring's part of a node's share of the pile: the curve of a depth and
 // the length (m) it stands for.
@@ -118,7 +120,10 @@ std::string CheckInput(const PileModel& m, const SolveOptions& o) {
     }
   }
   if (!Positive(o.tolerance)) return "the tolerance must be a positive number";
-  if (o.maxIterations < 1) return "at least one iteration must be allowed";
+  if (o.maxIterations < 1 || o.maxIterations > kMaxIterations) {
+    return "the iterations allowed must be 1 to " +
+           std::to_string(kMaxIterations);
+  }
   if (!NonNegative(o.headDeflectionLimit)) {
     return "the head's deflection limit must be zero or more";
   }

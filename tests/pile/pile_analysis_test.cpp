@@ -327,6 +327,42 @@ TEST(PileAnalysis, NonlinearPileIsInEquilibrium) {
   }
 }
 
+TEST(PileAnalysis, LibraryMeshPutsNodesOnTheLayerBoundaries) {
+  PileModel m = SoftClayPile();
+  m.stickUp = 1.3;
+  m.soil.layers.push_back(m.soil.layers[0]);
+  m.soil.layers[1].top = 4.37;
+  m.soil.layers.push_back(m.soil.layers[0]);
+  m.soil.layers[2].top = 25.0;  // below the toe: no node
+  const PileResponse r = AnalysePile(m, {100, 0, 0});
+  ASSERT_TRUE(r.converged()) << r.message;
+  for (double z : {-1.3, 0.0, 4.37, 20.0}) {
+    EXPECT_NE(std::find(r.z.begin(), r.z.end(), z), r.z.end()) << z;
+  }
+  // Elements at most D / 2 long, and equal within each stretch.
+  for (std::size_t i = 1; i < r.z.size(); ++i) {
+    EXPECT_LE(r.z[i] - r.z[i - 1], 0.5 * m.D + 1e-12);
+    EXPECT_GT(r.z[i], r.z[i - 1]);
+  }
+  EXPECT_LE(r.z.size(), static_cast<std::size_t>(kMaxElements + 1));
+}
+
+TEST(PileAnalysis, CyclicSoftClayGivesWayMoreUnderALargeLoad) {
+  PileModel m = SoftClayPile();
+  const PileLoads small{100, 0, 0}, large{500, 0, 0};
+  const PileResponse staticSmall = AnalysePile(m, small);
+  const PileResponse staticLarge = AnalysePile(m, large);
+  m.soil.layers[0].family = PyFamily::SoftClayCyclic;
+  const PileResponse cyclicSmall = AnalysePile(m, small);
+  const PileResponse cyclicLarge = AnalysePile(m, large);
+  ASSERT_TRUE(staticLarge.converged() && cyclicLarge.converged());
+  // Below 3 y50 the curves are one: a small load moves the heads alike.
+  EXPECT_NEAR(cyclicSmall.headDeflection, staticSmall.headDeflection,
+              1e-6 * staticSmall.headDeflection);
+  EXPECT_GT(cyclicLarge.headDeflection, 1.05 * staticLarge.headDeflection);
+  EXPECT_GT(cyclicLarge.maxMoment, staticLarge.maxMoment);
+}
+
 TEST(PileAnalysis, LoadDeflectionStepsEndWhereTheWholeLoadDoes) {
   const PileModel m = SoftClayPile();
   const PileLoads loads{300, 100, 0};
@@ -442,6 +478,10 @@ TEST(PileAnalysis, EachFailureSaysWhy) {
   }
   const PileModel m = SoftClayPile();
   EXPECT_EQ(AnalysePile(m, {NAN, 0, 0}).status, PileStatus::BadInput);
+  SolveOptions endless;
+  endless.maxIterations = 1 << 30;
+  EXPECT_EQ(AnalysePile(m, {100, 0, 0}, {}, endless).status,
+            PileStatus::BadInput);
   SectionStiffness noCapacity;
   noCapacity.momentCapacity = NAN;
   const PileResponse capacity = AnalysePile(m, {100, 0, 0}, noCapacity);
