@@ -405,6 +405,11 @@ TEST(PileAnalysis, AxialLoadAmplifiesTheDeflectionUntilThePileBuckles) {
     ASSERT_TRUE(r.converged()) << P << ": " << r.message;
     EXPECT_GT(r.headDeflection, last);
     last = r.headDeflection;
+    // The free length's balance at the ground: H times the stick-up and P
+    // times the head's deflection past the ground's.
+    const auto g = std::find(r.z.begin(), r.z.end(), 0.0) - r.z.begin();
+    const double expected = 50 * 6.0 + P * (r.y[0] - r.y[g]);
+    EXPECT_NEAR(r.M[g], expected, 1e-4 * expected) << P;
   }
   // Euler's load of the stick-up alone as a cantilever on a rigid base,
   // pi^2 EI / (4 h^2) = 6854 kN, is an upper bound of the pile's.
