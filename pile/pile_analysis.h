@@ -158,7 +158,7 @@ struct SolveOptions {
   // below tolerance * (largest |y| + D * 1e-6), and the unbalanced spring
   // force below tolerance * (|H| + |M| / D + 1 kN).
   double tolerance = 1e-6;
-  int maxIterations = 100;
+  int maxIterations = 100;  // 1 to 100 000
   // A head deflection past this is refused (m); 0: D.
   double headDeflectionLimit = 0.0;
 };
