@@ -130,21 +130,47 @@ std::string CheckInput(const PileModel& m, const SolveOptions& o) {
   return {};
 }
 
-// The library's element length: D / 2, and 1 / (20 beta) with beta of the
-// stiffest straight start along the pile.
+// The library's element length: D / 2, length / 10, and 1 / (40 beta)
+// with beta = (k / 4 EI)^(1/4) of the stiffest initial spring down to 5 /
+// beta (below that the deflection is a few thousandths of the head's, and
+// the springs there hardly matter; a spring growing with depth would
+// otherwise make the whole pile as fine as its toe needs). beta and its
+// depth are found together, from the whole pile's, in a few passes.
 double DefaultElementLength(const PileModel& m) {
-  double kMax = 0.0;
-  auto sample = [&](double z) {
-    const PyCurve c = CurveAt(m.soil, m.D, z);
-    if (std::isfinite(c.kInitial)) kMax = std::max(kMax, c.kInitial);
+  struct Sample {
+    double z = 0.0;
+    double k = 0.0;  // kN/m2
   };
+  auto stiffness = [&](double z) {
+    const double k = CurveAt(m.soil, m.D, z).kInitial;
+    return std::isfinite(k) ? k : 0.0;
+  };
+  // Depths spaced evenly and more closely near the surface, and the
+  // layer tops.
+  std::vector<Sample> samples;
   constexpr int kSamples = 50;
-  for (int j = 0; j <= kSamples; ++j) sample(m.length * j / kSamples);
+  for (int j = 0; j <= kSamples; ++j) {
+    const double t = static_cast<double>(j) / kSamples;
+    samples.push_back({m.length * t, 0.0});
+    samples.push_back({m.length * t * t, 0.0});
+  }
   for (const PyLayer& l : m.soil.layers) {
-    if (l.top < m.length) sample(l.top);
+    if (l.top < m.length) samples.push_back({l.top, 0.0});
+  }
+  for (Sample& s : samples) s.k = stiffness(s.z);
+  auto betaTo = [&](double depth) {
+    double kMax = depth < m.length ? stiffness(depth) : 0.0;
+    for (const Sample& s : samples) {
+      if (s.z <= depth) kMax = std::max(kMax, s.k);
+    }
+    return std::sqrt(std::sqrt(kMax / (4.0 * m.EI)));
+  };
+  constexpr double kDepthInBetaLengths = 5.0;
+  double beta = betaTo(m.length);
+  for (int pass = 0; pass < 8 && beta > 0.0; ++pass) {
+    beta = betaTo(std::min(m.length, kDepthInBetaLengths / beta));
   }
   double h = std::min(0.5 * m.D, m.length / kMinEmbeddedElements);
-  const double beta = std::sqrt(std::sqrt(kMax / (4.0 * m.EI)));
   if (beta > 0.0) h = std::min(h, 1.0 / (kElementsPerBetaLength * beta));
   return h;
 }
