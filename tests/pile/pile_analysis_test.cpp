@@ -9,6 +9,7 @@
 #include <cmath>
 #include <array>
 #include <complex>
+#include <numbers>
 #include <random>
 #include <string>
 #include <utility>
@@ -158,9 +159,9 @@ TEST(PileAnalysis, TheExactBeamIsHetenyisLongBeam) {
   const ExactBeam h({0.0}, {k}, 10 / beta, EI, 100, 0, false);
   EXPECT_NEAR(h.At(0, 0), 2 * 100 * beta / k, 1e-7 * 2 * 100 * beta / k);
   const auto [m, z] = h.MaxMoment();
-  EXPECT_NEAR(m, 100 / beta * std::exp(-M_PI / 4) * std::sin(M_PI / 4),
+  EXPECT_NEAR(m, 100 / beta * std::exp(-std::numbers::pi / 4) * std::sin(std::numbers::pi / 4),
               1e-6 * m);
-  EXPECT_NEAR(z, M_PI / (4 * beta), 1e-6 / beta);
+  EXPECT_NEAR(z, std::numbers::pi / (4 * beta), 1e-6 / beta);
   const ExactBeam mm({0.0}, {k}, 10 / beta, EI, 0, 100, false);
   EXPECT_NEAR(mm.At(0, 0), 2 * 100 * beta * beta / k, 1e-9);
 }
@@ -269,7 +270,7 @@ PileModel SoftClayPile() {
   PileModel m;
   m.D = 0.8;
   m.length = 20.0;
-  m.EI = 3.0e7 * M_PI * std::pow(0.8, 4) / 64;  // E 30 GPa
+  m.EI = 3.0e7 * std::numbers::pi * std::pow(0.8, 4) / 64;  // E 30 GPa
   PyLayer l;
   l.family = PyFamily::SoftClay;
   l.su = 30;
