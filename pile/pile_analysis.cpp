@@ -28,6 +28,8 @@ constexpr double kRunawayDiameters = 100.0;
 // 0.5 (beta h)^2 in the head's deflection: 0.03 % at beta h = 1 / 40.
 constexpr double kElementsPerBetaLength = 40.0;
 constexpr int kMinEmbeddedElements = 10;
+// The most iterations an analysis may be allowed.
+constexpr int kMaxIterations = 100000;
 
 // One spring's part of a node's share of the pile: the curve of a depth and
 // the length (m) it stands for.
@@ -40,12 +42,12 @@ struct SpringPiece {
 struct Prepared {
   std::string error;  // not empty: the input cannot be computed
   PileModel model;
-  BeamColumn beam;                // x: node depths (m), head first
-  std::vector<double> share;      // m of soil in each node's share
-  std::vector<double> shareAbove; // m of it above the node
-  std::vector<int> pieceStart;    // node i's pieces: [pieceStart[i], [i+1])
+  BeamColumn beam;                 // x: node depths (m), head first
+  std::vector<double> share;       // m of soil in each node's share
+  std::vector<double> shareAbove;  // m of it above the node
+  std::vector<int> pieceStart;     // node i's pieces: [pieceStart[i], [i+1])
   std::vector<SpringPiece> pieces;
-  double soilCapacity = 0.0;      // kN, sum of pMax over the pieces
+  double soilCapacity = 0.0;  // kN, sum of pMax over the pieces
 };
 
 bool Finite(double v) { return std::isfinite(v); }
@@ -118,28 +120,57 @@ std::string CheckInput(const PileModel& m, const SolveOptions& o) {
     }
   }
   if (!Positive(o.tolerance)) return "the tolerance must be a positive number";
-  if (o.maxIterations < 1) return "at least one iteration must be allowed";
+  if (o.maxIterations < 1 || o.maxIterations > kMaxIterations) {
+    return "the iterations allowed must be 1 to " +
+           std::to_string(kMaxIterations);
+  }
   if (!NonNegative(o.headDeflectionLimit)) {
     return "the head's deflection limit must be zero or more";
   }
   return {};
 }
 
-// The library's element length: D / 2, and 1 / (20 beta) with beta of the
-// stiffest straight start along the pile.
+// The library's element length: D / 2, length / 10, and 1 / (40 beta)
+// with beta = (k / 4 EI)^(1/4) of the stiffest initial spring down to 5 /
+// beta (below that the deflection is a few thousandths of the head's, and
+// the springs there hardly matter; a spring growing with depth would
+// otherwise make the whole pile as fine as its toe needs). beta and its
+// depth are found together, from the whole pile's, in a few passes.
 double DefaultElementLength(const PileModel& m) {
-  double kMax = 0.0;
-  auto sample = [&](double z) {
-    const PyCurve c = CurveAt(m.soil, m.D, z);
-    if (std::isfinite(c.kInitial)) kMax = std::max(kMax, c.kInitial);
+  struct Sample {
+    double z = 0.0;
+    double k = 0.0;  // kN/m2
   };
+  auto stiffness = [&](double z) {
+    const double k = CurveAt(m.soil, m.D, z).kInitial;
+    return std::isfinite(k) ? k : 0.0;
+  };
+  // Depths spaced evenly and more closely near the surface, and the
+  // layer tops.
+  std::vector<Sample> samples;
   constexpr int kSamples = 50;
-  for (int j = 0; j <= kSamples; ++j) sample(m.length * j / kSamples);
+  for (int j = 0; j <= kSamples; ++j) {
+    const double t = static_cast<double>(j) / kSamples;
+    samples.push_back({m.length * t, 0.0});
+    samples.push_back({m.length * t * t, 0.0});
+  }
   for (const PyLayer& l : m.soil.layers) {
-    if (l.top < m.length) sample(l.top);
+    if (l.top < m.length) samples.push_back({l.top, 0.0});
+  }
+  for (Sample& s : samples) s.k = stiffness(s.z);
+  auto betaTo = [&](double depth) {
+    double kMax = depth < m.length ? stiffness(depth) : 0.0;
+    for (const Sample& s : samples) {
+      if (s.z <= depth) kMax = std::max(kMax, s.k);
+    }
+    return std::sqrt(std::sqrt(kMax / (4.0 * m.EI)));
+  };
+  constexpr double kDepthInBetaLengths = 5.0;
+  double beta = betaTo(m.length);
+  for (int pass = 0; pass < 8 && beta > 0.0; ++pass) {
+    beta = betaTo(std::min(m.length, kDepthInBetaLengths / beta));
   }
   double h = std::min(0.5 * m.D, m.length / kMinEmbeddedElements);
-  const double beta = std::sqrt(std::sqrt(kMax / (4.0 * m.EI)));
   if (beta > 0.0) h = std::min(h, 1.0 / (kElementsPerBetaLength * beta));
   return h;
 }
@@ -179,15 +210,17 @@ std::vector<double> MeshNodes(const PileModel& m, std::string& error) {
     return {};
   }
   double h = DefaultElementLength(m);
+  if (!(h > 0.0) || !std::isfinite(h)) h = m.length / kMinEmbeddedElements;
   // Lengthen h until the elements fit the bound (each pass cuts the count
   // by its ratio to the bound; the ceilings add at most one a segment).
+  // Counted in doubles: a tiny h (a tiny D) gives counts past any integer.
   for (int pass = 0; pass < 64; ++pass) {
-    long long count = 0;
+    double count = 0.0;
     for (int s = 0; s < segments; ++s) {
-      count += static_cast<long long>(std::ceil((cuts[s + 1] - cuts[s]) / h));
+      count += std::ceil((cuts[s + 1] - cuts[s]) / h);
     }
     if (count <= kMaxElements) break;
-    h *= 1.05 * static_cast<double>(count) / kMaxElements;
+    h *= 1.05 * count / kMaxElements;
   }
   for (int s = 0; s < segments; ++s) {
     const double len = cuts[s + 1] - cuts[s];
@@ -206,10 +239,10 @@ std::vector<double> MeshNodes(const PileModel& m, std::string& error) {
 // The springs: each node stands for the soil from halfway to the node
 // above to halfway to the node below (within the embedded length). A share
 // in one layer with the node at its middle is one spring, the node's curve
-// over the share's length; a share that a layer boundary, the ground
-// surface or the toe cuts is split there and each piece integrated by 2
-// Gauss points, each with the curve of its own depth and layer. The
-// deflection is the node's throughout the share.
+// over the share's length; the half share of the head or the toe, and a
+// share that a layer boundary or the ground surface cuts, is split there
+// and each piece integrated by 2 Gauss points, each with the curve of its
+// own depth and layer. The deflection is the node's throughout the share.
 void MakeSprings(Prepared& prep) {
   const PileModel& m = prep.model;
   const std::vector<double>& x = prep.beam.x;
@@ -239,8 +272,9 @@ void MakeSprings(Prepared& prep) {
       if (l.top > a && l.top < b) cuts.push_back(l.top);
     }
     cuts.push_back(b);
-    if (cuts.size() == 2 && a == lo && b == hi && LayerAt(m.soil, a) ==
-                                                       LayerAt(m.soil, x[i])) {
+    const bool middle = i > 0 && i + 1 < nodes && a == lo && b == hi;
+    if (cuts.size() == 2 && middle &&
+        LayerAt(m.soil, a) == LayerAt(m.soil, x[i])) {
       add(x[i], b - a);
       continue;
     }
@@ -301,11 +335,19 @@ PileResponse Fail(PileStatus status, std::string message) {
   return r;
 }
 
-// Solves the prepared pile under `loads` from the displacements u (2 a
-// node: y, dy/dz), which it leaves at the last iterate.
+// Where an iteration starts and ends: the displacements (2 a node: y,
+// dy/dz) and the largest |moment| (kN.m) of each element, which sets its
+// secant EI.
+struct IterationState {
+  std::vector<double> u;
+  std::vector<double> elementMoment;
+};
+
+// Solves the prepared pile under `loads` from `state`, which it leaves at
+// the last iterate.
 PileResponse Solve(Prepared& prep, const PileLoads& loads,
                    const SectionStiffness& stiffness,
-                   const SolveOptions& options, std::vector<double>& u) {
+                   const SolveOptions& options, IterationState& state) {
   if (!prep.error.empty()) return Fail(PileStatus::BadInput, prep.error);
   if (!Finite(loads.H) || !Finite(loads.M) || !Finite(loads.P)) {
     return Fail(PileStatus::BadInput, "the loads must be numbers");
@@ -316,7 +358,12 @@ PileResponse Solve(Prepared& prep, const PileLoads& loads,
   const int nodes = static_cast<int>(beam.x.size());
   const int elements = nodes - 1;
   const int n = 2 * nodes;
+  std::vector<double>& u = state.u;
   if (static_cast<int>(u.size()) != n) u.assign(n, 0.0);
+  std::vector<double>& elementMoment = state.elementMoment;
+  if (static_cast<int>(elementMoment.size()) != elements) {
+    elementMoment.assign(elements, 0.0);
+  }
 
   if (std::fabs(loads.H) > prep.soilCapacity) {
     return Fail(PileStatus::SoilFails,
@@ -328,7 +375,7 @@ PileResponse Solve(Prepared& prep, const PileLoads& loads,
 
   const double capacity = stiffness.momentCapacity;
   const bool secantEI = static_cast<bool>(stiffness.secantEI);
-  if (secantEI && !(capacity > 0.0)) {
+  if (!(capacity > 0.0)) {
     return Fail(PileStatus::BadInput,
                 "the section's moment capacity must be positive");
   }
@@ -342,9 +389,8 @@ PileResponse Solve(Prepared& prep, const PileLoads& loads,
   F[0] = loads.H;
   F[1] = -loads.M;
 
-  std::vector<double> spring(nodes, 0.0);  // kN, the springs' forces
+  std::vector<double> spring(nodes, 0.0);   // kN, the springs' forces
   std::vector<double> springK(nodes, 0.0);  // kN/m, their stiffness
-  std::vector<double> elementMoment(elements, 0.0);  // kN.m, |M| largest
   std::vector<double> r(n);
   BandMatrix K(n);
   PileResponse out;
@@ -355,12 +401,13 @@ PileResponse Solve(Prepared& prep, const PileLoads& loads,
   for (int iter = 0;; ++iter) {
     if (secantEI) {
       for (int e = 0; e < elements; ++e) {
-        const double EI = stiffness.secantEI(std::min(elementMoment[e],
-                                                      capacity));
+        const double EI =
+            stiffness.secantEI(std::min(elementMoment[e], capacity));
         if (!Positive(EI)) {
           return Fail(PileStatus::BadInput,
                       "the section's stiffness is not a positive number at "
-                      "M = " + Number(elementMoment[e]) + " kN.m");
+                      "M = " +
+                          Number(elementMoment[e]) + " kN.m");
         }
         beam.EI[e] = EI;
       }
@@ -404,16 +451,15 @@ PileResponse Solve(Prepared& prep, const PileLoads& loads,
     }
     if (m.head == HeadFixity::Fixed) r[1] = 0.0;
     for (int i = 0; i < nodes; ++i) {
-      unbalanced = std::max({unbalanced, std::fabs(r[2 * i]),
-                             std::fabs(r[2 * i + 1]) / m.D});
+      unbalanced = std::max(
+          {unbalanced, std::fabs(r[2 * i]), std::fabs(r[2 * i + 1]) / m.D});
     }
     if (!std::isfinite(unbalanced) || !std::isfinite(largest)) {
       out.status = PileStatus::NotConverged;
       out.message = "the iteration gave no numbers";
       break;
     }
-    if (iter > 0 &&
-        lastChange <= options.tolerance * (largest + 1e-6 * m.D) &&
+    if (iter > 0 && lastChange <= options.tolerance * (largest + 1e-6 * m.D) &&
         unbalanced <= forceTolerance) {
       out.status = PileStatus::Converged;
       break;
@@ -431,18 +477,36 @@ PileResponse Solve(Prepared& prep, const PileLoads& loads,
                     std::to_string(options.maxIterations) + " iterations";
       break;
     }
-    K.Clear();
-    AddElementStiffness(ke, K);
-    for (int i = 0; i < nodes; ++i) K.at(2 * i, 2 * i) += springK[i];
-    if (m.head == HeadFixity::RotationalSpring) {
-      K.at(1, 1) += m.rotationalStiffness;
+    // The stiffness: the elements, the springs' (springK), the head.
+    auto factor = [&]() {
+      K.Clear();
+      AddElementStiffness(ke, K);
+      for (int i = 0; i < nodes; ++i) K.at(2 * i, 2 * i) += springK[i];
+      if (m.head == HeadFixity::RotationalSpring) {
+        K.at(1, 1) += m.rotationalStiffness;
+      }
+      if (m.head == HeadFixity::Fixed) {
+        K.at(0, 1) = 0.0;
+        for (int j = 2; j <= std::min(4, n - 1); ++j) K.at(1, j) = 0.0;
+        K.at(1, 1) = 1.0;
+      }
+      return K.FactorLdlt();
+    };
+    bool factored = factor();
+    if (!factored) {
+      // The tangents of springs past their peak may leave too little
+      // stiffness to hold P: try once more on the secants, which are at
+      // least the tangents where the curve bends down.
+      for (int i = 0; i < nodes; ++i) {
+        double ks = 0.0;
+        for (int j = prep.pieceStart[i]; j < prep.pieceStart[i + 1]; ++j) {
+          ks += prep.pieces[j].length * prep.pieces[j].curve.secant(u[2 * i]);
+        }
+        springK[i] = std::max(ks, springK[i]);
+      }
+      factored = factor();
     }
-    if (m.head == HeadFixity::Fixed) {
-      K.at(0, 1) = 0.0;
-      for (int j = 2; j <= std::min(4, n - 1); ++j) K.at(1, j) = 0.0;
-      K.at(1, 1) = 1.0;
-    }
-    if (!K.FactorLdlt()) {
+    if (!factored) {
       out.status = PileStatus::Unstable;
       out.message = "the axial load P = " + Number(loads.P) +
                     " kN buckles the pile on its springs (the stiffness "
@@ -508,9 +572,8 @@ PileResponse Solve(Prepared& prep, const PileLoads& loads,
       }
     }
   }
-  const double limit = options.headDeflectionLimit > 0.0
-                           ? options.headDeflectionLimit
-                           : m.D;
+  const double limit =
+      options.headDeflectionLimit > 0.0 ? options.headDeflectionLimit : m.D;
   if (out.status == PileStatus::Converged &&
       std::fabs(out.headDeflection) > limit) {
     out.status = PileStatus::DeflectionLimit;
@@ -526,8 +589,8 @@ PileResponse AnalysePile(const PileModel& model, const PileLoads& loads,
                          const SectionStiffness& stiffness,
                          const SolveOptions& options) {
   Prepared prep = Prepare(model, options);
-  std::vector<double> u;
-  return Solve(prep, loads, stiffness, options, u);
+  IterationState state;
+  return Solve(prep, loads, stiffness, options, state);
 }
 
 std::vector<std::array<double, 2>> HeadLoadDeflection(
@@ -538,12 +601,12 @@ std::vector<std::array<double, 2>> HeadLoadDeflection(
   if (steps < 1 || steps > kMaxSteps) return curve;
   Prepared prep = Prepare(model, options);
   if (!prep.error.empty()) return curve;
-  std::vector<double> u;
+  IterationState state;
   for (int s = 1; s <= steps; ++s) {
     const double fraction = static_cast<double>(s) / steps;
     const PileLoads step{loads.H * fraction, loads.M * fraction,
                          loads.P * fraction};
-    const PileResponse r = Solve(prep, step, stiffness, options, u);
+    const PileResponse r = Solve(prep, step, stiffness, options, state);
     if (!r.converged()) break;
     curve.push_back({fraction, r.headDeflection});
   }

@@ -133,8 +133,9 @@ struct PileModel {
                            // and along the embedded length, shared by
                            // their lengths; 0: the library's choice (nodes
                            // on the layer boundaries, elements at most
-                           // D / 2 and 1 / (20 beta) long); at most
-                           // kMaxElements
+                           // D / 2, length / 10 and 1 / (40 beta) long,
+                           // beta of the stiffest initial spring); at
+                           // most kMaxElements
 };
 inline constexpr int kMaxElements = 2000;
 
@@ -157,7 +158,7 @@ struct SolveOptions {
   // below tolerance * (largest |y| + D * 1e-6), and the unbalanced spring
   // force below tolerance * (|H| + |M| / D + 1 kN).
   double tolerance = 1e-6;
-  int maxIterations = 100;
+  int maxIterations = 100;  // 1 to 100 000
   // A head deflection past this is refused (m); 0: D.
   double headDeflectionLimit = 0.0;
 };

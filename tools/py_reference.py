@@ -3,7 +3,8 @@
 
 The same equations as the pile library, written again straightforwardly:
 Matlock's (1970) static soft-clay curve with its straight start to
-0.01 y50, springs lumped at the nodes over their shares, Hermite beam
+0.01 y50, springs lumped at the nodes over their shares (the head's and
+the toe's half shares by 2 Gauss points), Hermite beam
 elements, Newton-Raphson with the tangent stiffness (the secant where the
 curve is level), a banded LDL^T. The case is the benchmark's: a pile D
 0.8 m, 20 m in soft clay (su 30 kPa, eps50 0.01, gamma' 8 kN/m3, water at
@@ -106,9 +107,15 @@ def analyse():
     nodes = ELEMENTS + 1
     h = LENGTH / ELEMENTS
     z = [LENGTH * i / ELEMENTS for i in range(nodes)]
-    share = [h] * nodes
-    share[0] = share[-1] = h / 2
-    curves = [matlock_curve(zi) for zi in z]
+    # Each node's springs: (curve, length). An inner node's share is the
+    # node's curve over h; the head's and the toe's half shares are
+    # integrated by 2 Gauss points.
+    gauss = 1.0 / math.sqrt(3.0)
+    springs = [[(matlock_curve(zi), h)] for zi in z]
+    for i, (a, b) in ((0, (0.0, h / 2)), (nodes - 1, (LENGTH - h / 2, LENGTH))):
+        mid, half = (a + b) / 2, (b - a) / 2
+        springs[i] = [(matlock_curve(mid - gauss * half), half),
+                      (matlock_curve(mid + gauss * half), half)]
     ke = element_matrix(EI, h)
     n = 2 * nodes
     u = [0.0] * n
@@ -118,9 +125,14 @@ def analyse():
         f = [0.0] * n
         k_spring = [0.0] * nodes
         for i in range(nodes):
-            p, tangent, secant = spring(curves[i], u[2 * i])
-            f[2 * i] = p * share[i]
-            k_spring[i] = (tangent if tangent > 0.0 else secant) * share[i]
+            force = tangents = secants = 0.0
+            for curve, length in springs[i]:
+                p, tangent, secant = spring(curve, u[2 * i])
+                force += p * length
+                tangents += tangent * length
+                secants += secant * length
+            f[2 * i] = force
+            k_spring[i] = tangents if tangents > 0.0 else secants
         # r = F - K u - springs
         r = [0.0] * n
         r[0] = H

@@ -1,6 +1,8 @@
 // The beam-column elements and the banded solver: a column without springs
 // against the closed-form beam-column and Euler's load.
 
+#include "pile/beam.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "pile/band_matrix.h"
-#include "pile/beam.h"
 
 namespace korven::pile {
 namespace {

@@ -1,17 +1,19 @@
 // The pile on springs against closed-form solutions, equilibrium, its
 // failures, and the convergence of its springs at a layer boundary.
 
+#include "pile/pile_analysis.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <array>
 #include <complex>
+#include <numbers>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "pile/pile_analysis.h"
 
 namespace korven::pile {
 namespace {
@@ -119,9 +121,8 @@ class ExactBeam {
   std::array<double, 4> Basis(int layer, double z, int d) const {
     const double beta = std::pow(k_[layer] / (4 * EI_), 0.25);
     const double a = tops_[layer];
-    const double b = layer + 1 < static_cast<int>(tops_.size())
-                         ? tops_[layer + 1]
-                         : L_;
+    const double b =
+        layer + 1 < static_cast<int>(tops_.size()) ? tops_[layer + 1] : L_;
     const std::complex<double> l1(-beta, beta), l2(beta, beta);
     const std::complex<double> e1 = std::pow(l1, d) * std::exp(l1 * (z - a));
     const std::complex<double> e2 = std::pow(l2, d) * std::exp(l2 * (z - b));
@@ -134,8 +135,8 @@ class ExactBeam {
 
 // A pile in layers of constant modulus (kN/m2).
 PileModel ConstantModulusPile(const std::vector<double>& tops,
-                              const std::vector<double>& k, double L,
-                              double EI, double D = 1.0) {
+                              const std::vector<double>& k, double L, double EI,
+                              double D = 1.0) {
   PileModel m;
   m.D = D;
   m.length = L;
@@ -158,9 +159,9 @@ TEST(PileAnalysis, TheExactBeamIsHetenyisLongBeam) {
   const ExactBeam h({0.0}, {k}, 10 / beta, EI, 100, 0, false);
   EXPECT_NEAR(h.At(0, 0), 2 * 100 * beta / k, 1e-7 * 2 * 100 * beta / k);
   const auto [m, z] = h.MaxMoment();
-  EXPECT_NEAR(m, 100 / beta * std::exp(-M_PI / 4) * std::sin(M_PI / 4),
+  EXPECT_NEAR(m, 100 / beta * std::exp(-std::numbers::pi / 4) * std::sin(std::numbers::pi / 4),
               1e-6 * m);
-  EXPECT_NEAR(z, M_PI / (4 * beta), 1e-6 / beta);
+  EXPECT_NEAR(z, std::numbers::pi / (4 * beta), 1e-6 / beta);
   const ExactBeam mm({0.0}, {k}, 10 / beta, EI, 0, 100, false);
   EXPECT_NEAR(mm.At(0, 0), 2 * 100 * beta * beta / k, 1e-9);
 }
@@ -187,8 +188,7 @@ TEST(PileAnalysis, ElasticPileMatchesTheBeamOnAnElasticFoundation) {
     m.head = c.head;
     const PileResponse r = AnalysePile(m, {c.H, c.M, 0.0});
     ASSERT_TRUE(r.converged()) << c.what << ": " << r.message;
-    const ExactBeam e({0.0}, {k}, L, EI, c.H, c.M,
-                      c.head == HeadFixity::Fixed);
+    const ExactBeam e({0.0}, {k}, L, EI, c.H, c.M, c.head == HeadFixity::Fixed);
     EXPECT_NEAR(r.headDeflection, e.At(0, 0), 1e-3 * std::fabs(e.At(0, 0)))
         << c.what;
     if (c.head == HeadFixity::Free) {
@@ -270,7 +270,7 @@ PileModel SoftClayPile() {
   PileModel m;
   m.D = 0.8;
   m.length = 20.0;
-  m.EI = 3.0e7 * M_PI * std::pow(0.8, 4) / 64;  // E 30 GPa
+  m.EI = 3.0e7 * std::numbers::pi * std::pow(0.8, 4) / 64;  // E 30 GPa
   PyLayer l;
   l.family = PyFamily::SoftClay;
   l.su = 30;
@@ -302,8 +302,8 @@ TEST(PileAnalysis, NonlinearPileIsInEquilibrium) {
     const std::size_t n = r.z.size();
     for (std::size_t i = 0; i < n; ++i) {
       const double lo = i > 0 ? std::max(0.0, 0.5 * (r.z[i - 1] + r.z[i])) : 0;
-      const double hi = i + 1 < n ? std::max(0.0, 0.5 * (r.z[i] + r.z[i + 1]))
-                                  : r.z[i];
+      const double hi =
+          i + 1 < n ? std::max(0.0, 0.5 * (r.z[i] + r.z[i + 1])) : r.z[i];
       const double share = std::max(0.0, hi - std::max(lo, 0.0));
       force += r.p[i] * share;
       moment += r.p[i] * share * (r.z[i] - r.z[0]);
@@ -328,6 +328,42 @@ TEST(PileAnalysis, NonlinearPileIsInEquilibrium) {
   }
 }
 
+TEST(PileAnalysis, LibraryMeshPutsNodesOnTheLayerBoundaries) {
+  PileModel m = SoftClayPile();
+  m.stickUp = 1.3;
+  m.soil.layers.push_back(m.soil.layers[0]);
+  m.soil.layers[1].top = 4.37;
+  m.soil.layers.push_back(m.soil.layers[0]);
+  m.soil.layers[2].top = 25.0;  // below the toe: no node
+  const PileResponse r = AnalysePile(m, {100, 0, 0});
+  ASSERT_TRUE(r.converged()) << r.message;
+  for (double z : {-1.3, 0.0, 4.37, 20.0}) {
+    EXPECT_NE(std::find(r.z.begin(), r.z.end(), z), r.z.end()) << z;
+  }
+  // Elements at most D / 2 long, and equal within each stretch.
+  for (std::size_t i = 1; i < r.z.size(); ++i) {
+    EXPECT_LE(r.z[i] - r.z[i - 1], 0.5 * m.D + 1e-12);
+    EXPECT_GT(r.z[i], r.z[i - 1]);
+  }
+  EXPECT_LE(r.z.size(), static_cast<std::size_t>(kMaxElements + 1));
+}
+
+TEST(PileAnalysis, CyclicSoftClayGivesWayMoreUnderALargeLoad) {
+  PileModel m = SoftClayPile();
+  const PileLoads small{100, 0, 0}, large{500, 0, 0};
+  const PileResponse staticSmall = AnalysePile(m, small);
+  const PileResponse staticLarge = AnalysePile(m, large);
+  m.soil.layers[0].family = PyFamily::SoftClayCyclic;
+  const PileResponse cyclicSmall = AnalysePile(m, small);
+  const PileResponse cyclicLarge = AnalysePile(m, large);
+  ASSERT_TRUE(staticLarge.converged() && cyclicLarge.converged());
+  // Below 3 y50 the curves are one: a small load moves the heads alike.
+  EXPECT_NEAR(cyclicSmall.headDeflection, staticSmall.headDeflection,
+              1e-6 * staticSmall.headDeflection);
+  EXPECT_GT(cyclicLarge.headDeflection, 1.05 * staticLarge.headDeflection);
+  EXPECT_GT(cyclicLarge.maxMoment, staticLarge.maxMoment);
+}
+
 TEST(PileAnalysis, LoadDeflectionStepsEndWhereTheWholeLoadDoes) {
   const PileModel m = SoftClayPile();
   const PileLoads loads{300, 100, 0};
@@ -347,6 +383,18 @@ TEST(PileAnalysis, LoadDeflectionStepsEndWhereTheWholeLoadDoes) {
   // the first.
   EXPECT_GT(curve[4][1] / 1.0, curve[1][1] / 0.4);
   EXPECT_TRUE(HeadLoadDeflection(m, loads, 0).empty());
+  // With a cracking section the steps carry its stiffness on too, to the
+  // same end.
+  SectionStiffness s;
+  const double EI = m.EI;
+  s.secantEI = [EI](double M) { return M < 100 ? EI : EI * 100 / M; };
+  const auto cracked = HeadLoadDeflection(m, loads, 4, s);
+  ASSERT_EQ(cracked.size(), 4u);
+  const PileResponse crackedWhole = AnalysePile(m, loads, s);
+  ASSERT_TRUE(crackedWhole.converged());
+  EXPECT_NEAR(cracked.back()[1], crackedWhole.headDeflection,
+              1e-4 * crackedWhole.headDeflection);
+  EXPECT_GT(crackedWhole.headDeflection, whole.headDeflection);
 }
 
 TEST(PileAnalysis, AxialLoadAmplifiesTheDeflectionUntilThePileBuckles) {
@@ -358,6 +406,11 @@ TEST(PileAnalysis, AxialLoadAmplifiesTheDeflectionUntilThePileBuckles) {
     ASSERT_TRUE(r.converged()) << P << ": " << r.message;
     EXPECT_GT(r.headDeflection, last);
     last = r.headDeflection;
+    // The free length's balance at the ground: H times the stick-up and P
+    // times the head's deflection past the ground's.
+    const auto g = std::find(r.z.begin(), r.z.end(), 0.0) - r.z.begin();
+    const double expected = 50 * 6.0 + P * (r.y[0] - r.y[g]);
+    EXPECT_NEAR(r.M[g], expected, 1e-4 * expected) << P;
   }
   // Euler's load of the stick-up alone as a cantilever on a rigid base,
   // pi^2 EI / (4 h^2) = 6854 kN, is an upper bound of the pile's.
@@ -390,8 +443,8 @@ TEST(PileAnalysis, HingeWhereTheMomentReachesTheCapacity) {
   EXPECT_LT(r.hinges.front(), cracked.maxMomentDepth);
   EXPECT_GT(r.hinges.back(), cracked.maxMomentDepth);
   for (std::size_t i = 0; i < r.z.size(); ++i) {
-    const bool hinge = std::find(r.hinges.begin(), r.hinges.end(), r.z[i]) !=
-                       r.hinges.end();
+    const bool hinge =
+        std::find(r.hinges.begin(), r.hinges.end(), r.z[i]) != r.hinges.end();
     EXPECT_EQ(hinge, std::fabs(r.M[i]) >= s.momentCapacity * (1 - 1e-9));
   }
 }
@@ -410,9 +463,7 @@ TEST(PileAnalysis, EachFailureSaysWhy) {
       {"first layer below the surface",
        [](PileModel& m) { m.soil.layers[0].top = 1; }, "ground surface"},
       {"layers out of order",
-       [](PileModel& m) {
-         m.soil.layers.push_back(m.soil.layers[0]);
-       },
+       [](PileModel& m) { m.soil.layers.push_back(m.soil.layers[0]); },
        "below the layer above"},
       {"no su", [](PileModel& m) { m.soil.layers[0].su = 0; }, "su"},
       {"no eps50", [](PileModel& m) { m.soil.layers[0].eps50 = INFINITY; },
@@ -433,6 +484,20 @@ TEST(PileAnalysis, EachFailureSaysWhy) {
   }
   const PileModel m = SoftClayPile();
   EXPECT_EQ(AnalysePile(m, {NAN, 0, 0}).status, PileStatus::BadInput);
+  SolveOptions endless;
+  endless.maxIterations = 1 << 30;
+  EXPECT_EQ(AnalysePile(m, {100, 0, 0}, {}, endless).status,
+            PileStatus::BadInput);
+  SectionStiffness noCapacity;
+  noCapacity.momentCapacity = NAN;
+  const PileResponse capacity = AnalysePile(m, {100, 0, 0}, noCapacity);
+  EXPECT_EQ(capacity.status, PileStatus::BadInput);
+  EXPECT_NE(capacity.message.find("moment capacity"), std::string::npos);
+  SectionStiffness negative;
+  negative.secantEI = [](double) { return -1.0; };
+  const PileResponse stiffness = AnalysePile(m, {100, 0, 0}, negative);
+  EXPECT_EQ(stiffness.status, PileStatus::BadInput);
+  EXPECT_NE(stiffness.message.find("section's stiffness"), std::string::npos);
 
   // More than the soil's ultimate resistance over the whole pile: 9 su D
   // over 20 m is at most 9 x 30 x 0.8 x 20 = 4320 kN.
@@ -495,6 +560,69 @@ TEST(PileAnalysis, SplittingSharesAtABoundaryConvergesAtOrderTwo) {
     EXPECT_GT(orderOne, 0.7) << i;
   }
   EXPECT_LT(split.back(), 0.2 * oneSided.back());
+}
+
+}  // namespace
+}  // namespace korven::pile
+
+namespace korven::pile {
+namespace {
+
+// Random piles and soils, many of them nonsense (non-finite, negative,
+// out-of-order values): every analysis ends with a status, a message for
+// every status but Converged, and a converged pile in equilibrium.
+TEST(PileAnalysis, AnyInputEndsWithAStatus) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double odd[] = {0.0, -1.0, NAN, INFINITY, 1e300, 1e-300};
+  auto value = [&](double lo, double hi) {
+    if (unit(random) < 0.05) return odd[random() % 6];
+    return lo + (hi - lo) * unit(random);
+  };
+  int converged = 0;
+  for (int c = 0; c < 300; ++c) {
+    PileModel m;
+    m.D = value(0.3, 2.0);
+    m.length = value(2.0, 40.0);
+    m.stickUp = unit(random) < 0.3 ? value(0.0, 5.0) : 0.0;
+    m.EI = value(1e4, 1e7);
+    m.head = static_cast<HeadFixity>(random() % 3);
+    m.rotationalStiffness = value(0.0, 1e6);
+    m.elements = unit(random) < 0.5 ? 0 : static_cast<int>(random() % 300);
+    const int layers = 1 + static_cast<int>(random() % 4);
+    double top = 0.0;
+    for (int i = 0; i < layers; ++i) {
+      PyLayer l;
+      l.top = i == 0 ? (unit(random) < 0.05 ? value(-1, 1) : 0.0) : top;
+      top += value(0.5, 10.0);
+      l.family = static_cast<PyFamily>(random() % kPyFamilyCount);
+      l.su = value(5.0, 300.0);
+      l.eps50 = value(0.003, 0.03);
+      l.gamma = value(5.0, 11.0);
+      l.k = unit(random) < 0.5 ? value(1e3, 1e5) : 0.0;
+      l.kConstant = unit(random) < 0.5 ? value(1e3, 1e5) : 0.0;
+      m.soil.layers.push_back(l);
+    }
+    m.soil.waterTable = value(-2.0, 20.0);
+    const PileLoads loads{value(-800, 800), value(-800, 800), value(0, 3000)};
+    SolveOptions o;
+    o.maxIterations = 50;
+    const PileResponse r = AnalysePile(m, loads, {}, o);
+    if (r.status == PileStatus::Converged) {
+      ++converged;
+      EXPECT_TRUE(r.message.empty());
+      ASSERT_EQ(r.z.size(), r.y.size());
+      EXPECT_NEAR(r.V.front(), loads.H, 1e-3 * std::fabs(loads.H) + 1e-3) << c;
+      for (double v : r.M) EXPECT_TRUE(std::isfinite(v)) << c;
+    } else {
+      EXPECT_FALSE(r.message.empty()) << c;
+    }
+    if (r.status == PileStatus::DeflectionLimit) {
+      EXPECT_GT(std::fabs(r.headDeflection), m.D);
+    }
+  }
+  // Most of the sensible ones solve.
+  EXPECT_GT(converged, 100);
 }
 
 }  // namespace

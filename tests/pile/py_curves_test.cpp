@@ -1,13 +1,14 @@
 // The p-y curves point by point against values worked by hand from the
 // published equations, and the properties every curve must have.
 
+#include "pile/pile_analysis.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include "pile/pile_analysis.h"
 
 namespace korven::pile {
 namespace {
