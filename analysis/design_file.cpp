@@ -713,15 +713,6 @@ std::string MakeDesignFile(const InputTexts& texts, char sep,
                         LateralTexts(), out, naming);
 }
 
-std::string LateralCaption(const LateralField& field, InputNaming naming) {
-  switch (naming) {
-    case InputNaming::Label: return field.label;
-    case InputNaming::Option: return std::string("--") + field.option;
-    case InputNaming::Column: return field.name;
-  }
-  return field.label;
-}
-
 std::string MakeDesignFile(const InputTexts& texts, char sep,
                            const TitleBlock& titleBlock,
                            const LoadCases& loadCases, const SoilTexts& soil,

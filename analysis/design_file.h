@@ -193,11 +193,6 @@ std::string MakeDesignFile(const InputTexts& texts, char sep,
                            const LateralTexts& lateral, DesignFile& out,
                            InputNaming naming = InputNaming::Column);
 
-// How a host names a setting of the lateral analysis in its messages: its
-// label ("Stick-up(m)"), korven-calc's option ("--stick-up") or a column's
-// name ("stickUp").
-std::string LateralCaption(const LateralField& field, InputNaming naming);
-
 // A file's pile as texts to show with the separator `sep`: every input
 // (design data included), the title block, the load cases, the soil
 // profile and the settings of the lateral analysis.

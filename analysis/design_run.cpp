@@ -373,19 +373,6 @@ Failure ReadLoadCases(const LoadCases& cases, char sep,
   return std::nullopt;
 }
 
-// How a host names a setting of the lateral analysis in its messages.
-std::string SettingCaption(const LateralField& f, InputNaming naming) {
-  switch (naming) {
-    case InputNaming::Option:
-      return std::string("--") + f.option;
-    case InputNaming::Column:
-      return f.name;
-    case InputNaming::Label:
-      break;
-  }
-  return f.label;
-}
-
 // The pile, its head and its soil as the analysis takes them, with the
 // stiffness of the settings (the gross section, or a factor on it).
 pile::PileModel PileModelOf(const DesignInputs& in, PileRecord& pr) {
@@ -465,15 +452,15 @@ constexpr int kResistanceSamples = 9;
 constexpr double kExactAbove = 0.97;
 
 // The section with the ratio `rho` at every node of the case's factored
-// analysis: the moment it resists at the node's axial force N(z), MRd(N),
-// against M(z), into the utilisation |M(z)| / MRd(N(z)) and its largest
-// (+infinity where the section carries no moment of that sign at N(z)).
+// analysis, under N(z) and M(z): its utilisation and the largest.
 //
 // The resisting moment on each side is a concave function of N (the
 // interaction boundary is convex), so between two axial forces it lies
 // above the chord of the two: the chord through MRd at a few axial forces
-// bounds it from below, and a node well inside the bound needs no search of
-// its own. The nodes the bound leaves near 1 or above are computed exactly.
+// bounds it from below. A node whose moment is well inside the bound,
+// |M(z)| / bound <= kExactAbove, is carried and keeps that ratio; the
+// others are searched: their utilisation along the ray through the load,
+// as every design is checked.
 void CheckAlongPile(const AxialCapacity& axial, double gammaF, double rho,
                     SectionModel& m, CaseDesign& c) {
   PileCaseAnalysis& a = c.pile;
@@ -520,8 +507,10 @@ void CheckAlongPile(const AxialCapacity& axial, double gammaF, double rho,
     }
     double u = bound > 0.0 ? M / bound : std::numeric_limits<double>::infinity();
     if (!(u <= kExactAbove)) {
-      const double R = exact(a.N[i], side);
-      u = R > 0.0 ? M / R : std::numeric_limits<double>::infinity();
+      // Near the boundary, the utilisation the design is held to: along
+      // the ray through the load (near the axial ends the moment's share
+      // of a vanishing resistance says little).
+      u = Utilisation(m, rho, a.N[i], r.M[i] * 100.0);
     }
     a.utilisation[i] = u;
     if (!(u <= a.maxUtilisation)) {
@@ -770,7 +759,7 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
       outcome.errorSetting = reading.field;
       return Refused(
           RunError::LateralSetting,
-          SettingCaption(kLateralFields[reading.field], naming) + ": " +
+          LateralCaption(kLateralFields[reading.field], naming) + ": " +
               reading.refusal);
     }
     pr.settings = reading.settings;
@@ -951,7 +940,14 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
         pr.messages.push_back("The analysis along the pile finds that " +
                               hinge);
       }
-      if (a.maxUtilisation <= 1.0 + kDesignTolerance) continue;
+      // The moment the design neglected is allowed its own margin.
+      const bool neglected =
+          c.section.ratio.basis == RatioBasis::MomentNeglected ||
+          governing.section.ratio.basis == RatioBasis::MomentNeglected;
+      if (a.maxUtilisation <=
+          1.0 + (neglected ? kNeglectedMomentTolerance : kDesignTolerance)) {
+        continue;
+      }
       const std::string where =
           (several ? " in " + LoadCaseCaption(c.name) : std::string()) +
           " at " + Fmt(a.maxUtilisationDepth, "#0.00", sep) + " m";
@@ -1103,6 +1099,18 @@ void SetDefaultTexts(InputTexts& texts, char sep) {
   }
 }
 
+std::string LateralCaption(const LateralField& field, InputNaming naming) {
+  switch (naming) {
+    case InputNaming::Label:
+      return field.label;
+    case InputNaming::Option:
+      return std::string("--") + field.option;
+    case InputNaming::Column:
+      return field.name;
+  }
+  return field.label;
+}
+
 std::string InputCaption(const InputField& field, InputNaming naming) {
   switch (naming) {
     case InputNaming::Label:
@@ -1205,14 +1213,15 @@ void ComputeRun(const InputTexts& texts, const ComputeOptions& options,
     }
     const std::vector<CaseDesign>& cases = outcome.record.cases;
     const SectionRecord& shown = outcome.record.section();
-    for (const std::string& m : outcome.record.pile.messages) {
-      AddMessage(messages, used, m);
-    }
     for (const CaseDesign& c : cases) {
       if (c.momentNeglected) {
         AddMessage(messages, used,
                    MomentNeglectedMessage(c, shown, cases.size() > 1, sep));
       }
+    }
+    // What the analysis along the pile says beside the program's rule.
+    for (const std::string& m : outcome.record.pile.messages) {
+      AddMessage(messages, used, m);
     }
     for (std::size_t i = 0; i < kResultFields.size(); ++i) {
       display[i] = FormatPattern(outcome.results.*kResultFields[i].value,

@@ -35,6 +35,9 @@ enum class InputNaming {
 };
 // The name of an input as `naming` gives it.
 std::string InputCaption(const InputField& field, InputNaming naming);
+// The name of a setting of the lateral analysis as `naming` gives it: its
+// label, its option ("--stick-up") or its column ("stickUp").
+std::string LateralCaption(const LateralField& field, InputNaming naming);
 
 // What the run needs of its host (the window, a test, the command line).
 // Strings are UTF-8.

@@ -34,11 +34,10 @@ struct PileCaseAnalysis {
   pile::PileResponse characteristic;  // the case's loads
   // At the nodes of `factored`: the design axial force (kN, compression
   // positive), falling down the pile as the shaft takes its share, and the
-  // utilisation of the section as provided there, |M(z)| / MRd(N(z)): the
-  // moment over the moment it resists at that axial force (+infinity where
-  // it resists none of that sign). Near 1 and above it is exact; below,
-  // it may be a little high (MRd bounded from below by chords between a
-  // few axial forces).
+  // utilisation of the section as provided there (1 on its boundary).
+  // Above 0.97 it is the utilisation along the ray through (N(z), M(z)),
+  // as every design is checked; below, |M(z)| over a lower bound of the
+  // moment the section resists at N(z), which may be a little high.
   std::vector<double> N;
   std::vector<double> utilisation;
   double checkedRatio = -1.0;  // the steel ratio they were checked with

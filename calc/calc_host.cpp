@@ -38,13 +38,7 @@ double CaseResult::utilisation() const {
 std::string LateralRefusal(const LateralReading& reading, InputNaming naming) {
   if (reading.refusal.empty() || reading.field < 0) return reading.refusal;
   const LateralField& f = kLateralFields[static_cast<std::size_t>(reading.field)];
-  // The reading names the setting by its label, first.
-  const std::string_view label = f.label;
-  std::string refusal = reading.refusal;
-  if (std::string_view(refusal).starts_with(label)) {
-    refusal.replace(0, label.size(), LateralCaption(f, naming));
-  }
-  return refusal;
+  return LateralCaption(f, naming) + ": " + reading.refusal;
 }
 
 bool GivesDesignData(const CaseTexts& texts) {

@@ -1,5 +1,7 @@
 #include "ui/lateral_dialog.h"
 
+#include "analysis/design_run.h"
+
 #include <string>
 
 #include <QComboBox>
@@ -157,7 +159,13 @@ QString LateralDialog::refusal() const { return refusal_->text(); }
 
 void LateralDialog::check() {
   const LateralReading reading = ReadLateralSettings(lateral(), sep_);
-  refusal_->setText(QString::fromStdString(reading.refusal));
+  refusal_->setText(QString::fromStdString(
+      reading.refusal.empty()
+          ? reading.refusal
+          : LateralCaption(kLateralFields[static_cast<std::size_t>(
+                               reading.field)],
+                           InputNaming::Label) +
+                ": " + reading.refusal));
   refusal_->setVisible(!reading.refusal.empty());
 }
 

@@ -1020,13 +1020,10 @@ void MainWindow::run() {
     editSoilProfile(outcome.errorLayer >= 0 ? outcome.errorLayer : -2);
     return;
   }
-  // A setting of the lateral analysis the run refused (its refusal is the
-  // reading's): the settings, the cursor in that one.
-  if (const LateralReading lateral =
-          ReadLateralSettings(lateral_, host.decimalSeparator());
-      !lateral.refusal.empty() &&
-      outcome.errorText.find(lateral.refusal) != std::string::npos) {
-    editLateralSettings(lateral.field);
+  // A setting of the lateral analysis the run refused: the settings, the
+  // cursor in that one.
+  if (outcome.error == RunError::LateralSetting && outcome.errorSetting >= 0) {
+    editLateralSettings(outcome.errorSetting);
     return;
   }
   // The message is closed: the cursor goes to the input it named, its text

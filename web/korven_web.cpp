@@ -472,6 +472,12 @@ EMSCRIPTEN_KEEPALIVE const char* korven_run(const char* requestText) {
                  {"errorField", outcome.errorField},
                  {"errorCase", outcome.errorCase},
                  {"errorLayer", outcome.errorLayer},
+                 {"errorSetting",
+                  outcome.errorSetting >= 0
+                      ? kLateralFields[static_cast<std::size_t>(
+                                           outcome.errorSetting)]
+                            .name
+                      : ""},
                  {"errorColumn",
                   RefusedSoilColumn(soil, outcome.error, outcome.errorLayer,
                                     sep)},

@@ -285,11 +285,9 @@
       if (quiet) return answer;
       // The fields keep what they showed; the message is closed, then the
       // cursor goes to what it is about.
-      // A setting of the lateral analysis the run refused: its refusal is
-      // the reading's.
-      const lateral = readLateral({ sep: state.sep, lateral: lateralTexts() });
-      const setting = lateral.refusal && answer.errorText.includes(lateral.refusal)
-        ? T.lateralFields.find((f) => f.name === lateral.field) : null;
+      // A setting of the lateral analysis the run refused.
+      const setting = answer.errorSetting
+        ? T.lateralFields.find((f) => f.name === answer.errorSetting) : null;
       showMessages([answer.errorText], () => {
         if (answer.errorCase > 0) {
           editLoadCases(answer.errorCase);

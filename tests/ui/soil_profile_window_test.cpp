@@ -564,7 +564,7 @@ void SoilProfileWindowTest::refusedSettingOpensItsEditor() {
   QString focused;
   onNextDialog([&](QDialog* d) {
     if (!qobject_cast<korven::LateralDialog*>(d)) return;
-    if (QWidget* f = QApplication::focusWidget()) focused = f->objectName();
+    if (QWidget* f = d->focusWidget()) focused = f->objectName();
   });
   run();
   if (window_->lastRun()) {
