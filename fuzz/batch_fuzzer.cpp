@@ -5,8 +5,11 @@
 // between fields; bit 1: JSON; bit 2: the rows are the load cases of piles
 // grouped by the column "pile" (--group-by pile); bit 3: the moment acts
 // in either direction; bit 4: every pile stands in the one soil profile of
-// --soil and --water-table, which refuses a table with soil columns; bits
-// 5-7 are not used); the rest is the table, cut
+// --soil and --water-table, which refuses a table with soil columns; bit
+// 5: every pile is analysed along its length and designed from the larger
+// moment (--lateral-method envelope --stick-up 1), which refuses a table
+// with columns of those settings; bits 6-7 are not used); the rest is the
+// table, cut
 // after 16 line breaks. run.sh limits inputs to 4096 bytes.
 //
 // Built for speed, since the rate decides how deep the fuzzer gets: a
@@ -178,6 +181,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {options.sep == ',' ? "5,5" : "5.5", "stiff clay", "20", "120", "9",
          ""}};
     options.soil.waterTable = "2";
+  }
+  if (flags & 32) {
+    options.lateral.texts[korven::kLateralMethod] = "envelope";
+    options.lateral.texts[korven::kLateralStickUp] = "1";
   }
   options.jobs = 1;
   const Run run = RunTable(options);
