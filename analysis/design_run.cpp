@@ -547,6 +547,7 @@ Failure DesignCaseOf(const DesignInputs& in, const AxialCapacity& axial,
   }
   c.designMoment = lateral.designMoment;
   c.momentFromAnalysis = false;
+  c.topDeflection = lateral.topDeflection;
   double H = c.H;
   const bool fromAnalysis =
       method != LateralMethod::Program && c.pile.analysed;
@@ -569,6 +570,8 @@ Failure DesignCaseOf(const DesignInputs& in, const AxialCapacity& axial,
       c.designMoment = whole;
       c.momentFromAnalysis = true;
     }
+    // The head's deflection is the analysis's.
+    c.topDeflection = c.pile.characteristic.headDeflection * 1000.0;
     // The links take the largest shear along the pile.
     const double V = std::fabs(r.maxShear) / in.gammaF;
     if (V > std::fabs(H)) H = std::copysign(V, H == 0.0 ? 1.0 : H);
@@ -994,11 +997,7 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
   outcome.evaluations = model.evaluations;
 
   res.designMoment = governing.designMoment;
-  res.topDeflection = governing.pile.analysed &&
-                              method != LateralMethod::Program
-                          ? governing.pile.characteristic.headDeflection *
-                                1000.0
-                          : governing.lateral.topDeflection;
+  res.topDeflection = governing.topDeflection;
   res.steelArea = governing.section.areas.As;
   res.minSteelArea = governing.section.areas.AsMin;
   res.stirrupArea = governing.section.areas.AswPerS;

@@ -38,9 +38,9 @@ Envelope EnvelopeOf(const std::vector<CaseDesign>& cases) {
   largest(e.stirrups,
           [](const CaseDesign& c) { return c.section.areas.AswPerS; });
   largest(e.moment,
-          [](const CaseDesign& c) { return std::fabs(c.lateral.designMoment); });
+          [](const CaseDesign& c) { return std::fabs(c.designMoment); });
   largest(e.deflection,
-          [](const CaseDesign& c) { return std::fabs(c.lateral.topDeflection); });
+          [](const CaseDesign& c) { return std::fabs(c.topDeflection); });
   largest(e.shear, [](const CaseDesign& c) { return std::fabs(c.section.areas.Hd); });
   largest(e.compression, [](const CaseDesign& c) { return c.P; });
   largest(e.tension, [](const CaseDesign& c) { return -c.P; });

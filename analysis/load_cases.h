@@ -99,6 +99,9 @@ struct CaseDesign {
   // moment of the analysis along the pile over gamma_f, rounded up.
   double designMoment = 0.0;
   bool momentFromAnalysis = false;
+  // The top deflection shown, mm: the analysis's at the characteristic
+  // loads where the section is designed from it, else the rule's.
+  double topDeflection = 0.0;
 };
 
 // Which case governs each result: indices into the designed cases, the

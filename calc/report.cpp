@@ -111,8 +111,8 @@ void AddLoadCases(nlohmann::ordered_json& j, const CaseResult& r) {
       one["H"] = WithoutNegativeZero(c.H);
       one["NSd"] = WithoutNegativeZero(s.NSd);
       one["MSd"] = WithoutNegativeZero(s.MSd);
-      one["designMoment"] = WithoutNegativeZero(c.lateral.designMoment);
-      one["topDeflection"] = WithoutNegativeZero(c.lateral.topDeflection);
+      one["designMoment"] = WithoutNegativeZero(c.designMoment);
+      one["topDeflection"] = WithoutNegativeZero(c.topDeflection);
       one[ColumnName(ColumnKind::Case)] = std::string(1, CaseLetter(c.designCase));
       one["steelArea"] = WithoutNegativeZero(s.areas.As);
       one["requiredSteelArea"] = WithoutNegativeZero(s.areas.AsRequired);
@@ -531,8 +531,8 @@ std::string LoadCaseListing(const RunOutcome& outcome) {
     const SectionRecord& s = c.section;
     rows.push_back({EscapedText(c.name), number(s.NSd, "#0.00"),
                     number(s.MSd, "####0"),
-                    number(c.lateral.designMoment, "####0"),
-                    number(c.lateral.topDeflection, "#0.00"),
+                    number(c.designMoment, "####0"),
+                    number(c.topDeflection, "#0.00"),
                     std::string(1, CaseLetter(c.designCase)),
                     number(s.areas.As, "#0.00"),
                     std::isinf(c.utilisation) ? std::string("infinite")

@@ -227,6 +227,14 @@ struct Builder {
   // Its characteristic loads as the steps write them: as typed where it is
   // the P, M and H fields' own case, else as the case holds them.
   bool GovTyped() const { return out.record.envelope.steel == 0; }
+  // The governing case's section was designed for the axial force and
+  // moment of a depth along the pile, not for its head's.
+  bool DesignedAtDepth() const {
+    const CaseDesign& g = Gov();
+    return g.pile.analysed &&
+           (sec().NSd != g.P * out.inputs.gammaF ||
+            sec().MSd != g.designMoment * out.inputs.gammaF);
+  }
   std::string GovP() const { return GovTyped() ? In("txtP") : t.C(Gov().P); }
   std::string GovH() const { return GovTyped() ? In("txtFh") : t.C(Gov().H); }
   std::string GovM() const { return t(Gov().M, kWhole); }
@@ -304,9 +312,9 @@ void Builder::Results() {
       cases[e.stirrups].name + " (" +
       t(cases[e.stirrups].section.areas.AswPerS, kFour) +
       " cm²/cm); the largest |Mm|: " + cases[e.moment].name + " (" +
-      t(cases[e.moment].lateral.designMoment, kWhole) + " " + kMomentUnit +
+      t(cases[e.moment].designMoment, kWhole) + " " + kMomentUnit +
       "); the largest δ: " + cases[e.deflection].name + " (" +
-      t(cases[e.deflection].lateral.topDeflection, kTwo) + " mm).");
+      t(cases[e.deflection].topDeflection, kTwo) + " mm).");
   LoadCaseTable();
 }
 
@@ -323,8 +331,8 @@ void Builder::LoadCaseTable() {
     const CaseDesign& c = out.record.cases[k];
     table.rows.push_back(
         {c.name + (k == e.steel ? " (governs)" : ""), t(c.section.NSd, kTwo),
-         t(c.section.MSd, kWhole), t(c.lateral.designMoment, kWhole),
-         t(c.lateral.topDeflection, kTwo),
+         t(c.section.MSd, kWhole), t(c.designMoment, kWhole),
+         t(c.topDeflection, kTwo),
          std::string(1, CaseLetter(c.designCase)),
          t(c.section.areas.AsRequired, kTwo), UtilisationText(c.utilisation, t),
          t(c.section.areas.AswPerS, kFour)});
@@ -820,8 +828,8 @@ void Builder::Pile() {
          v(l.top, kTwo),
          std::string(pile::PyFamilyName(l.family)) +
              (l.chosen ? " (chosen)" : " (given)"),
-         t.C(l.su), t.C(l.eps50), t.C(l.gamma),
-         l.k > 0.0 ? t.C(l.k) : std::string("—")});
+         v(l.su, kTwo), t.C(l.eps50), v(l.gamma, kTwo),
+         l.k > 0.0 ? v(l.k, "####0") : std::string("—")});
   }
   layers.notes.push_back(
       "Chosen: where a layer's family is not given, soft clay below su " +
@@ -994,12 +1002,28 @@ void Builder::Section() {
   const std::string As = GovResult(sec().areas.As, &DesignResults::steelArea);
   const CaseDecision decision = DecideCase(s.nu, s.mu, s.limits);
   x.rows = {
-      {"NSd", "design axial force, compression positive", "γf · P",
-       In("txtGamaf") + " · " + GovP(), t(s.NSd, kTwo), "kN"},
-      {"MSd", "design moment", "γf · Mm",
-       In("txtGamaf") + " · " +
-           GovResult(Gov().lateral.designMoment, &DesignResults::designMoment),
-       t(s.MSd, kTwo), kMomentUnit},
+      DesignedAtDepth()
+          ? ReportRow{"NSd", "design axial force, compression positive",
+                      "N(z) at the depth the section is designed for",
+                      "the axial force the shaft leaves there", t(s.NSd, kTwo),
+                      "kN"}
+          : ReportRow{"NSd", "design axial force, compression positive",
+                      "γf · P", In("txtGamaf") + " · " + GovP(),
+                      t(s.NSd, kTwo), "kN"},
+      DesignedAtDepth()
+          ? ReportRow{"MSd", "design moment",
+                      "M(z) at the depth the section is designed for",
+                      "its moment there, rounded up as Mm is",
+                      t(s.MSd, kTwo), kMomentUnit}
+          : ReportRow{"MSd", "design moment",
+                      Gov().momentFromAnalysis
+                          ? "γf · Mm (Mm: the largest |M(z)| of the analysis "
+                            "along the pile over γf, rounded up)"
+                          : "γf · Mm",
+                      In("txtGamaf") + " · " +
+                          GovResult(Gov().designMoment,
+                                    &DesignResults::designMoment),
+                      t(s.MSd, kTwo), kMomentUnit},
       {"Ac", "area of the section", "π · D² / 4", Pi() + " · " + D + "² / 4",
        t(s.Ac, kTwo), "cm²"},
       {"fcd", "design strength of the concrete", "αcc · fck / γc / 10",
@@ -1428,8 +1452,17 @@ void Builder::Shear() {
   const std::string D = In("txtH");
   ReportSection x{"Shear", {}, {}};
   x.rows = {
-      {"Hd", "design horizontal force", "γf · H",
-       In("txtGamaf") + " · " + GovH(), t(a.Hd, kTwo), "kN"},
+      // Designed from the analysis, the links take the largest shear
+      // along the pile where it exceeds the head's.
+      Gov().pile.analysed && Gov().momentFromAnalysis
+          ? ReportRow{"Hd", "design shear force",
+                      "max(γf · |H|, max |V(z)|)",
+                      "max(" + In("txtGamaf") + " · |" + GovH() + "|, " +
+                          t(std::fabs(Gov().pile.factored.maxShear), kTwo) +
+                          ")",
+                      t(a.Hd, kTwo), "kN"}
+          : ReportRow{"Hd", "design horizontal force", "γf · H",
+                      In("txtGamaf") + " · " + GovH(), t(a.Hd, kTwo), "kN"},
       {"VRdmax", "crushing of the compression struts, the program's rule",
        t.C(kShearAreaFactor) + " · Ac · " + t.C(kStrutStrength) + " · fcd",
        t.C(kShearAreaFactor) + " · " + N(s.Ac) + " · " +
