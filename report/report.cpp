@@ -1634,6 +1634,14 @@ Report BuildReport(const RunOutcome& outcome, const ReportOptions& options) {
   return r;
 }
 
+std::string DiagramSvg(const RunOutcome& outcome, char sep) {
+  Report r;
+  r.sep = sep;
+  r.completed = outcome.completed;
+  if (outcome.completed) r.diagram = Diagram(outcome, Text(sep));
+  return DiagramSvg(r);
+}
+
 std::string SoilDrawingSvg(const Report& report) {
   return svg_draw::SvgDocument(report.soilDrawing);
 }

@@ -204,6 +204,9 @@ std::string ReportHtml(const Report& report,
                        const std::vector<int>& rowBreaks = {});
 // The N-M diagram alone: a standalone SVG document.
 std::string DiagramSvg(const Report& report);
+// The same straight from a run, with the decimal separator `sep`, for a
+// host that redraws the diagram and needs nothing else of the report.
+std::string DiagramSvg(const RunOutcome& outcome, char sep);
 // The section as designed: the circle of D, the suggested bars on the bar
 // circle numbered, the cover, the compressed edge and the moment's
 // direction, the compressed zone and the neutral axis of the final state.

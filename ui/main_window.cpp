@@ -993,7 +993,7 @@ void MainWindow::run() {
     // A diagram on screen follows the results.
     if (diagram_ && diagram_->isVisible()) {
       diagram_->setDiagram(
-          QByteArray::fromStdString(DiagramSvg(ReportOf(*lastRun_))));
+          QByteArray::fromStdString(DiagramSvg(lastRun_->outcome, lastRun_->sep)));
     }
     return;
   }
@@ -1093,7 +1093,7 @@ void MainWindow::updateResultsState() {
     } else if (lastRun_ && !diagram_->view()->hasDrawing() &&
                diagram_->isVisible()) {
       diagram_->setDiagram(
-          QByteArray::fromStdString(DiagramSvg(ReportOf(*lastRun_))));
+          QByteArray::fromStdString(DiagramSvg(lastRun_->outcome, lastRun_->sep)));
     }
   }
 }
@@ -1334,7 +1334,7 @@ void MainWindow::showDiagram() {
   const LastRun* last = completedRun("to draw");
   if (!last) return;
   if (!diagram_) diagram_ = new DiagramDialog(this);
-  diagram_->setDiagram(QByteArray::fromStdString(DiagramSvg(ReportOf(*last))));
+  diagram_->setDiagram(QByteArray::fromStdString(DiagramSvg(last->outcome, last->sep)));
   diagram_->show();
   diagram_->raise();
   diagram_->activateWindow();
