@@ -1,5 +1,7 @@
 #include "analysis/input_fields.h"
 
+#include <array>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -60,8 +62,22 @@ std::string DefaultTextShown(const InputField& f, char sep) {
 }
 
 double DefaultValue(const InputField& f) {
-  if (f.defaultText == nullptr) return std::nan("");
-  return ParseNumber(f.defaultText, ',').value_or(std::nan(""));
+  const auto read = [](const InputField& field) {
+    if (field.defaultText == nullptr) return std::nan("");
+    return ParseNumber(field.defaultText, ',').value_or(std::nan(""));
+  };
+  // The program's values are constants: read once.
+  static const std::array<double, kInputFields.size()> values = [&] {
+    std::array<double, kInputFields.size()> v{};
+    for (std::size_t i = 0; i < kInputFields.size(); ++i) {
+      v[i] = read(kInputFields[i]);
+    }
+    return v;
+  }();
+  for (std::size_t i = 0; i < kInputFields.size(); ++i) {
+    if (&kInputFields[i] == &f) return values[i];
+  }
+  return read(f);
 }
 
 bool IsDefaultValue(const InputField& f, double value) {

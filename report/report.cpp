@@ -114,8 +114,8 @@ std::string InputText(const RunOutcome& out, std::size_t i, char sep) {
   const InputField& f = kInputFields[i];
   std::string text = Trimmed(out.inputTexts[i]);
   const bool fixed = f.kind == InputKind::DesignData;
-  if (fixed && sep != ',' && !ParseNumber(text, sep) &&
-      ParseNumber(text, ',')) {
+  if (fixed && sep != ',' && text.find(',') != std::string::npos &&
+      !ParseNumber(text, sep) && ParseNumber(text, ',')) {
     for (char& c : text) {
       if (c == ',') c = sep;
     }
