@@ -170,6 +170,92 @@ TEST(PileRun, RefusalsNameTheSettingAndTheCase) {
   }
 }
 
+TEST(PileRun, TheAxialForceIsShedToTheShaftByHand) {
+  // Soft clay N 4 over stiff clay N 30 at 6 m, a pile 80 cm across and 15 m
+  // long (alpha 13): Psh,1 = 0.45 * 30.03 * pi * 0.8 * 6 = 203.78 kN, Psh,2
+  // = 0.45 * 225.23 * pi * 0.8 * 9 = 2292.57 kN, Pp = 9 * 0.8 * 225.23 *
+  // 0.5027 = 815.2 kN. Nd = 2250 kN: at 6 m 2250 (1 - 203.78 / 3311.5) =
+  // 2111.5 kN, at 3 m half the first layer's share off, 2180.8 kN, at the
+  // toe 2250 * 815.2 / 3311.5 = 553.9 kN.
+  SoilTexts soil;
+  std::vector<std::string> row(std::size(kSoilColumns));
+  row[kSoilTop] = "0";
+  row[kSoilN] = "4";
+  soil.layers.rows.push_back(row);
+  row[kSoilTop] = "6";
+  row[kSoilN] = "30";
+  soil.layers.rows.push_back(row);
+  const RunOutcome out = ComputeRun(Pile("80", "1500", "1500", "2000", "100"),
+                                    {}, {}, soil, Method("envelope"));
+  ASSERT_TRUE(out.completed) << out.errorText;
+  std::vector<double> N;
+  AxialForceAlong(out.record.axial, 2250.0, {-1.0, 0.0, 3.0, 6.0, 15.0}, N);
+  EXPECT_NEAR(N[0], 2250.0, 1e-9);  // above the ground
+  EXPECT_NEAR(N[1], 2250.0, 1e-9);
+  EXPECT_NEAR(N[2], 2180.8, 0.1);
+  EXPECT_NEAR(N[3], 2111.5, 0.1);
+  EXPECT_NEAR(N[4], 553.9, 0.1);
+  // In tension the toe takes nothing: all of it is off at the toe.
+  AxialForceAlong(out.record.axial, -300.0, {15.0}, N);
+  EXPECT_NEAR(N[0], 0.0, 1e-9);
+}
+
+TEST(PileRun, SpringsAreChosenByStrengthAndWater) {
+  // A soft clay (cu 30) and a stiff one (cu 225) with water at 2 m: the
+  // stiff clay above the water is dry, below it under water; the soft clay
+  // is soft on both sides, and a family given is kept.
+  SoilProfile soil = ProgramsSoilProfile(4, 30, 1500, 2.0);
+  soil.layers[1].top = 6.0;
+  PileRecord record;
+  SetPileSprings(soil, 13.0, record);
+  ASSERT_EQ(record.layers.size(), 3u);
+  EXPECT_EQ(record.layers[0].family, pile::PyFamily::SoftClay);
+  EXPECT_EQ(record.layers[1].family, pile::PyFamily::SoftClay);
+  EXPECT_DOUBLE_EQ(record.layers[1].top, 2.0);
+  EXPECT_EQ(record.layers[2].family, pile::PyFamily::StiffClayWater);
+  soil.waterTable = 10.0;
+  SetPileSprings(soil, 13.0, record);
+  ASSERT_EQ(record.layers.size(), 3u);
+  EXPECT_EQ(record.layers[1].family, pile::PyFamily::StiffClayDry);
+  EXPECT_DOUBLE_EQ(record.layers[2].top, 10.0);
+  EXPECT_EQ(record.layers[2].family, pile::PyFamily::StiffClayWater);
+  soil.layers[1].py = pile::PyFamily::ApiClay;
+  SetPileSprings(soil, 13.0, record);
+  ASSERT_EQ(record.layers.size(), 2u);
+  EXPECT_EQ(record.layers[1].family, pile::PyFamily::ApiClay);
+  EXPECT_FALSE(record.layers[1].chosen);
+}
+
+TEST(PileRun, AnchorageAndCrackingByHand) {
+  // 18 mm bars, fck 25 MPa, fyk 500 MPa, gamma_c 1.5, gamma_s 1.15:
+  // fctm = 0.30 * 25^(2/3) = 2.5649, fctd = 0.7 * 2.5649 / 1.5 = 1.1970,
+  // fbd = 2.25 * 1.1970 = 2.6932, lb = 18 / 4 * 434.78 / 2.6932 = 726.5 mm.
+  EXPECT_NEAR(AnchorageLength(18, 25.0, 500.0, 1.5, 1.15), 0.7265, 0.0005);
+  EXPECT_EQ(AnchorageLength(0, 25.0, 500.0, 1.5, 1.15), 0.0);
+  // Ecm of C25/30: 22000 * 3.3^0.3 = 31 476 MPa.
+  EXPECT_NEAR(ConcreteModulus(25.0), 31476.0, 1.0);
+}
+
+TEST(PileRun, TheCrackedPileTakesTheSecantOfItsSection) {
+  const InputTexts t = Pile("80", "1500", "1500", "2000", "150");
+  LateralTexts cracked = Method("py");
+  cracked.texts[kLateralStiffness] = "cracked";
+  const RunOutcome out = ComputeRun(t, {}, {}, {}, cracked);
+  ASSERT_TRUE(out.completed) << out.errorText;
+  const RunOutcome gross = ComputeRun(t, {}, {}, {}, Method("py"));
+  ASSERT_TRUE(gross.completed) << gross.errorText;
+  // A softer pile deflects more at its head.
+  EXPECT_GT(out.results.topDeflection, gross.results.topDeflection);
+  // A factor on the gross stiffness scales it: a quarter of it deflects
+  // more than the gross.
+  LateralTexts quarter = Method("py");
+  quarter.texts[kLateralStiffness] = "0.25";
+  const RunOutcome q = ComputeRun(t, {}, {}, {}, quarter);
+  ASSERT_TRUE(q.completed) << q.errorText;
+  EXPECT_DOUBLE_EQ(q.record.cases[0].pile.EI, 0.25 * q.record.pile.EIgross);
+  EXPECT_GT(q.results.topDeflection, gross.results.topDeflection);
+}
+
 // Uniform numbers from a fixed seed.
 class Sample {
  public:
