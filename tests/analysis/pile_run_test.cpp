@@ -19,6 +19,7 @@
 #include "analysis/pile_design.h"
 #include "section/interaction_diagram.h"
 #include "support/recording_host.h"
+#include "support/run_invariant.h"
 
 namespace korven {
 namespace {
@@ -254,6 +255,19 @@ TEST(PileRun, TheCrackedPileTakesTheSecantOfItsSection) {
   ASSERT_TRUE(q.completed) << q.errorText;
   EXPECT_DOUBLE_EQ(q.record.cases[0].pile.EI, 0.25 * q.record.pile.EIgross);
   EXPECT_GT(q.results.topDeflection, gross.results.topDeflection);
+}
+
+// A setting typed with "nan" in it is quoted as typed in its refusal: the
+// run keeps its promise of a clear message (the fuzzer's finding).
+TEST(PileRun, ARefusedSettingIsQuotedAsTyped) {
+  testing::RecordingHost host(',');
+  host.Type("60", "2000", "800", "0", "150", "10", "6", "1");
+  host.lateral.texts[kLateralMethod] = "py";
+  host.lateral.texts[kLateralStiffness] = "cra\xb7nan\xb7d";
+  EXPECT_EQ(testing::RunAndCheck(host), "");
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].text.find("Pile stiffness: \"cra"),
+            std::string::npos);
 }
 
 // Uniform numbers from a fixed seed.
