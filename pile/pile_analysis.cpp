@@ -27,6 +27,14 @@ constexpr double kRunawayDiameters = 100.0;
 // embedded length. The springs lumped at the nodes make an error of about
 // 0.5 (beta h)^2 in the head's deflection: 0.03 % at beta h = 1 / 40.
 constexpr double kElementsPerBetaLength = 40.0;
+// A clay's spring is meshed for beta of its secant at y50 with 20
+// elements per 1 / beta, 0.125 % by the estimate above: beta h = 1 / 20 is
+// 1 / (40 beta') with k' = k / 2^4. The secant at y50 stands for the
+// stiffness along the upper pile under a working load; where the
+// deflection is smaller the stiffer springs hold less of the load (the
+// head deflection and the largest moment stay within 0.5 % of a mesh of
+// 2 000 elements, the tests hold it).
+constexpr double kClaySecantShare = 1.0 / 16.0;
 constexpr int kMinEmbeddedElements = 10;
 // The most iterations an analysis may be allowed.
 constexpr int kMaxIterations = 100000;
@@ -141,8 +149,14 @@ double DefaultElementLength(const PileModel& m) {
     double z = 0.0;
     double k = 0.0;  // kN/m2
   };
+  // The stiffness the element length answers to: a linear spring's own;
+  // a clay's secant at y50, at the (1/2)^4 that asks for half as many
+  // elements per 1 / beta.
   auto stiffness = [&](double z) {
-    const double k = CurveAt(m.soil, m.D, z).kInitial;
+    const PyCurve c = CurveAt(m.soil, m.D, z);
+    const double k = c.family == PyFamily::Linear || !(c.y50 > 0.0)
+                         ? c.kInitial
+                         : c.secant(c.y50) * kClaySecantShare;
     return std::isfinite(k) ? k : 0.0;
   };
   // Depths spaced evenly and more closely near the surface, and the
