@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "pile/band_matrix.h"
@@ -56,6 +57,7 @@ struct Prepared {
   std::vector<int> pieceStart;     // node i's pieces: [pieceStart[i], [i+1])
   std::vector<SpringPiece> pieces;
   double soilCapacity = 0.0;  // kN, sum of pMax over the pieces
+  SolveOptions options;       // the options it was checked with
 };
 
 bool Finite(double v) { return std::isfinite(v); }
@@ -305,6 +307,7 @@ void MakeSprings(Prepared& prep) {
 Prepared Prepare(const PileModel& model, const SolveOptions& options) {
   Prepared prep;
   prep.model = model;
+  prep.options = options;
   prep.error = CheckInput(model, options);
   if (!prep.error.empty()) return prep;
   prep.beam.x = MeshNodes(model, prep.error);
@@ -359,7 +362,7 @@ struct IterationState {
 
 // Solves the prepared pile under `loads` from `state`, which it leaves at
 // the last iterate.
-PileResponse Solve(Prepared& prep, const PileLoads& loads,
+PileResponse Solve(const Prepared& prep, const PileLoads& loads,
                    const SectionStiffness& stiffness,
                    const SolveOptions& options, IterationState& state) {
   if (!prep.error.empty()) return Fail(PileStatus::BadInput, prep.error);
@@ -367,7 +370,8 @@ PileResponse Solve(Prepared& prep, const PileLoads& loads,
     return Fail(PileStatus::BadInput, "the loads must be numbers");
   }
   const PileModel& m = prep.model;
-  BeamColumn& beam = prep.beam;
+  // The pile's own copy: the secant EI of the elements is this analysis's.
+  BeamColumn beam = prep.beam;
   beam.P = loads.P;
   const int nodes = static_cast<int>(beam.x.size());
   const int elements = nodes - 1;
@@ -599,32 +603,76 @@ PileResponse Solve(Prepared& prep, const PileLoads& loads,
 
 }  // namespace
 
-PileResponse AnalysePile(const PileModel& model, const PileLoads& loads,
-                         const SectionStiffness& stiffness,
-                         const SolveOptions& options) {
-  Prepared prep = Prepare(model, options);
+// The prepared model behind the public class.
+struct PreparedPile::Data {
+  Prepared prep;
+};
+
+PreparedPile::PreparedPile(const PileModel& model, const SolveOptions& options)
+    : data_(std::make_unique<Data>(Data{Prepare(model, options)})) {}
+PreparedPile::~PreparedPile() = default;
+PreparedPile::PreparedPile(PreparedPile&&) noexcept = default;
+PreparedPile& PreparedPile::operator=(PreparedPile&&) noexcept = default;
+
+PileResponse PreparedPile::Analyse(const PileLoads& loads,
+                                   const SectionStiffness& stiffness,
+                                   const PileResponse* start,
+                                   double startScale) const {
   IterationState state;
-  return Solve(prep, loads, stiffness, options, state);
+  const Prepared& prep = data_->prep;
+  const std::size_t nodes = prep.beam.x.size();
+  if (prep.error.empty() && start != nullptr && start->z == prep.beam.x &&
+      start->y.size() == nodes && start->theta.size() == nodes &&
+      start->M.size() == nodes && std::isfinite(startScale)) {
+    // The start's deflections scaled, and its moments for the secant EI
+    // of the first iteration.
+    state.u.resize(2 * nodes);
+    for (std::size_t i = 0; i < nodes; ++i) {
+      state.u[2 * i] = startScale * start->y[i];
+      state.u[2 * i + 1] = startScale * start->theta[i];
+    }
+    state.elementMoment.resize(nodes - 1);
+    for (std::size_t e = 0; e + 1 < nodes; ++e) {
+      state.elementMoment[e] =
+          std::fabs(startScale) *
+          std::max(std::fabs(start->M[e]), std::fabs(start->M[e + 1]));
+    }
+  }
+  return Solve(prep, loads, stiffness, prep.options, state);
 }
 
-std::vector<std::array<double, 2>> HeadLoadDeflection(
-    const PileModel& model, const PileLoads& loads, int steps,
-    const SectionStiffness& stiffness, const SolveOptions& options) {
+std::vector<std::array<double, 2>> PreparedPile::LoadDeflection(
+    const PileLoads& loads, int steps,
+    const SectionStiffness& stiffness) const {
   std::vector<std::array<double, 2>> curve;
   constexpr int kMaxSteps = 10000;
   if (steps < 1 || steps > kMaxSteps) return curve;
-  Prepared prep = Prepare(model, options);
+  const Prepared& prep = data_->prep;
   if (!prep.error.empty()) return curve;
   IterationState state;
   for (int s = 1; s <= steps; ++s) {
     const double fraction = static_cast<double>(s) / steps;
     const PileLoads step{loads.H * fraction, loads.M * fraction,
                          loads.P * fraction};
-    const PileResponse r = Solve(prep, step, stiffness, options, state);
+    const PileResponse r = Solve(prep, step, stiffness, prep.options, state);
     if (!r.converged()) break;
     curve.push_back({fraction, r.headDeflection});
   }
   return curve;
+}
+
+PileResponse AnalysePile(const PileModel& model, const PileLoads& loads,
+                         const SectionStiffness& stiffness,
+                         const SolveOptions& options) {
+  return PreparedPile(model, options).Analyse(loads, stiffness);
+}
+
+std::vector<std::array<double, 2>> HeadLoadDeflection(
+    const PileModel& model, const PileLoads& loads, int steps,
+    const SectionStiffness& stiffness, const SolveOptions& options) {
+  constexpr int kMaxSteps = 10000;
+  if (steps < 1 || steps > kMaxSteps) return {};
+  return PreparedPile(model, options).LoadDeflection(loads, steps, stiffness);
 }
 
 }  // namespace korven::pile

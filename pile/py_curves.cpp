@@ -227,19 +227,21 @@ double SlopeBeyondStart(const PyCurve& c, double y, double p) {
 // The peak of Reese, Cox and Koop's static curve (in units of pc), where
 // the parabola less the softening term turns: 0.25 / sqrt(u) = 0.06875 / A
 // ((u - A) / A)^0.25 for u in A..6 A. With u = A s both sides to the fourth
-// power give the cubic s^2 (s - 1) = (0.25 / 0.06875)^4 A^2, increasing in
-// s from 1 to 6: its root by bisection (60 halvings, no powers), then the
-// curve there.
+// power give the cubic f(s) = s^3 - s^2 - (0.25 / 0.06875)^4 A^2 = 0,
+// increasing and convex from s = 1 (f < 0) on: Newton's steps from s = 6
+// fall to the root without passing it (at most 60; held at 6 where the
+// root lies beyond, as the chart's range ends there). Then the curve there.
 double StiffWaterStaticPeak(double A) {
   const double ratio = 0.25 / 0.06875;
   const double c = ratio * ratio * ratio * ratio * A * A;
-  double lo = 1.0;
-  double hi = 6.0;
+  double s = 6.0;
   for (int i = 0; i < 60; ++i) {
-    const double s = 0.5 * (lo + hi);
-    (s * s * (s - 1.0) < c ? lo : hi) = s;
+    const double f = s * s * (s - 1.0) - c;
+    if (!(f > 0.0)) break;
+    const double step = f / (s * (3.0 * s - 2.0));
+    s = std::max(1.0, s - step);
+    if (step <= 1e-15 * s) break;
   }
-  const double s = 0.5 * (lo + hi);
   const double t = s - 1.0;
   return 0.5 * std::sqrt(A * s) - 0.055 * t * std::sqrt(std::sqrt(t));
 }
