@@ -433,7 +433,9 @@ std::string AnalyseCase(const pile::PreparedPile& pile,
            ShortestNumber(gammaF, sep) + ") has no answer: " +
            a.factored.message;
   }
-  a.characteristic = pile.Analyse(loads, stiffness);
+  // From the factored answer over gamma_f: near the characteristic one,
+  // fewer iterations to it.
+  a.characteristic = pile.Analyse(loads, stiffness, &a.factored, 1.0 / gammaF);
   if (!a.characteristic.converged()) {
     return "the analysis along the pile at the characteristic loads has no "
            "answer: " +

@@ -442,17 +442,12 @@ PileResponse Solve(const Prepared& prep, const PileLoads& loads,
         kt += s.length * t;
       }
       spring[i] = f;
-      // Where the curve is level or softens the tangent gives no stiffness
-      // to solve with: the secant p / y takes its place.
-      if (kt > 0.0) {
-        springK[i] = kt;
-      } else {
-        double ks = 0.0;
-        for (int j = prep.pieceStart[i]; j < prep.pieceStart[i + 1]; ++j) {
-          ks += prep.pieces[j].length * prep.pieces[j].curve.secant(y);
-        }
-        springK[i] = ks;
-      }
+      // The tangent, also where the curve is level or softens (Newton's
+      // own matrix: past a peak the secant p / y in its place converges
+      // only linearly, slower the further past). Where the beam and the
+      // other springs cannot make up for it the matrix is not positive
+      // definite, and the secants take over below.
+      springK[i] = std::isfinite(kt) ? kt : 0.0;
     }
     r = F;
     for (double& v : r) v = -v;
@@ -513,8 +508,8 @@ PileResponse Solve(const Prepared& prep, const PileLoads& loads,
     bool factored = factor();
     if (!factored) {
       // The tangents of springs past their peak may leave too little
-      // stiffness to hold P: try once more on the secants, which are at
-      // least the tangents where the curve bends down.
+      // stiffness (to hold P, or at all): try once more on the secants,
+      // which are at least the tangents where the curve bends down.
       for (int i = 0; i < nodes; ++i) {
         double ks = 0.0;
         for (int j = prep.pieceStart[i]; j < prep.pieceStart[i + 1]; ++j) {
@@ -637,6 +632,15 @@ PileResponse PreparedPile::Analyse(const PileLoads& loads,
           std::fabs(startScale) *
           std::max(std::fabs(start->M[e]), std::fabs(start->M[e + 1]));
     }
+    PileResponse r = Solve(prep, loads, stiffness, prep.options, state);
+    // A start that leads the iteration astray is no reason to fail: the
+    // analysis from rest decides.
+    if (r.status == PileStatus::Converged ||
+        r.status == PileStatus::DeflectionLimit ||
+        r.status == PileStatus::BadInput) {
+      return r;
+    }
+    state = IterationState{};
   }
   return Solve(prep, loads, stiffness, prep.options, state);
 }
@@ -649,14 +653,28 @@ std::vector<std::array<double, 2>> PreparedPile::LoadDeflection(
   if (steps < 1 || steps > kMaxSteps) return curve;
   const Prepared& prep = data_->prep;
   if (!prep.error.empty()) return curve;
-  IterationState state;
+  // Each step starts from the straight line through the last two answers
+  // (the first from the last's alone); where that start fails, from the
+  // last answer itself.
+  IterationState state, last, beforeLast;
   for (int s = 1; s <= steps; ++s) {
     const double fraction = static_cast<double>(s) / steps;
     const PileLoads step{loads.H * fraction, loads.M * fraction,
                          loads.P * fraction};
-    const PileResponse r = Solve(prep, step, stiffness, prep.options, state);
+    if (s > 2) {
+      for (std::size_t i = 0; i < state.u.size(); ++i) {
+        state.u[i] = 2.0 * last.u[i] - beforeLast.u[i];
+      }
+    }
+    PileResponse r = Solve(prep, step, stiffness, prep.options, state);
+    if (!r.converged() && s > 2) {
+      state = last;
+      r = Solve(prep, step, stiffness, prep.options, state);
+    }
     if (!r.converged()) break;
     curve.push_back({fraction, r.headDeflection});
+    beforeLast = std::move(last);
+    last = state;
   }
   return curve;
 }
