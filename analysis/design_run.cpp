@@ -415,31 +415,33 @@ SectionMaterials SectionOfPile(const DesignInputs& in, double As, double Ec) {
 constexpr int kCrackedRounds = 4;
 constexpr double kCrackedSteelTolerance = 0.005;
 
-// Case `c` along the pile: at gamma_f times its loads for the moments and
-// shears, at its loads for the head's deflection. The reason it has no
-// answer, or empty.
-std::string AnalyseCase(const pile::PileModel& model,
+// Case `c` along the pile (of bending stiffness EI, kN.m2): at gamma_f
+// times its loads for the moments and shears, at its loads for the head's
+// deflection. The reason it has no answer, or empty.
+std::string AnalyseCase(const pile::PreparedPile& pile,
                         const pile::SectionStiffness& factoredStiffness,
                         const pile::SectionStiffness& stiffness,
-                        double gammaF, char sep, CaseDesign& c) {
+                        double EI, double gammaF, char sep, CaseDesign& c) {
   PileCaseAnalysis& a = c.pile;
   a = PileCaseAnalysis{};
   const pile::PileLoads loads{c.H, c.M / 100.0, c.P};
   const pile::PileLoads factored{c.H * gammaF, c.M / 100.0 * gammaF,
                                  c.P * gammaF};
-  a.factored = pile::AnalysePile(model, factored, factoredStiffness);
+  a.factored = pile.Analyse(factored, factoredStiffness);
   if (!a.factored.converged()) {
     return "the analysis along the pile at the factored loads (\u03b3f = " +
            ShortestNumber(gammaF, sep) + ") has no answer: " +
            a.factored.message;
   }
-  a.characteristic = pile::AnalysePile(model, loads, stiffness);
+  // From the factored answer over gamma_f: near the characteristic one,
+  // fewer iterations to it.
+  a.characteristic = pile.Analyse(loads, stiffness, &a.factored, 1.0 / gammaF);
   if (!a.characteristic.converged()) {
     return "the analysis along the pile at the characteristic loads has no "
            "answer: " +
            a.characteristic.message;
   }
-  a.EI = model.EI;
+  a.EI = EI;
   a.analysed = true;
   return {};
 }
@@ -779,13 +781,17 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
     return static_cast<int>(cases[k].reversed ? k - named : k);
   };
   pile::PileModel pileModel;
+  // The pile meshed and given its springs once for every analysis of the
+  // run.
+  std::optional<pile::PreparedPile> preparedPile;
   // Every case along the pile, each with the stiffness `stiffnessOf` gives
   // it at its factored and its characteristic loads.
   const auto analyseAll = [&](const auto& stiffnessOf) -> Failure {
     for (std::size_t k = 0; k < cases.size(); ++k) {
       const auto [factored, characteristic] = stiffnessOf(cases[k]);
-      std::string why = AnalyseCase(pileModel, factored, characteristic,
-                                    in.gammaF, sep, cases[k]);
+      std::string why =
+          AnalyseCase(*preparedPile, factored, characteristic, pileModel.EI,
+                      in.gammaF, sep, cases[k]);
       if (why.empty()) continue;
       const std::string named =
           several ? LoadCaseCaption(cases[k].name) + ": " : std::string();
@@ -806,6 +812,7 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
   if (analysisAsked || options.pileAnalysis) {
     SetPileSprings(rec.soil, in.alphaShaft, pr);
     pileModel = PileModelOf(in, pr);
+    preparedPile.emplace(pileModel);
     pr.tolerance = pile::SolveOptions{}.tolerance;
     pr.analysed = true;
     if (auto f = analyseAll(gross)) return f;
@@ -1029,12 +1036,11 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
     // The governing case's head, load step by load step.
     if (options.resistance) {
       const CaseDesign& g = governing;
-      const pile::PileModel pileModel = PileModelOf(in, pr);
       const pile::PileLoads factored{g.H * in.gammaF,
                                      g.M / 100.0 * in.gammaF,
                                      g.P * in.gammaF};
       for (const auto& [fraction, y] :
-           pile::HeadLoadDeflection(pileModel, factored, 10)) {
+           preparedPile->LoadDeflection(factored, 10)) {
         pr.loadDeflection.push_back({fraction * factored.H, y * 1000.0});
       }
     }

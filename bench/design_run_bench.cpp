@@ -180,6 +180,7 @@ void BM_PileLoadCases(benchmark::State& state) {
     return;
   }
   state.counters["trials"] = static_cast<double>(out.evaluations);
+  state.counters["nodes"] = static_cast<double>(out.record.pile.elements + 1);
 }
 BENCHMARK(BM_PileLoadCases)->Arg(1)->Arg(kPileCases)->Unit(benchmark::kMillisecond);
 

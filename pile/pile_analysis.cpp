@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "pile/band_matrix.h"
@@ -27,6 +28,14 @@ constexpr double kRunawayDiameters = 100.0;
 // embedded length. The springs lumped at the nodes make an error of about
 // 0.5 (beta h)^2 in the head's deflection: 0.03 % at beta h = 1 / 40.
 constexpr double kElementsPerBetaLength = 40.0;
+// A clay's spring is meshed for beta of its secant at y50 with 20
+// elements per 1 / beta, 0.125 % by the estimate above: beta h = 1 / 20 is
+// 1 / (40 beta') with k' = k / 2^4. The secant at y50 stands for the
+// stiffness along the upper pile under a working load; where the
+// deflection is smaller the stiffer springs hold less of the load (the
+// head deflection and the largest moment stay within 0.5 % of a mesh of
+// 2 000 elements, the tests hold it).
+constexpr double kClaySecantShare = 1.0 / 16.0;
 constexpr int kMinEmbeddedElements = 10;
 // The most iterations an analysis may be allowed.
 constexpr int kMaxIterations = 100000;
@@ -48,6 +57,7 @@ struct Prepared {
   std::vector<int> pieceStart;     // node i's pieces: [pieceStart[i], [i+1])
   std::vector<SpringPiece> pieces;
   double soilCapacity = 0.0;  // kN, sum of pMax over the pieces
+  SolveOptions options;       // the options it was checked with
 };
 
 bool Finite(double v) { return std::isfinite(v); }
@@ -141,8 +151,14 @@ double DefaultElementLength(const PileModel& m) {
     double z = 0.0;
     double k = 0.0;  // kN/m2
   };
+  // The stiffness the element length answers to: a linear spring's own;
+  // a clay's secant at y50, at the (1/2)^4 that asks for half as many
+  // elements per 1 / beta.
   auto stiffness = [&](double z) {
-    const double k = CurveAt(m.soil, m.D, z).kInitial;
+    const PyCurve c = CurveAt(m.soil, m.D, z);
+    const double k = c.family == PyFamily::Linear || !(c.y50 > 0.0)
+                         ? c.kInitial
+                         : c.secant(c.y50) * kClaySecantShare;
     return std::isfinite(k) ? k : 0.0;
   };
   // Depths spaced evenly and more closely near the surface, and the
@@ -291,6 +307,7 @@ void MakeSprings(Prepared& prep) {
 Prepared Prepare(const PileModel& model, const SolveOptions& options) {
   Prepared prep;
   prep.model = model;
+  prep.options = options;
   prep.error = CheckInput(model, options);
   if (!prep.error.empty()) return prep;
   prep.beam.x = MeshNodes(model, prep.error);
@@ -345,7 +362,7 @@ struct IterationState {
 
 // Solves the prepared pile under `loads` from `state`, which it leaves at
 // the last iterate.
-PileResponse Solve(Prepared& prep, const PileLoads& loads,
+PileResponse Solve(const Prepared& prep, const PileLoads& loads,
                    const SectionStiffness& stiffness,
                    const SolveOptions& options, IterationState& state) {
   if (!prep.error.empty()) return Fail(PileStatus::BadInput, prep.error);
@@ -353,7 +370,8 @@ PileResponse Solve(Prepared& prep, const PileLoads& loads,
     return Fail(PileStatus::BadInput, "the loads must be numbers");
   }
   const PileModel& m = prep.model;
-  BeamColumn& beam = prep.beam;
+  // The pile's own copy: the secant EI of the elements is this analysis's.
+  BeamColumn beam = prep.beam;
   beam.P = loads.P;
   const int nodes = static_cast<int>(beam.x.size());
   const int elements = nodes - 1;
@@ -424,17 +442,12 @@ PileResponse Solve(Prepared& prep, const PileLoads& loads,
         kt += s.length * t;
       }
       spring[i] = f;
-      // Where the curve is level or softens the tangent gives no stiffness
-      // to solve with: the secant p / y takes its place.
-      if (kt > 0.0) {
-        springK[i] = kt;
-      } else {
-        double ks = 0.0;
-        for (int j = prep.pieceStart[i]; j < prep.pieceStart[i + 1]; ++j) {
-          ks += prep.pieces[j].length * prep.pieces[j].curve.secant(y);
-        }
-        springK[i] = ks;
-      }
+      // The tangent, also where the curve is level or softens (Newton's
+      // own matrix: past a peak the secant p / y in its place converges
+      // only linearly, slower the further past). Where the beam and the
+      // other springs cannot make up for it the matrix is not positive
+      // definite, and the secants take over below.
+      springK[i] = std::isfinite(kt) ? kt : 0.0;
     }
     r = F;
     for (double& v : r) v = -v;
@@ -495,8 +508,8 @@ PileResponse Solve(Prepared& prep, const PileLoads& loads,
     bool factored = factor();
     if (!factored) {
       // The tangents of springs past their peak may leave too little
-      // stiffness to hold P: try once more on the secants, which are at
-      // least the tangents where the curve bends down.
+      // stiffness (to hold P, or at all): try once more on the secants,
+      // which are at least the tangents where the curve bends down.
       for (int i = 0; i < nodes; ++i) {
         double ks = 0.0;
         for (int j = prep.pieceStart[i]; j < prep.pieceStart[i + 1]; ++j) {
@@ -585,32 +598,99 @@ PileResponse Solve(Prepared& prep, const PileLoads& loads,
 
 }  // namespace
 
+// The prepared model behind the public class.
+struct PreparedPile::Data {
+  Prepared prep;
+};
+
+PreparedPile::PreparedPile(const PileModel& model, const SolveOptions& options)
+    : data_(std::make_unique<Data>(Data{Prepare(model, options)})) {}
+PreparedPile::~PreparedPile() = default;
+PreparedPile::PreparedPile(PreparedPile&&) noexcept = default;
+PreparedPile& PreparedPile::operator=(PreparedPile&&) noexcept = default;
+
+PileResponse PreparedPile::Analyse(const PileLoads& loads,
+                                   const SectionStiffness& stiffness,
+                                   const PileResponse* start,
+                                   double startScale) const {
+  IterationState state;
+  const Prepared& prep = data_->prep;
+  const std::size_t nodes = prep.beam.x.size();
+  if (prep.error.empty() && start != nullptr && start->z == prep.beam.x &&
+      start->y.size() == nodes && start->theta.size() == nodes &&
+      start->M.size() == nodes && std::isfinite(startScale)) {
+    // The start's deflections scaled, and its moments for the secant EI
+    // of the first iteration.
+    state.u.resize(2 * nodes);
+    for (std::size_t i = 0; i < nodes; ++i) {
+      state.u[2 * i] = startScale * start->y[i];
+      state.u[2 * i + 1] = startScale * start->theta[i];
+    }
+    state.elementMoment.resize(nodes - 1);
+    for (std::size_t e = 0; e + 1 < nodes; ++e) {
+      state.elementMoment[e] =
+          std::fabs(startScale) *
+          std::max(std::fabs(start->M[e]), std::fabs(start->M[e + 1]));
+    }
+    PileResponse r = Solve(prep, loads, stiffness, prep.options, state);
+    // A start that leads the iteration astray is no reason to fail: the
+    // analysis from rest decides.
+    if (r.status == PileStatus::Converged ||
+        r.status == PileStatus::DeflectionLimit ||
+        r.status == PileStatus::BadInput) {
+      return r;
+    }
+    state = IterationState{};
+  }
+  return Solve(prep, loads, stiffness, prep.options, state);
+}
+
+std::vector<std::array<double, 2>> PreparedPile::LoadDeflection(
+    const PileLoads& loads, int steps,
+    const SectionStiffness& stiffness) const {
+  std::vector<std::array<double, 2>> curve;
+  constexpr int kMaxSteps = 10000;
+  if (steps < 1 || steps > kMaxSteps) return curve;
+  const Prepared& prep = data_->prep;
+  if (!prep.error.empty()) return curve;
+  // Each step starts from the straight line through the last two answers
+  // (the first from the last's alone); where that start fails, from the
+  // last answer itself.
+  IterationState state, last, beforeLast;
+  for (int s = 1; s <= steps; ++s) {
+    const double fraction = static_cast<double>(s) / steps;
+    const PileLoads step{loads.H * fraction, loads.M * fraction,
+                         loads.P * fraction};
+    if (s > 2) {
+      for (std::size_t i = 0; i < state.u.size(); ++i) {
+        state.u[i] = 2.0 * last.u[i] - beforeLast.u[i];
+      }
+    }
+    PileResponse r = Solve(prep, step, stiffness, prep.options, state);
+    if (!r.converged() && s > 2) {
+      state = last;
+      r = Solve(prep, step, stiffness, prep.options, state);
+    }
+    if (!r.converged()) break;
+    curve.push_back({fraction, r.headDeflection});
+    beforeLast = std::move(last);
+    last = state;
+  }
+  return curve;
+}
+
 PileResponse AnalysePile(const PileModel& model, const PileLoads& loads,
                          const SectionStiffness& stiffness,
                          const SolveOptions& options) {
-  Prepared prep = Prepare(model, options);
-  IterationState state;
-  return Solve(prep, loads, stiffness, options, state);
+  return PreparedPile(model, options).Analyse(loads, stiffness);
 }
 
 std::vector<std::array<double, 2>> HeadLoadDeflection(
     const PileModel& model, const PileLoads& loads, int steps,
     const SectionStiffness& stiffness, const SolveOptions& options) {
-  std::vector<std::array<double, 2>> curve;
   constexpr int kMaxSteps = 10000;
-  if (steps < 1 || steps > kMaxSteps) return curve;
-  Prepared prep = Prepare(model, options);
-  if (!prep.error.empty()) return curve;
-  IterationState state;
-  for (int s = 1; s <= steps; ++s) {
-    const double fraction = static_cast<double>(s) / steps;
-    const PileLoads step{loads.H * fraction, loads.M * fraction,
-                         loads.P * fraction};
-    const PileResponse r = Solve(prep, step, stiffness, options, state);
-    if (!r.converged()) break;
-    curve.push_back({fraction, r.headDeflection});
-  }
-  return curve;
+  if (steps < 1 || steps > kMaxSteps) return {};
+  return PreparedPile(model, options).LoadDeflection(loads, steps, stiffness);
 }
 
 }  // namespace korven::pile

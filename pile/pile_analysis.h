@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -207,5 +208,36 @@ PileResponse AnalysePile(const PileModel& model, const PileLoads& loads,
 std::vector<std::array<double, 2>> HeadLoadDeflection(
     const PileModel& model, const PileLoads& loads, int steps,
     const SectionStiffness& stiffness = {}, const SolveOptions& options = {});
+
+// A pile meshed and given its springs once, for several analyses on it:
+// the load cases of one pile, its factored and characteristic loads, a
+// load-deflection curve. Each analysis is AnalysePile's (the same mesh,
+// the same answer) without making the mesh and the springs again.
+class PreparedPile {
+ public:
+  explicit PreparedPile(const PileModel& model,
+                        const SolveOptions& options = {});
+  ~PreparedPile();
+  PreparedPile(PreparedPile&&) noexcept;
+  PreparedPile& operator=(PreparedPile&&) noexcept;
+
+  // AnalysePile(model, loads, stiffness, options). `start`, a response of
+  // this pile (the same nodes), starts the iteration from its deflections
+  // and moments times `startScale` (the answer is the same to the
+  // tolerance, in fewer iterations where the start is near it); a
+  // response of other nodes is ignored.
+  PileResponse Analyse(const PileLoads& loads,
+                       const SectionStiffness& stiffness = {},
+                       const PileResponse* start = nullptr,
+                       double startScale = 1.0) const;
+  // HeadLoadDeflection(model, loads, steps, stiffness, options).
+  std::vector<std::array<double, 2>> LoadDeflection(
+      const PileLoads& loads, int steps,
+      const SectionStiffness& stiffness = {}) const;
+
+ private:
+  struct Data;  // the mesh, the springs, the options
+  std::unique_ptr<Data> data_;
+};
 
 }  // namespace korven::pile

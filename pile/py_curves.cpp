@@ -87,7 +87,9 @@ double StiffWaterStatic(const PyCurve& c, double u) {
   const double pc = c.pu;
   if (u <= A) return 0.5 * pc * std::sqrt(u);
   if (u <= 6.0 * A) {
-    return 0.5 * pc * std::sqrt(u) - 0.055 * pc * std::pow((u - A) / A, 1.25);
+    // ((u - A) / A)^1.25 as t t^(1/4): two square roots, not a power.
+    const double t = (u - A) / A;
+    return 0.5 * pc * std::sqrt(u) - 0.055 * pc * t * std::sqrt(std::sqrt(t));
   }
   // 0.055 (5)^1.25 = 0.411 at u = 6 A: the published 0.411 is its rounding;
   // the exact value keeps the curve continuous.
@@ -107,7 +109,7 @@ double StiffWaterStaticSlope(const PyCurve& c, double u) {
     slope = 0.25 * pc / std::sqrt(u);
   } else if (u <= 6.0 * A) {
     slope = 0.25 * pc / std::sqrt(u) -
-            0.055 * 1.25 * pc / A * std::pow((u - A) / A, 0.25);
+            0.055 * 1.25 * pc / A * std::sqrt(std::sqrt((u - A) / A));
   } else if (u <= 18.0 * A) {
     slope = -0.0625 * pc;
   } else {
@@ -224,18 +226,24 @@ double SlopeBeyondStart(const PyCurve& c, double y, double p) {
 
 // The peak of Reese, Cox and Koop's static curve (in units of pc), where
 // the parabola less the softening term turns: 0.25 / sqrt(u) = 0.06875 / A
-// ((u - A) / A)^0.25 for u in A..6 A, by bisection (60 halvings).
+// ((u - A) / A)^0.25 for u in A..6 A. With u = A s both sides to the fourth
+// power give the cubic f(s) = s^3 - s^2 - (0.25 / 0.06875)^4 A^2 = 0,
+// increasing and convex from s = 1 (f < 0) on: Newton's steps from s = 6
+// fall to the root without passing it (at most 60; held at 6 where the
+// root lies beyond, as the chart's range ends there). Then the curve there.
 double StiffWaterStaticPeak(double A) {
-  double lo = A;
-  double hi = 6.0 * A;
+  const double ratio = 0.25 / 0.06875;
+  const double c = ratio * ratio * ratio * ratio * A * A;
+  double s = 6.0;
   for (int i = 0; i < 60; ++i) {
-    const double u = 0.5 * (lo + hi);
-    const double slope =
-        0.25 / std::sqrt(u) - 0.06875 / A * std::pow((u - A) / A, 0.25);
-    (slope > 0.0 ? lo : hi) = u;
+    const double f = s * s * (s - 1.0) - c;
+    if (!(f > 0.0)) break;
+    const double step = f / (s * (3.0 * s - 2.0));
+    s = std::max(1.0, s - step);
+    if (step <= 1e-15 * s) break;
   }
-  const double u = 0.5 * (lo + hi);
-  return 0.5 * std::sqrt(u) - 0.055 * std::pow((u - A) / A, 1.25);
+  const double t = s - 1.0;
+  return 0.5 * std::sqrt(A * s) - 0.055 * t * std::sqrt(std::sqrt(t));
 }
 
 }  // namespace

@@ -348,6 +348,107 @@ TEST(PileAnalysis, LibraryMeshPutsNodesOnTheLayerBoundaries) {
   EXPECT_LE(r.z.size(), static_cast<std::size_t>(kMaxElements + 1));
 }
 
+// The library meshes a clay for the secant of its curve at y50, coarser
+// than its initial slope would ask: the head deflection and the largest
+// moment stay within 0.5 % of a mesh of 2 000 elements, at a working load
+// (the head well inside y50) and at a heavy one (past it, near the peaks).
+TEST(PileAnalysis, LibraryMeshOfAClayAgreesWithAFineMesh) {
+  struct Case {
+    const char* what;
+    PyFamily family;
+    double su, eps50, D, L;
+    double H, M;  // kN, kN.m
+  };
+  const Case cases[] = {
+      {"soft clay, working", PyFamily::SoftClay, 30, 0.01, 0.8, 20, 30, 10},
+      {"soft clay, heavy", PyFamily::SoftClay, 30, 0.01, 0.8, 20, 250, 75},
+      {"stiff clay below water, working", PyFamily::StiffClayWater, 100,
+       0.005, 0.6, 10, 50, 15},
+      {"stiff clay below water, heavy", PyFamily::StiffClayWater, 100, 0.005,
+       0.6, 10, 380, 110},
+      {"stiff clay below water, large pile", PyFamily::StiffClayWater, 250,
+       0.004, 1.5, 30, 3000, 1000},
+      {"API clay, working", PyFamily::ApiClay, 40, 0.01, 1.0, 25, 50, 15},
+      {"API clay, heavy", PyFamily::ApiClay, 40, 0.01, 1.0, 25, 450, 135},
+      {"stiff clay dry, heavy", PyFamily::StiffClayDry, 100, 0.005, 0.6, 10,
+       380, 110},
+  };
+  for (const Case& c : cases) {
+    PileModel m;
+    m.D = c.D;
+    m.length = c.L;
+    m.EI = 3.0e7 * std::numbers::pi * std::pow(c.D, 4) / 64;
+    PyLayer l;
+    l.family = c.family;
+    l.su = c.su;
+    l.eps50 = c.eps50;
+    l.gamma = 8;
+    m.soil.layers = {l};
+    PileModel fine = m;
+    fine.elements = kMaxElements;
+    const PileResponse r = AnalysePile(m, {c.H, c.M, 0});
+    const PileResponse f = AnalysePile(fine, {c.H, c.M, 0});
+    ASSERT_TRUE(r.converged()) << c.what << ": " << r.message;
+    ASSERT_TRUE(f.converged()) << c.what << ": " << f.message;
+    EXPECT_NEAR(r.headDeflection, f.headDeflection,
+                0.005 * f.headDeflection)
+        << c.what;
+    EXPECT_NEAR(r.maxMoment, f.maxMoment, 0.005 * f.maxMoment) << c.what;
+  }
+}
+
+// A pile prepared once answers every analysis as AnalysePile does, in any
+// order: a cracked section's stiffness does not stay behind for the next
+// analysis, and a start from an answer near it ends at the same answer.
+TEST(PileAnalysis, PreparedPileAnswersAsAnalysePile) {
+  PileModel m = SoftClayPile();
+  m.soil.layers.push_back(m.soil.layers[0]);
+  m.soil.layers[1].top = 6.0;
+  m.soil.layers[1].su = 120;
+  m.soil.layers[1].eps50 = 0.005;
+  m.soil.layers[1].family = PyFamily::StiffClayWater;
+  const PreparedPile prepared(m);
+  SectionStiffness cracked;
+  const double EI = m.EI;
+  cracked.secantEI = [EI](double M) { return M < 100 ? EI : EI * 100 / M; };
+  const PileLoads factored{280, 90, 1400}, loads{200, 64, 1000};
+  const PileResponse first = prepared.Analyse(factored, cracked);
+  ASSERT_TRUE(first.converged()) << first.message;
+  const PileResponse gross = prepared.Analyse(loads);
+  const PileResponse alone = AnalysePile(m, loads);
+  ASSERT_TRUE(alone.converged()) << alone.message;
+  EXPECT_EQ(gross.y, alone.y);
+  EXPECT_EQ(gross.M, alone.M);
+  EXPECT_EQ(gross.iterations, alone.iterations);
+  // From the factored answer over 1.4: the same answer to the tolerance.
+  const PileResponse warm =
+      prepared.Analyse(loads, cracked, &first, 1.0 / 1.4);
+  const PileResponse cold = AnalysePile(m, loads, cracked);
+  ASSERT_TRUE(warm.converged() && cold.converged()) << warm.message;
+  EXPECT_NEAR(warm.headDeflection, cold.headDeflection,
+              1e-5 * cold.headDeflection);
+  EXPECT_NEAR(warm.maxMoment, cold.maxMoment, 1e-5 * cold.maxMoment);
+  // A start of other nodes is not this pile's: left out.
+  PileModel other = m;
+  other.elements = 17;
+  const PileResponse elsewhere = AnalysePile(other, loads);
+  const PileResponse ignored = prepared.Analyse(loads, {}, &elsewhere, 1.0);
+  EXPECT_EQ(ignored.y, alone.y);
+  // The load-deflection steps on the prepared pile are HeadLoadDeflection's.
+  const auto steps = prepared.LoadDeflection(factored, 6);
+  const auto again = HeadLoadDeflection(m, factored, 6);
+  ASSERT_EQ(steps.size(), 6u);
+  EXPECT_EQ(steps, again);
+  // Bad input: every analysis says so.
+  PileModel bad = m;
+  bad.D = -1;
+  const PreparedPile refused(bad);
+  EXPECT_EQ(refused.Analyse(loads).status, PileStatus::BadInput);
+  EXPECT_EQ(refused.Analyse(loads, {}, &alone, 1.0).status,
+            PileStatus::BadInput);
+  EXPECT_TRUE(refused.LoadDeflection(loads, 5).empty());
+}
+
 TEST(PileAnalysis, CyclicSoftClayGivesWayMoreUnderALargeLoad) {
   PileModel m = SoftClayPile();
   const PileLoads small{100, 0, 0}, large{500, 0, 0};
