@@ -20,6 +20,7 @@
 #include "section/interaction_diagram.h"
 #include "support/recording_host.h"
 #include "support/run_invariant.h"
+#include "support/sanitizer.h"
 
 namespace korven {
 namespace {
@@ -296,7 +297,12 @@ long SweepRuns() {
     const long n = std::strtol(env, nullptr, 10);
     if (n > 0) return n;
   }
-  return 300;
+  // 20 000 hold as well (KORVEN_PILE_SWEEP_RUNS=20000, some 14 s).
+#ifdef KORVEN_SANITIZED
+  return 400;
+#else
+  return 2000;
+#endif
 }
 
 // The envelope design over random piles in random layered clays: every
@@ -342,17 +348,25 @@ TEST(PileRun, TheEnvelopeDesignHoldsItsCheckAtEveryDepth) {
     ++completed;
     const std::vector<NMPoint> boundary = ProvidedBoundary(out, 720);
     ASSERT_FALSE(boundary.empty());
-    // The moment a per cent and a half less, at the node's own axial
-    // force, must lie in the polygon: the run allows a design's moment a
-    // per cent beyond the boundary, and the polygon's chords cut inside the
-    // curve by less than the other half.
+    // The load at every node brought a per cent and a half nearer the
+    // origin along its ray must lie in the polygon: the run allows a design
+    // a per cent beyond the boundary along that ray (two where the design
+    // neglected a tiny moment), and the polygon's chords cut inside the
+    // curve by less than the rest.
     for (const CaseDesign& c : out.record.cases) {
       ASSERT_TRUE(c.pile.analysed);
       const pile::PileResponse& r = c.pile.factored;
       ASSERT_EQ(c.pile.N.size(), r.z.size());
+      const bool neglected =
+          c.section.ratio.basis == RatioBasis::MomentNeglected ||
+          out.record.section().ratio.basis == RatioBasis::MomentNeglected;
+      const double shrink =
+          1.0 / (1.0 + (neglected ? kNeglectedMomentTolerance
+                                  : kDesignTolerance) +
+                 0.005);
       for (std::size_t i = 0; i < r.z.size(); ++i, ++nodes) {
-        const double shrink = 1.0 / (1.0 + kDesignTolerance + 0.005);
-        EXPECT_TRUE(Inside(boundary, c.pile.N[i], r.M[i] * 100.0 * shrink))
+        EXPECT_TRUE(Inside(boundary, c.pile.N[i] * shrink,
+                           r.M[i] * 100.0 * shrink))
             << "run " << run << " case " << c.name << " z " << r.z[i]
             << " N " << c.pile.N[i] << " M " << r.M[i] << " As "
             << out.results.steelArea;
