@@ -692,6 +692,7 @@ void MainWindow::setStandardKeys(bool standard) {
   };
   rename(failingText_, print, KeyText(actions_.print));
   if (diagram_ && !lastRun()) diagram_->clearDiagram(noResultsText("to draw"));
+  if (pile_ && !lastRun_) pile_->clearDrawings(noResultsText("to draw"));
   updateResultsState();
 }
 
