@@ -1096,9 +1096,8 @@ void MainWindow::updateResultsState() {
   codeChecks_->setVisible(!codeChecks_->text().isEmpty());
   messages_->setEnabled(!outOfDate);
 
-  // The diagram window says what Run > Interaction diagram would say; back
-  // to the inputs of the run, it draws the run again.
-  // The pile's window: no run, no drawings; out of date, greyed.
+  // The pile's window: no run, no drawings; out of date, greyed; back to
+  // the inputs of the run, drawn as it was.
   if (pile_) {
     if (!lastRun_) {
       if (pile_->hasDrawings()) pile_->clearDrawings(noResultsText("to draw"));
@@ -1107,6 +1106,8 @@ void MainWindow::updateResultsState() {
     }
   }
 
+  // The diagram window says what Run > Interaction diagram would say; back
+  // to the inputs of the run, it draws the run again.
   if (diagram_) {
     if (outOfDate) {
       if (diagram_->view()->hasDrawing())
