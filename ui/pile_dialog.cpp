@@ -37,8 +37,9 @@ PileDialog::PileDialog(QWidget* parent) : QDialog(parent) {
     auto* v = new SvgDrawingView(this);
     v->setObjectName(QString::fromLatin1(name));
     v->setToolTip(tip);
-    // Clicked, it takes the focus: Ctrl+Shift+C copies the one clicked.
-    v->setFocusPolicy(Qt::ClickFocus);
+    // Clicked or reached with Tab, it takes the focus: Ctrl+Shift+C copies
+    // the one framed. The profiles, first, have it when the window opens.
+    v->setFocusPolicy(Qt::StrongFocus);
     v->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     return v;
   };

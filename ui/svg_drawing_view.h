@@ -3,6 +3,8 @@
 // white. Ctrl+Shift+C, or copy(), puts it on the clipboard as SVG and as a
 // picture. Without a drawing it shows a line saying why; faded, the drawing
 // is greyed (results that no longer match the inputs) and is not copied.
+// With the keyboard's focus (where its policy takes it) it is framed, so
+// that one can see which drawing Ctrl+Shift+C copies.
 
 #include <QByteArray>
 #include <QString>
@@ -39,6 +41,8 @@ class SvgDrawingView : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   QByteArray svg_;

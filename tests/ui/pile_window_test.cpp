@@ -165,8 +165,11 @@ void PileWindowTest::showsTheLastRunsDrawings() {
                                       QStringLiteral(" mm")),
            qPrintable(dialog->summary() + " / " + QString::fromStdString(yHead)));
 
-  // Copied as SVG, and as a picture, from the drawing with the focus.
-  dialog->profiles()->setFocus();
+  // Copied as SVG, and as a picture, from the drawing with the focus: the
+  // profiles as the window opens, the next one after Tab.
+  QVERIFY(QTest::qWaitForWindowActive(dialog));
+  QCOMPARE(QApplication::focusWidget(),
+           static_cast<QWidget*>(dialog->profiles()));
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
   QTest::keyClick(dialog->profiles(), Qt::Key_C,
                   Qt::ControlModifier | Qt::ShiftModifier);
@@ -175,6 +178,14 @@ void PileWindowTest::showsTheLastRunsDrawings() {
   QCOMPARE(data->data(QStringLiteral("image/svg+xml")),
            dialog->profiles()->svg());
   QVERIFY(data->hasImage());
+  QTest::keyClick(dialog->profiles(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(),
+           static_cast<QWidget*>(dialog->loadDeflection()));
+  QTest::keyClick(dialog->loadDeflection(), Qt::Key_C,
+                  Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(
+               QStringLiteral("image/svg+xml")),
+           dialog->loadDeflection()->svg());
 
   // Asked for again, the one window comes back.
   triggerAction("mnuPile");
