@@ -13,8 +13,11 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "analysis/input_fields.h"
 #include "analysis/number_text.h"
 #include "calc/calc_host.h"
 #include "calc/csv.h"
@@ -376,6 +379,54 @@ void BM_Report(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_Report)->Unit(benchmark::kMicrosecond);
+
+// The pile along its length as the window redraws it after a run: its
+// three drawings and their line alone (Arg 0, PileDrawingsOf), against
+// the whole report the drawings are also part of (Arg 1, BuildReport). A
+// pile of 80 cm, 12 m, in soft clay over stiff clay, two load cases, the
+// lateral method envelope.
+void BM_PileDrawings(benchmark::State& state) {
+  korven::InputTexts t;
+  korven::SetDefaultTexts(t, '.');
+  const std::pair<const char*, const char*> typed[] = {
+      {"txtH", "80"},   {"txtDp", "1200"}, {"txtP", "1500"}, {"txtM", "8000"},
+      {"txtFh", "90"},  {"txtSb", "10"},   {"txtdl", "5"},   {"txtEUD", "1"}};
+  for (const auto& [field, text] : typed) {
+    for (std::size_t i = 0; i < korven::kInputFields.size(); ++i) {
+      if (std::string_view(korven::kInputFields[i].field) == field) t[i] = text;
+    }
+  }
+  korven::SoilTexts soil;
+  soil.layers.rows = {{"0", "soft clay", "5", "", "7", "", "", ""},
+                      {"4", "stiff clay", "25", "120", "9", "", "", ""}};
+  soil.waterTable = "2";
+  korven::LoadCases cases;
+  cases.firstName = "G+Q";
+  cases.more = {{"G+Q+W", "1000", "18000", "115"}};
+  korven::LateralTexts lateral;
+  lateral.texts[korven::kLateralMethod] = "envelope";
+  const korven::RunOutcome out = korven::ComputeRun(
+      t, korven::ComputeOptions{'.'}, cases, soil, lateral);
+  if (!out.completed || !out.record.pile.analysed) {
+    state.SkipWithError("the pile was not analysed");
+    return;
+  }
+  const korven::ReportOptions options{"", "1.0.0", "2026-12-14 12:00", '.', {}};
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      const korven::PileDrawings d = korven::PileDrawingsOf(out, '.');
+      bytes = d.profiles.size() + d.loadDeflection.size() + d.pyCurves.size();
+    } else {
+      const korven::Report r = korven::BuildReport(out, options);
+      bytes = r.pile->profiles.size() + r.pile->loadDeflection.size() +
+              r.pile->pyCurves.size();
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PileDrawings)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -32,6 +32,9 @@ constexpr double kLargest = 1e300;
 // About the width of a character of the legends' and the marks' font
 // (11 px).
 constexpr double kCharWidth = 6.5;
+// Bold, as the governing case's name in the legend: wider ("G+Q+W
+// (governs)" ran into the next entry's line at 6.5 px).
+constexpr double kBoldCharWidth = 7.6;
 // The tick labels' font, the svg's own 12 px, named so that they can be
 // told from the other texts.
 constexpr const char* kTickFont = " font-size=\"12\"";
@@ -171,7 +174,10 @@ int Legend(std::string& s, const std::vector<LegendEntry>& entries, double x0,
   int row = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const LegendEntry& e = entries[i];
-    const double w = 26.0 + svg_draw::TextWidth(e.text, kCharWidth) + 16.0;
+    const double w =
+        26.0 +
+        svg_draw::TextWidth(e.text, e.bold ? kBoldCharWidth : kCharWidth) +
+        16.0;
     if (x > x0 && x + w > right) {
       ++row;
       x = x0;

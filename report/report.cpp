@@ -921,62 +921,11 @@ void Builder::Pile() {
         "the shaft takes its share.");
   }
 
-  // The drawings: every analysed case at the factored loads, the governing
-  // one bold.
-  std::vector<PileCurves> curves;
-  std::size_t governing = cases.size();
-  for (std::size_t k = 0; k < cases.size(); ++k) {
-    if (!cases[k].pile.analysed) continue;
-    if (k == out.record.envelope.steel) governing = curves.size();
-    curves.push_back({cases[k].name, &cases[k].pile.factored});
-  }
-  pile.profiles = PileProfilesSvg(curves, governing, soil, D, L, set.stickUp,
-                                  t.sep());
-  if (!p.loadDeflection.empty()) {
-    pile.loadDeflection = LoadDeflectionSvg(p.loadDeflection, t.sep());
-  }
-
-  // The p-y curves at the middle of each layer of springs the pile
-  // crosses, sampled more densely near the origin where the power curves
-  // rise fastest, to 20 y50 of the softest (the soft clay's pu at 8 y50,
-  // the stiff clay's residual from 18 y50), at most half the diameter.
-  {
-    constexpr int kSamples = 80;
-    std::vector<pile::PyCurve> at;
-    double yMax = 0.0;  // m
-    const std::vector<pile::PyLayer>& sl = p.springs.layers;
-    for (std::size_t i = 0; i < sl.size() && sl[i].top < L; ++i) {
-      const double bottom = i + 1 < sl.size() ? std::min(L, sl[i + 1].top) : L;
-      at.push_back(pile::CurveAt(p.springs, D, (sl[i].top + bottom) / 2.0));
-      if (std::isfinite(at.back().y50)) {
-        yMax = std::max(yMax, 20.0 * at.back().y50);
-      }
-    }
-    if (!(yMax > 0.0) || !(yMax <= 0.5 * D)) yMax = 0.5 * D;
-    std::vector<PyCurvePlot> plots;
-    for (const pile::PyCurve& c : at) {
-      const int layer = pile::LayerAt(p.springs, c.z);
-      std::size_t in = 0;
-      while (in + 1 < soil.layers.size() && soil.layers[in + 1].top <= c.z) {
-        ++in;
-      }
-      PyCurvePlot plot;
-      plot.caption = "z = " + t(c.z, kTwo) + " m, " +
-                     std::string(pile::PyFamilyName(c.family));
-      if (in < soil.layers.size() && !soil.layers[in].name.empty()) {
-        plot.caption += " (" + soil.layers[in].name + ")";
-      } else if (layer >= 0) {
-        plot.caption += " (layer " + std::to_string(layer + 1) + ")";
-      }
-      for (int i = 0; i <= kSamples; ++i) {
-        const double f = static_cast<double>(i) / kSamples;
-        const double y = yMax * f * f;
-        plot.points.push_back({y * 1000.0, c.p(y)});
-      }
-      plots.push_back(std::move(plot));
-    }
-    if (!plots.empty()) pile.pyCurves = PyCurvesSvg(plots, t.sep());
-  }
+  // The drawings, as a view makes them without the rest of the report.
+  PileDrawings drawings = PileDrawingsOf(out, t.sep());
+  pile.profiles = std::move(drawings.profiles);
+  pile.loadDeflection = std::move(drawings.loadDeflection);
+  pile.pyCurves = std::move(drawings.pyCurves);
 
   // The cage.
   pile.cage.push_back(
@@ -1660,6 +1609,113 @@ std::string LoadDeflectionDrawingSvg(const Report& report) {
     return std::string();
   }
   return svg_draw::SvgDocument(report.pile->loadDeflection);
+}
+
+PileDrawings PileDrawingsOf(const RunOutcome& outcome, char sep) {
+  PileDrawings d;
+  const PileRecord& p = outcome.record.pile;
+  if (!outcome.completed || !p.analysed) return d;
+  const Text t(sep);
+  const LateralSettings& set = p.settings;
+  const SoilProfile& soil = outcome.record.soil;
+  const std::vector<CaseDesign>& cases = outcome.record.cases;
+  const double L = outcome.inputs.pileDepth / 100.0;  // m
+  const double D = outcome.inputs.pileDiameter / 100.0;
+
+  // Every analysed case at the factored loads, the governing one bold.
+  std::vector<PileCurves> curves;
+  std::size_t governing = cases.size();
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    if (!cases[k].pile.analysed) continue;
+    if (k == outcome.record.envelope.steel) governing = curves.size();
+    curves.push_back({cases[k].name, &cases[k].pile.factored});
+  }
+  d.profiles = PileProfilesSvg(curves, governing, soil, D, L, set.stickUp,
+                               t.sep());
+  if (!p.loadDeflection.empty()) {
+    d.loadDeflection = LoadDeflectionSvg(p.loadDeflection, t.sep());
+  }
+
+  // The p-y curves at the middle of each layer of springs the pile
+  // crosses, sampled more densely near the origin where the power curves
+  // rise fastest, to 20 y50 of the softest (the soft clay's pu at 8 y50,
+  // the stiff clay's residual from 18 y50), at most half the diameter.
+  {
+    constexpr int kSamples = 80;
+    std::vector<pile::PyCurve> at;
+    double yMax = 0.0;  // m
+    const std::vector<pile::PyLayer>& sl = p.springs.layers;
+    for (std::size_t i = 0; i < sl.size() && sl[i].top < L; ++i) {
+      const double bottom = i + 1 < sl.size() ? std::min(L, sl[i + 1].top) : L;
+      at.push_back(pile::CurveAt(p.springs, D, (sl[i].top + bottom) / 2.0));
+      if (std::isfinite(at.back().y50)) {
+        yMax = std::max(yMax, 20.0 * at.back().y50);
+      }
+    }
+    if (!(yMax > 0.0) || !(yMax <= 0.5 * D)) yMax = 0.5 * D;
+    std::vector<PyCurvePlot> plots;
+    for (const pile::PyCurve& c : at) {
+      const int layer = pile::LayerAt(p.springs, c.z);
+      std::size_t in = 0;
+      while (in + 1 < soil.layers.size() && soil.layers[in + 1].top <= c.z) {
+        ++in;
+      }
+      PyCurvePlot plot;
+      plot.caption = "z = " + t(c.z, kTwo) + " m, " +
+                     std::string(pile::PyFamilyName(c.family));
+      if (in < soil.layers.size() && !soil.layers[in].name.empty()) {
+        plot.caption += " (" + soil.layers[in].name + ")";
+      } else if (layer >= 0) {
+        plot.caption += " (layer " + std::to_string(layer + 1) + ")";
+      }
+      for (int i = 0; i <= kSamples; ++i) {
+        const double f = static_cast<double>(i) / kSamples;
+        const double y = yMax * f * f;
+        plot.points.push_back({y * 1000.0, c.p(y)});
+      }
+      plots.push_back(std::move(plot));
+    }
+    if (!plots.empty()) d.pyCurves = PyCurvesSvg(plots, t.sep());
+  }
+
+  // The line under the drawings: the governing case's head and largest
+  // moment, and which moment designs the section.
+  const CaseDesign& g = outcome.record.governing();
+  d.governing = g.name;
+  const auto v = [&](double x, const char* pattern) {
+    return std::isfinite(x) ? t(x, pattern) : std::string("—");
+  };
+  std::string line = (cases.size() > 1 ? "Load case " + g.name + " governs: "
+                                       : "Load case " + g.name + ": ");
+  if (g.pile.analysed) {
+    const pile::PileResponse& f = g.pile.factored;
+    const pile::PileResponse& ch = g.pile.characteristic;
+    line += "head deflection " + v(ch.headDeflection * 1000.0, kTwo) +
+            " mm (characteristic loads); largest moment " +
+            v(std::fabs(f.maxMoment), kTwo) + " kN·m at z = " +
+            v(f.maxMomentDepth, kTwo) + " m (factored loads). ";
+  } else {
+    line += "not analysed along the pile. ";
+  }
+  switch (set.method) {
+    case LateralMethod::Program:
+      line += "The program's Mm designs the section (lateral method " +
+              std::string(MethodName(set.method)) + ").";
+      break;
+    case LateralMethod::Py:
+      line += "The analysis's largest moment designs the section (lateral "
+              "method " + std::string(MethodName(set.method)) + ").";
+      break;
+    case LateralMethod::Envelope:
+      line += std::string(p.analysisGoverns
+                              ? "The analysis's largest moment"
+                              : "The program's Mm") +
+              " designs the section, the larger of the two (lateral method " +
+              std::string(MethodName(set.method)) + ").";
+      break;
+  }
+  d.summary = std::move(line);
+  return d;
 }
 
 }  // namespace korven

@@ -105,6 +105,30 @@ struct ReportPile {
   std::string pyCurves;
 };
 
+// The drawings of a run's analysis along the pile, made without the rest
+// of the report: what ReportPile holds, for a view that redraws them after
+// every run.
+struct PileDrawings {
+  // <svg> elements: the profiles of every analysed case (PileProfilesSvg),
+  // the head's load against its deflection (LoadDeflectionSvg; empty where
+  // no load steps ran) and the p-y curves at the middle of each layer of
+  // springs along the pile (PyCurvesSvg; empty where there is none).
+  std::string profiles;
+  std::string loadDeflection;
+  std::string pyCurves;
+  // The governing case's name (the bold line of the profiles).
+  std::string governing;
+  // One line: the governing case's head deflection (characteristic
+  // loads), its largest moment and the depth of it (factored loads), and
+  // which moment designs the section.
+  std::string summary;
+};
+
+// The drawings of `outcome`'s analysis along the pile with the decimal
+// separator `sep`; all empty where the run did not complete or the
+// analysis did not run.
+PileDrawings PileDrawingsOf(const RunOutcome& outcome, char sep);
+
 struct Report {
   std::string program = "KORVEN";
   std::string version;

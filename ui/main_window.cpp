@@ -61,6 +61,7 @@
 #include "ui/design_data_dialog.h"
 #include "ui/diagram_dialog.h"
 #include "ui/load_cases_dialog.h"
+#include "ui/pile_dialog.h"
 #include "ui/soil_drawing_view.h"
 #include "ui/lateral_dialog.h"
 #include "ui/soil_profile_dialog.h"
@@ -170,6 +171,7 @@ constexpr const char* kHelpLines[] = {
     "Use the decimal separator of your OS",
     "Press File > Print (Ctrl+I) for the calculation report",
     "Press Run > Interaction diagram (Ctrl+D) for the N-M diagram",
+    "Press Run > Pile along its length (Ctrl+Shift+D) for its plots",
     "Press File > Copy results (Ctrl+Shift+C) for a spreadsheet",
     "Press Edit > Design data (Ctrl+T) for materials, factors and soil",
     "Press Run > Load cases (Ctrl+L) for more load combinations",
@@ -690,6 +692,7 @@ void MainWindow::setStandardKeys(bool standard) {
   };
   rename(failingText_, print, KeyText(actions_.print));
   if (diagram_ && !lastRun()) diagram_->clearDiagram(noResultsText("to draw"));
+  if (pile_ && !lastRun_) pile_->clearDrawings(noResultsText("to draw"));
   updateResultsState();
 }
 
@@ -793,6 +796,10 @@ void MainWindow::createActions() {
   connect(actions_.diagram, &QAction::triggered, this,
           &MainWindow::showDiagram);
 
+  actions_.pile = new QAction(tr("&Pile along its length"), this);
+  actions_.pile->setObjectName(QStringLiteral("mnuPile"));
+  connect(actions_.pile, &QAction::triggered, this, &MainWindow::showPile);
+
   actions_.contents = new QAction(tr("&Contents"), this);
   actions_.contents->setObjectName(QStringLiteral("mnuContents"));
   connect(actions_.contents, &QAction::triggered, this,
@@ -807,7 +814,8 @@ void MainWindow::createActions() {
 //
 // The program's own: Ctrl+C is Run, Ctrl+S is Exit and Ctrl+I is Print
 // here, not Copy, Save and Italic; Copy results takes Ctrl+Shift+C and the
-// interaction diagram Ctrl+D. Design data take Ctrl+T, the load cases
+// interaction diagram Ctrl+D, the pile along its length Ctrl+Shift+D
+// beside it. Design data take Ctrl+T, the load cases
 // Ctrl+L, the soil profile Ctrl+G (the ground), the lateral analysis
 // Ctrl+Shift+L (beside the load cases) and the title block Ctrl+B:
 // keys a field's editing does not use
@@ -844,6 +852,7 @@ std::vector<MainWindow::KeyBinding> MainWindow::shortcutTable(
       {&Actions::soilProfile, {K(Qt::CTRL | Qt::Key_G)}},
       {&Actions::lateral, {K(Qt::CTRL | Qt::SHIFT | Qt::Key_L)}},
       {&Actions::diagram, {K(Qt::CTRL | Qt::Key_D)}},
+      {&Actions::pile, {K(Qt::CTRL | Qt::SHIFT | Qt::Key_D)}},
       {&Actions::contents, {K(Qt::Key_F1)}},
       {&Actions::about, {K(Qt::Key_F2)}},
   };
@@ -903,6 +912,7 @@ void MainWindow::createMenus() {
   run->addAction(actions_.soilProfile);
   run->addAction(actions_.lateral);
   run->addAction(actions_.diagram);
+  run->addAction(actions_.pile);
 
   QMenu* help = menuBar()->addMenu(tr("&Help"));
   help->setObjectName(QStringLiteral("mnuHelp"));
@@ -937,7 +947,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
           actions_.exit,
           actions_.designData, actions_.titleBlock, actions_.run,
           actions_.loadCases, actions_.soilProfile, actions_.lateral,
-          actions_.diagram}) {
+          actions_.diagram, actions_.pile}) {
       if (action->shortcuts().contains(pressed)) {
         event->ignore();
         return true;
@@ -994,6 +1004,11 @@ void MainWindow::run() {
     if (diagram_ && diagram_->isVisible()) {
       diagram_->setDiagram(
           QByteArray::fromStdString(DiagramSvg(lastRun_->outcome, lastRun_->sep)));
+    }
+    // The pile's window, once opened, is redrawn after every run: its
+    // drawings alone, not the whole report.
+    if (pile_) {
+      pile_->setDrawings(PileDrawingsOf(lastRun_->outcome, lastRun_->sep));
     }
     return;
   }
@@ -1077,12 +1092,19 @@ void MainWindow::updateResultsState() {
                    outOfDate ? kOutOfDateLineColour : kFailingTextColour);
   codeChecks_->setPalette(palette);
   codeChecks_->setText(
-      outOfDate ? tr("Out of date: the inputs changed after this run. Run "
-                     "again (%1).")
-                      .arg(KeyText(actions_.run))
-                : failingText_);
+      outOfDate ? outOfDateText() : failingText_);
   codeChecks_->setVisible(!codeChecks_->text().isEmpty());
   messages_->setEnabled(!outOfDate);
+
+  // The pile's window: no run, no drawings; out of date, greyed; back to
+  // the inputs of the run, drawn as it was.
+  if (pile_) {
+    if (!lastRun_) {
+      if (pile_->hasDrawings()) pile_->clearDrawings(noResultsText("to draw"));
+    } else {
+      pile_->setOutOfDate(outOfDate, outOfDateText());
+    }
+  }
 
   // The diagram window says what Run > Interaction diagram would say; back
   // to the inputs of the run, it draws the run again.
@@ -1202,6 +1224,11 @@ const LastRun* MainWindow::completedRun(const char* what) {
   showMessage(QStringLiteral("KORVEN"), noResultsText(what),
               QMessageBox::Information);
   return nullptr;
+}
+
+QString MainWindow::outOfDateText() const {
+  return tr("Out of date: the inputs changed after this run. Run again (%1).")
+      .arg(KeyText(actions_.run));
 }
 
 QString MainWindow::noResultsText(const char* what) const {
@@ -1340,6 +1367,16 @@ void MainWindow::showDiagram() {
   diagram_->activateWindow();
 }
 
+void MainWindow::showPile() {
+  const LastRun* last = completedRun("to draw");
+  if (!last) return;
+  if (!pile_) pile_ = new PileDialog(this);
+  pile_->setDrawings(PileDrawingsOf(last->outcome, last->sep));
+  pile_->show();
+  pile_->raise();
+  pile_->activateWindow();
+}
+
 void MainWindow::showHelp() {
   QString text = JoinLines(kHelpLines);
   if (standardKeys_) {
@@ -1410,6 +1447,7 @@ void MainWindow::clearResults() {
   resultsShown_ = false;
   updateResultsState();
   if (diagram_) diagram_->clearDiagram(noResultsText("to draw"));
+  if (pile_) pile_->clearDrawings(noResultsText("to draw"));
 }
 
 void MainWindow::updateModified() {

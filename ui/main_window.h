@@ -40,6 +40,7 @@ class QToolButton;
 namespace korven {
 
 class DiagramDialog;
+class PileDialog;
 class SoilDrawingView;
 struct Report;
 
@@ -177,6 +178,8 @@ class MainWindow : public QMainWindow {
   void print();
   void exportDrawing();
   void showDiagram();
+  // The pile along its length of the last completed run, in its window.
+  void showPile();
   void showHelp();
   void showAbout();
 
@@ -210,6 +213,8 @@ class MainWindow : public QMainWindow {
   const LastRun* completedRun(const char* what);
   // What a command says with no results to use: `what` is "to copy".
   QString noResultsText(const char* what) const;
+  // What the line under the results says of results out of date.
+  QString outOfDateText() const;
   // The results shown, the lines under them and the diagram drawn afresh
   // for whether the results still match the inputs.
   void updateResultsState();
@@ -259,6 +264,7 @@ class MainWindow : public QMainWindow {
     QAction* soilProfile = nullptr;
     QAction* lateral = nullptr;
     QAction* diagram = nullptr;
+    QAction* pile = nullptr;
     QAction* contents = nullptr;
     QAction* about = nullptr;
   };
@@ -304,6 +310,7 @@ class MainWindow : public QMainWindow {
   TitleBlock titleBlock_;
   std::optional<LastRun> lastRun_;  // the last completed run, current or not
   QPointer<DiagramDialog> diagram_;  // once shown, kept and updated
+  QPointer<PileDialog> pile_;        // likewise
   MessageHook messageHook_;
   QuestionHook questionHook_;
   QMenu* recentMenu_ = nullptr;

@@ -4,7 +4,8 @@
 // RunHost the window and korven-calc present it with (korven_run), and
 // opens and saves design files through the same reader and writer
 // (korven_open, korven_save). The soil profile beside the pile is the
-// report's own drawing (korven_soil_svg).
+// report's own drawing (korven_soil_svg), and so are the plots of the pile
+// along its length a run answers with.
 //
 // Every function returns a text that stays valid until the next call.
 
@@ -447,7 +448,11 @@ EMSCRIPTEN_KEEPALIVE const char* korven_tables() {
 // run "derived" {"txtNsh", "txtNp"} (what the read-only Nsh and Np show:
 // the design data's texts with the program's profile, else the profile's
 // mean N along the shaft and its N at the toe), "soilSvg" (the profile the
-// run used, drawn beside the pile), "case", "bars", "utilisation",
+// run used, drawn beside the pile), "pile" (where the pile was analysed
+// along its length: "governing" (the case's name), "summary" (a line of
+// its head deflection, largest moment and which moment designs),
+// "profilesSvg", "loadDeflectionSvg", "pyCurvesSvg": <svg> elements, the
+// last two "" where there is none), "case", "bars", "utilisation",
 // "governing", "codeChecks",
 // "failingChecks", "drawingFile" (the KORVEN.TXT bytes), "resultsText" (the
 // inputs and results as tab-separated lines for a spreadsheet) and, where asked
@@ -490,6 +495,15 @@ EMSCRIPTEN_KEEPALIVE const char* korven_run(const char* requestText) {
   answer["soilSvg"] =
       SoilProfileSvg(outcome.record.soil, outcome.inputs.pileDiameter,
                      outcome.inputs.pileDepth, sep);
+  // The pile along its length, the report's drawings made on their own.
+  if (outcome.record.pile.analysed) {
+    PileDrawings pile = PileDrawingsOf(outcome, sep);
+    answer["pile"] = {{"governing", std::move(pile.governing)},
+                      {"summary", std::move(pile.summary)},
+                      {"profilesSvg", std::move(pile.profiles)},
+                      {"loadDeflectionSvg", std::move(pile.loadDeflection)},
+                      {"pyCurvesSvg", std::move(pile.pyCurves)}};
+  }
 
   Json results = Json::object();
   for (const ResultField& f : kResultFields) {

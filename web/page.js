@@ -345,6 +345,22 @@
     container.replaceChildren(document.importNode(svg.documentElement, true));
   }
 
+  // The pile along its length: its line and its three plots, where the
+  // run analysed it; a plot the run has none of (no load steps) is left
+  // out.
+  function showPile(pile) {
+    $('pilePanel').hidden = !pile;
+    $('pileSummary').textContent = pile ? pile.summary : '';
+    const plots = [['pileProfiles', 'profilesSvg'], ['pileLoadDeflection', 'loadDeflectionSvg'],
+      ['pilePyCurves', 'pyCurvesSvg']];
+    for (const [id, key] of plots) {
+      const figure = $(id);
+      figure.hidden = !pile || !pile[key];
+      if (figure.hidden) figure.replaceChildren();
+      else putSvg(figure, pile[key]);
+    }
+  }
+
   function showResultsPanels(answer) {
     const governing = $('governing');
     const failing = $('failingChecks');
@@ -356,6 +372,7 @@
       $(id).disabled = !answer;
     }
     for (const id of ['designPanel', 'soilResultPanel', 'diagramPanel', 'reportPanel']) $(id).hidden = !answer;
+    showPile(answer && answer.pile);
     if (!answer) {
       $('report').srcdoc = '';
       $('diagram').replaceChildren();

@@ -18,7 +18,8 @@
 # points of the cases in the diagram window's drawing (copied with
 # Ctrl+Shift+C, read from the clipboard as SVG). Then pastes two clays in
 # Run > Soil profile (Ctrl+G), finds them named in its drawing, runs, and
-# finds Pa of the layers and their drawing in the window. Last, Edit >
+# finds Pa of the layers and their drawing in the window, and opens the
+# pile along its length (Ctrl+Shift+D) and closes it. Last, Edit >
 # Standard keys:
 # Ctrl+S opens the Save dialog, F5 runs, and Ctrl+Q asks about the unsaved
 # design, where Enter keeps the program open.
@@ -413,6 +414,9 @@ if command -v import >/dev/null 2>&1; then
 fi
 xdotool mousemove 0 0
 shot "$main" soil-profile
+# Run > Pile along its length (Ctrl+Shift+D) from the window: its plots of
+# the run in the two clays, closed with Escape.
+open_and_close ctrl+shift+d '^KORVEN - Pile along its length$' ''
 
 # Edit > Standard keys, from the menu (Alt+E, S), kept in the settings.
 shown_windows() {

@@ -414,6 +414,61 @@ TEST(PileReport, TheSectionOnlyWhereTheAnalysisRan) {
   }
 }
 
+// The drawings a view redraws after every run, made without the report:
+// the report's own, and a line of Hetényi's numbers by hand; nothing where
+// the analysis did not run.
+TEST(PileReport, DrawingsOfARunAreTheReportsWithTheirLine) {
+  testing::RecordingHost host;
+  host.Type("60", "1000", "1000", "5000", "50", "8", "5", "1");
+  const PileDrawings none = PileDrawingsOf(DesignRun(host), '.');
+  EXPECT_EQ(none.profiles, "");
+  EXPECT_EQ(none.summary, "");
+  EXPECT_EQ(none.governing, "");
+
+  struct Method {
+    LateralMethod method;
+    bool analysisGoverns;
+    const char* says;
+  };
+  const Method methods[] = {
+      {LateralMethod::Program, false,
+       "The program's Mm designs the section (lateral method program)."},
+      {LateralMethod::Py, true,
+       "The analysis's largest moment designs the section (lateral method "
+       "py)."},
+      {LateralMethod::Envelope, false,
+       "The program's Mm designs the section, the larger of the two "
+       "(lateral method envelope)."},
+      {LateralMethod::Envelope, true,
+       "The analysis's largest moment designs the section, the larger of "
+       "the two (lateral method envelope)."},
+  };
+  for (const char sep : {'.', ','}) {
+    for (const Method& m : methods) {
+      RunOutcome out = AnalysedExample();
+      out.record.pile.settings.method = m.method;
+      out.record.pile.analysisGoverns = m.analysisGoverns;
+      const PileDrawings d = PileDrawingsOf(out, sep);
+      const Report r = BuildReport(out, {"", "1.0.0", "", sep, {}});
+      ASSERT_TRUE(r.pile);
+      EXPECT_EQ(d.profiles, r.pile->profiles);
+      EXPECT_EQ(d.loadDeflection, r.pile->loadDeflection);
+      EXPECT_EQ(d.pyCurves, r.pile->pyCurves);
+      EXPECT_EQ(d.governing, out.record.governing().name);
+      // The characteristic head deflection 2 H lambda / k = 1.88 mm; the
+      // factored |Mmax| 85.73 kN.m at 2.09 m (the report's test above).
+      const std::string expected =
+          "Load case " + d.governing + ": head deflection " +
+          FormatNumber(1.8803, "#0.00", sep) +
+          " mm (characteristic loads); largest moment " +
+          FormatNumber(85.73, "#0.00", sep) + " kN·m at z = " +
+          FormatNumber(2.0885, "#0.00", sep) + " m (factored loads). " +
+          m.says;
+      EXPECT_EQ(d.summary, expected);
+    }
+  }
+}
+
 // A run that analyses the pile (the lateral method envelope, a soil
 // profile, two load cases, a stick-up): the report's section holds every
 // case, the depths of its table from the head to the toe, and drawings

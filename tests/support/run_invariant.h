@@ -344,8 +344,21 @@ inline std::string RunInvariantViolation(const RunOutcome& out,
                                                  kMsgShearAboveCrushing,
                                                  kMsgMomentNeglected};
   std::size_t next = 0;
+  // After them, what the analysis along the pile says beside the
+  // program's rule, in the run's order.
+  const std::vector<std::string>& pileMessages = out.record.pile.messages;
+  std::size_t pileNext = 0;
   for (std::size_t i = 0; i < shown; ++i) {
     const auto& msg = host.messages[i];
+    if (pileNext < pileMessages.size() && msg.text == pileMessages[pileNext] &&
+        msg.icon == MessageIcon::None) {
+      if (HasWord(msg.text, "nan") || HasWord(msg.text, "inf")) {
+        return "the message shows a number that is not finite: " + Quoted(msg.text);
+      }
+      next = warnings.size();
+      ++pileNext;
+      continue;
+    }
     const auto same = [&msg](std::string_view w) {
       return w == kMsgMomentNeglected ? msg.text.rfind(w, 0) == 0 : msg.text == w;
     };
@@ -354,6 +367,9 @@ inline std::string RunInvariantViolation(const RunOutcome& out,
       return "unexpected or out-of-order message " + Quoted(msg.text);
     }
     ++next;
+  }
+  if (pileNext != pileMessages.size()) {
+    return "a message of the analysis along the pile is not shown";
   }
 
   if (!host.drawingFile) return {};

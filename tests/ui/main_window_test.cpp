@@ -580,6 +580,9 @@ void MainWindowTest::menus_data() {
   QTest::newRow("Interaction diagram")
       << "mnuRun" << "&Run" << "mnuDiagram" << "&Interaction diagram"
       << QKeySequence(Qt::CTRL | Qt::Key_D);
+  QTest::newRow("Pile along its length")
+      << "mnuRun" << "&Run" << "mnuPile" << "&Pile along its length"
+      << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D);
   QTest::newRow("Contents") << "mnuHelp" << "&Help" << "mnuContents"
                             << "&Contents" << QKeySequence(Qt::Key_F1);
   QTest::newRow("About") << "mnuHelp" << "&Help" << "mnuAbout" << "&About"
@@ -638,6 +641,7 @@ void MainWindowTest::helpBox() {
       // The commands added to the program since, with their shortcuts.
       "Press File > Print (Ctrl+I) for the calculation report",
       "Press Run > Interaction diagram (Ctrl+D) for the N-M diagram",
+      "Press Run > Pile along its length (Ctrl+Shift+D) for its plots",
       "Press File > Copy results (Ctrl+Shift+C) for a spreadsheet",
       "Press Edit > Design data (Ctrl+T) for materials, factors and soil",
       "Press Run > Load cases (Ctrl+L) for more load combinations",
@@ -652,7 +656,7 @@ void MainWindowTest::helpBox() {
   QCOMPARE(messages_.size(), std::size_t{1});
   QCOMPARE(messages_[0].title, QStringLiteral("Help"));
   QCOMPARE(messages_[0].icon, QMessageBox::NoIcon);
-  QCOMPARE(messages_[0].text.split(QLatin1Char('\n')).size(), 28);
+  QCOMPARE(messages_[0].text.split(QLatin1Char('\n')).size(), 29);
   QCOMPARE(messages_[0].text, lines.join(QLatin1Char('\n')));
 }
 
@@ -2138,7 +2142,7 @@ void MainWindowTest::helpNamesTheKeysInUse() {
   triggerAction("mnuPrint");
   QCOMPARE(messages_.size(), std::size_t{2});
   const QStringList lines = messages_[0].text.split(QLatin1Char('\n'));
-  QCOMPARE(lines.size(), 28);
+  QCOMPARE(lines.size(), 29);
   for (const char* line :
        {"Press File > Print (Ctrl+P) for the calculation report",
         "Press File > Save (Ctrl+S) to keep the design in a .korven file",

@@ -1232,6 +1232,58 @@ test('the lateral analysis: a form of the program\'s settings, a refusal said un
   await page.close();
 });
 
+// The kept design of version 3: a pile in soft clay over a stiff one, two
+// load cases, the lateral method envelope.
+const PILE_DESIGN = path.join(repoDir, 'tests', 'data', 'pile-v3.korven');
+
+async function openDesign(page, file) {
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#cmdOpen')]);
+  await chooser.accept([file]);
+  await page.waitForFunction(() => document.getElementById('latlateralMethod').value === 'envelope');
+}
+
+test('the pile along its length: its line and three plots after a run, stacked on a phone', async () => {
+  for (const viewport of [undefined, { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 }]) {
+    const page = await openPage(browser, baseUrl, viewport);
+    assert.equal(await page.$eval('#pilePanel', (e) => e.hidden), true, 'no section before a run');
+    await openDesign(page, PILE_DESIGN);
+    await clickRun(page);
+    assert.equal(await page.$eval('#pilePanel', (e) => e.hidden), false);
+    assert.equal(await page.$eval('#pileTitle', (e) => e.textContent), 'Pile along its length');
+    // The governing case as korven-calc names it, by the same run of the
+    // same file.
+    const governing = calcJson(['--input', PILE_DESIGN]).governingCase;
+    assert.ok(governing, 'korven-calc names the governing case');
+    const summary = await page.$eval('#pileSummary', (e) => e.textContent);
+    assert.ok(summary.startsWith(`Load case ${governing} governs: head deflection `), summary);
+    assert.match(summary, /largest moment \d+\.\d\d kN·m at z = -?\d+\.\d\d m/);
+    assert.match(summary, /designs the section, the larger of the two \(lateral method envelope\)\.$/);
+    // Three drawings, the governing case in the profiles' legend, no NaN
+    // anywhere in the section.
+    for (const id of ['pileProfiles', 'pileLoadDeflection', 'pilePyCurves']) {
+      assert.equal(await page.$$eval(`#${id} svg`, (l) => l.length), 1, id);
+    }
+    assert.ok((await drawingTexts(page, 'pileProfiles')).some((t) => t.includes(governing)));
+    const html = await page.$eval('#pilePanel', (e) => e.innerHTML);
+    assert.ok(!/NaN|Infinity/.test(html), 'no NaN in the section');
+    // Each plot inside the page's width; on a phone one under another.
+    const boxes = await page.$$eval('.pile-plots svg', (l) => l.map((e) => {
+      const r = e.getBoundingClientRect();
+      return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+    }));
+    const width = await page.evaluate(() => document.documentElement.clientWidth);
+    for (const b of boxes) assert.ok(b.left >= 0 && b.right <= width + 0.5, JSON.stringify(b));
+    if (viewport) {
+      for (let i = 1; i < boxes.length; ++i) assert.ok(boxes[i].top >= boxes[i - 1].bottom, 'stacked');
+      assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 390);
+    }
+    // An input changed: the section is withdrawn with the other results.
+    await typeInto(page, 'txtP', '1500');
+    assert.equal(await page.$eval('#pilePanel', (e) => e.hidden), true);
+    await page.close();
+  }
+});
+
 test('no console errors, page errors or unexpected dialogs over the session', () => {
   assert.deepEqual(problems, []);
 });
