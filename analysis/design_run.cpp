@@ -614,10 +614,8 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
     LateralReading reading = ReadLateralSettings(lateralTexts, sep);
     if (!reading.refusal.empty()) {
       outcome.errorSetting = reading.field;
-      return Refused(
-          RunError::LateralSetting,
-          LateralCaption(kLateralFields[reading.field], naming) + ": " +
-              reading.refusal);
+      return Refused(RunError::LateralSetting,
+                     LateralRefusal(reading, naming));
     }
     pr.settings = reading.settings;
   }
@@ -966,6 +964,13 @@ std::string LateralCaption(const LateralField& field, InputNaming naming) {
       return field.name;
   }
   return field.label;
+}
+
+std::string LateralRefusal(const LateralReading& reading, InputNaming naming) {
+  if (reading.refusal.empty() || reading.field < 0) return reading.refusal;
+  return LateralCaption(kLateralFields[static_cast<std::size_t>(reading.field)],
+                        naming) +
+         ": " + reading.refusal;
 }
 
 std::string InputCaption(const InputField& field, InputNaming naming) {

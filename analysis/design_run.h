@@ -38,6 +38,9 @@ std::string InputCaption(const InputField& field, InputNaming naming);
 // The name of a setting of the lateral analysis as `naming` gives it: its
 // label, its option ("--stick-up") or its column ("stickUp").
 std::string LateralCaption(const LateralField& field, InputNaming naming);
+// A refusal of the settings with the setting named as `naming` names it:
+// "--stick-up: \"-1\" is outside ..."; empty where nothing is refused.
+std::string LateralRefusal(const LateralReading& reading, InputNaming naming);
 
 // What the run needs of its host (the window, a test, the command line).
 // Strings are UTF-8.

@@ -35,11 +35,6 @@ double CaseResult::utilisation() const {
   return failed() ? std::nan("") : outcome.record.check.utilisation;
 }
 
-std::string LateralRefusal(const LateralReading& reading, InputNaming naming) {
-  if (reading.refusal.empty() || reading.field < 0) return reading.refusal;
-  const LateralField& f = kLateralFields[static_cast<std::size_t>(reading.field)];
-  return LateralCaption(f, naming) + ": " + reading.refusal;
-}
 
 bool GivesDesignData(const CaseTexts& texts) {
   for (std::size_t i = kTypedInputCount; i < texts.size(); ++i) {

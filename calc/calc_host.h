@@ -68,10 +68,8 @@ using korven::RepeatedName;
 // case, which the message names).
 int NamedCaseOfError(const RunOutcome& outcome);
 
-// The refusal of the settings of the lateral analysis as read, naming the
-// setting as `naming` does ("--pile-stiffness: \"soft\" is not one of
-// ..."); empty when they read.
-std::string LateralRefusal(const LateralReading& reading, InputNaming naming);
+// The refusal of the lateral settings is the run's own (LateralRefusal).
+using korven::LateralRefusal;
 
 // What one run gave.
 struct CaseResult {

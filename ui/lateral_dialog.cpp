@@ -159,13 +159,8 @@ QString LateralDialog::refusal() const { return refusal_->text(); }
 
 void LateralDialog::check() {
   const LateralReading reading = ReadLateralSettings(lateral(), sep_);
-  refusal_->setText(QString::fromStdString(
-      reading.refusal.empty()
-          ? reading.refusal
-          : LateralCaption(kLateralFields[static_cast<std::size_t>(
-                               reading.field)],
-                           InputNaming::Label) +
-                ": " + reading.refusal));
+  refusal_->setText(
+      QString::fromStdString(LateralRefusal(reading, InputNaming::Label)));
   refusal_->setVisible(!reading.refusal.empty());
 }
 

@@ -606,7 +606,7 @@ EMSCRIPTEN_KEEPALIVE const char* korven_lateral(const char* requestText) {
   const LateralReading reading =
       ReadLateralSettings(LateralOf(request), SeparatorOf(request));
   return Give(
-      {{"refusal", reading.refusal},
+      {{"refusal", LateralRefusal(reading, InputNaming::Label)},
        {"field", reading.field >= 0
                      ? kLateralFields[static_cast<std::size_t>(reading.field)].name
                      : ""}});
