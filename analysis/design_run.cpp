@@ -606,9 +606,9 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
   res.allowableCapacity = axial.allowable;
 
   // The analysis along the pile: its settings, and whether it runs. A
-  // setting given, or a method that designs from it, asks for it; a host
-  // that shows it asks for it beside the program's rule, where an answer
-  // it cannot give is said, not a refusal.
+  // setting given asks for it, and a host that shows it. Where it has no
+  // answer, a design from it (py, envelope) stops; beside the program's
+  // rule that is said, and the rule designs.
   PileRecord& pr = rec.pile;
   {
     LateralReading reading = ReadLateralSettings(lateralTexts, sep);
@@ -645,7 +645,9 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
       if (why.empty()) continue;
       const std::string named =
           several ? LoadCaseCaption(cases[k].name) + ": " : std::string();
-      if (analysisAsked) {
+      // Only a design from the analysis stops for it; beside the
+      // program's rule it is said.
+      if (method != LateralMethod::Program) {
         if (several) outcome.errorCase = caseIndex(k);
         return Refused(RunError::PileAnalysis, named + why);
       }

@@ -1159,7 +1159,10 @@ for (const [mix, count, seed] of [['design', 1000, 20240501], ['hostile', 200, 7
   test(`${count} random rows (${mix}) give the same results, messages and errors as korven-calc`, async (t) => {
     const csv = execFileSync('python3', [path.join(repoDir, 'bench', 'make_cases.py'), String(count),
       '--seed', String(seed), '--mix', mix], { encoding: 'utf8' });
-    const native = calc(['--batch', '-', '--json', '--jobs', '2'], csv).trim().split('\n').map((l) => JSON.parse(l));
+    // The page analyses the pile beside the program's rule, as korven-calc
+    // does when the program's method is named.
+    const native = calc(['--batch', '-', '--json', '--jobs', '2', '--lateral-method', 'program'], csv)
+      .trim().split('\n').map((l) => JSON.parse(l));
     const [header, ...lines] = csv.trim().split('\n').map((l) => l.split(','));
     const rows = lines.map((l) => Object.fromEntries(header.map((h, k) => [h, l[k]])));
     assert.equal(native.length, rows.length);
