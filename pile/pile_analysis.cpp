@@ -17,6 +17,10 @@ namespace korven::pile {
 
 namespace {
 
+// Iterations after which the secant stiffness of a cracking section is
+// taken in relaxed steps.
+constexpr int kSecantRelaxAfter = 10;
+
 constexpr double kInf = std::numeric_limits<double>::infinity();
 // 2-point Gauss abscissa on -1..1 (exact for a cubic).
 constexpr double kGauss = 0.57735026918962576;
@@ -418,6 +422,13 @@ PileResponse Solve(const Prepared& prep, const PileLoads& loads,
 
   for (int iter = 0;; ++iter) {
     if (secantEI) {
+      // The secant stiffness of a cracking section falls steeply with the
+      // moment, and taking it whole can swing the moments to and fro
+      // between iterations. Past the first few the step is relaxed: a half,
+      // then a quarter of the way to the new secant.
+      const double relax = iter < kSecantRelaxAfter       ? 1.0
+                           : iter < 3 * kSecantRelaxAfter ? 0.5
+                                                          : 0.25;
       for (int e = 0; e < elements; ++e) {
         const double EI =
             stiffness.secantEI(std::min(elementMoment[e], capacity));
@@ -427,7 +438,7 @@ PileResponse Solve(const Prepared& prep, const PileLoads& loads,
                       "M = " +
                           Number(elementMoment[e]) + " kN.m");
         }
-        beam.EI[e] = EI;
+        beam.EI[e] = iter == 0 ? EI : beam.EI[e] + relax * (EI - beam.EI[e]);
       }
       ke = BeamColumnMatrices(beam);
     }

@@ -304,6 +304,28 @@ void BuildSecantTable(MomentCurvature& c) {
     c.secantS.push_back(m / k);
     top = m;
   }
+  // A member cracks between cracks only: its curvature is interpolated
+  // between the uncracked and the cracked section's by EN 1992-1-1 7.4.3,
+  // (7.18), kappa = zeta kappa_II + (1 - zeta) kappa_I, zeta = 1 - beta
+  // (Mcr / M)^2 with beta = 1 (a single short-term loading). The secant
+  // then falls from the uncracked one at Mcr without a jump: a pile on its
+  // springs whose moment hovers at Mcr finds a stiffness to settle on.
+  if (c.Mcr > 0.0 && c.EIuncracked > 0.0) {
+    bool cracked = false;
+    for (std::size_t i = 1; i < c.secantS.size(); ++i) {
+      const double m = c.secantM[i];
+      // The branch past cracking starts where the moment repeats (the curve
+      // regains Mcr), or at the first point beyond Mcr.
+      cracked = cracked || m > c.Mcr * (1.0 + 1e-12) ||
+                (m == c.secantM[i - 1] && m > 0.0);
+      if (!cracked || !(m > 0.0) || !(c.secantS[i] > 0.0)) continue;
+      const double ratio = std::min(1.0, c.Mcr / m);
+      const double zeta = 1.0 - ratio * ratio;
+      const double kappa =
+          zeta * m / c.secantS[i] + (1.0 - zeta) * m / c.EIuncracked;
+      c.secantS[i] = m / kappa;
+    }
+  }
   // Never rising with the moment.
   for (std::size_t i = 1; i < c.secantS.size(); ++i) {
     c.secantS[i] = std::min(c.secantS[i], c.secantS[i - 1]);

@@ -10,7 +10,8 @@
 //    structural analysis, with fcm = fck + 8, Ecm, eps_c1 and eps_cu1 of
 //    Table 3.1; its tangent at the origin is Ec = 1.05 Ecm;
 //  - concrete in tension: linear with the same Ec up to fctm (Table 3.1),
-//    then nothing: no tension stiffening between the cracks;
+//    then nothing (the section at a crack; the member between cracks is
+//    taken by EN 1992-1-1 (7.18) in secantEI);
 //  - steel: elastic-perfectly plastic at fyk (no hardening), ending at the
 //    strain epsUk; the concrete the bars displace is taken off.
 // The curve ends where the compressed edge reaches eps_cu1, the farthest bar
@@ -84,7 +85,11 @@ struct MomentCurvature {
   // along the curve: the secant is interpolated linearly in M between the
   // points of the curve (EIuncracked at M = 0); where the moment falls after
   // cracking, a moment above Mcr takes the curvature at which the curve
-  // regains it; at and beyond Mu, Mu / kappaU. Never increasing with |M|
+  // regains it. Past cracking the curvature is the member's between cracks,
+  // EN 1992-1-1 7.4.3 (7.18): zeta times the cracked curve's and 1 - zeta
+  // times the uncracked section's, zeta = 1 - (Mcr / M)^2, so that the
+  // secant falls from EIuncracked at Mcr without a jump. At and beyond Mu,
+  // Mu / kappaU. Never increasing with |M|
   // (where the curve's own secant rises, as under axial tension, the
   // smallest secant of the smaller moments is kept). 0 without a curve;
   // NaN for a NaN moment.

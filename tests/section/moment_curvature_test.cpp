@@ -309,11 +309,25 @@ TEST(MomentCurvature, SecantStiffnessNeverRisesWithTheMoment) {
       ASSERT_LE(EI, last) << "M " << M;
       last = EI;
     }
-    // Where the curve rises, the secant is the curve's: the secant at a
-    // point's moment gives back its curvature.
+    // Where the curve rises past cracking, the secant at a point's moment
+    // gives back the member's curvature of EN 1992-1-1 (7.18): zeta times
+    // the cracked section's (the curve's) and 1 - zeta times the
+    // uncracked one's, zeta = 1 - (Mcr / M)^2.
     if (k.N >= 0.0 && k.As >= 30.0) {
       const std::size_t i = c.kappa.size() / 2;
-      EXPECT_NEAR(c.M[i] / c.secantEI(c.M[i]), c.kappa[i], 1e-9 * c.kappa[i]);
+      const double M = c.M[i];
+      ASSERT_GT(M, c.Mcr);
+      const double zeta = 1.0 - (c.Mcr / M) * (c.Mcr / M);
+      const double member =
+          zeta * c.kappa[i] + (1.0 - zeta) * M / c.EIuncracked;
+      // Near the squash load the uncracked stiffness under N is small and
+      // the smaller secant of a smaller moment may be kept: never less
+      // curvature than the member's.
+      if (k.N <= 1500.0) {
+        EXPECT_NEAR(M / c.secantEI(M), member, 1e-9 * member);
+      } else {
+        EXPECT_GE(M / c.secantEI(M), member * (1.0 - 1e-9));
+      }
     }
   }
 }
