@@ -645,6 +645,10 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
       if (why.empty()) continue;
       const std::string named =
           several ? LoadCaseCaption(cases[k].name) + ": " : std::string();
+      // A sentence of its own where no case is named.
+      if (!several && !why.empty() && why[0] >= 'a' && why[0] <= 'z') {
+        why[0] = static_cast<char>(why[0] - 'a' + 'A');
+      }
       // Only a design from the analysis stops for it; beside the
       // program's rule it is said.
       if (method != LateralMethod::Program) {

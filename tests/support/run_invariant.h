@@ -137,7 +137,10 @@ inline std::string UnclearMessage(std::string message,
   // Longest first, so a short text cannot cut into a longer one.
   std::vector<std::string> typed;
   for (const InputField& f : kInputFields) typed.push_back(host.fieldText(f.field));
-  for (const std::string& text : host.lateral.texts) typed.push_back(text);
+  for (const std::string& text : host.lateral.texts) {
+    typed.push_back(text);
+    typed.emplace_back(TrimBlank(text));  // a setting is quoted trimmed
+  }
   std::sort(typed.begin(), typed.end(),
             [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   for (const std::string& text : typed) {

@@ -1120,6 +1120,7 @@ function compareTable(rows, answers, native) {
   };
   let completed = 0;
   let lastBits = 0;
+  let analysisNearLimit = 0;
   for (let i = 0; i < rows.length; i++) {
     const a = answers[i];
     const n = native[i];
@@ -1148,11 +1149,26 @@ function compareTable(rows, answers, native) {
     }
     number('utilisation', a.utilisation, n.utilisation);
     if (!exact) lastBits++;
-    if (JSON.stringify(a.messages) !== JSON.stringify(n.messages)) differ(i, 'messages', a.messages, n.messages);
+    // The analysis along the pile beside the program's rule: near the
+    // soil's limit its Newton iteration can end one way in the page and
+    // another natively, from last-bit differences of the two C libraries
+    // (a hinge found, no balance, the head past its limit). Its messages
+    // are compared where neither side says it has no answer or finds a
+    // hinge; the program's own messages always.
+    const ownMessages = (m) => m.filter((x) => !/analysis along the pile/i.test(x));
+    const unsettled = (m) => m.some((x) => /analysis along the pile (at the|finds a moment)/i.test(x));
+    if (unsettled(a.messages) || unsettled(n.messages)) {
+      analysisNearLimit++;
+      if (JSON.stringify(ownMessages(a.messages)) !== JSON.stringify(ownMessages(n.messages))) {
+        differ(i, 'messages', a.messages, n.messages);
+      }
+    } else if (JSON.stringify(a.messages) !== JSON.stringify(n.messages)) {
+      differ(i, 'messages', a.messages, n.messages);
+    }
     if (a.case !== n.case) differ(i, 'case', a.case, n.case);
     if (a.bars !== n.bars) differ(i, 'bars', a.bars, n.bars);
   }
-  return { completed, failed: rows.length - completed, lastBits, differences };
+  return { completed, failed: rows.length - completed, lastBits, analysisNearLimit, differences };
 }
 
 for (const [mix, count, seed] of [['design', 1000, 20240501], ['hostile', 200, 7]]) {
@@ -1179,9 +1195,10 @@ for (const [mix, count, seed] of [['design', 1000, 20240501], ['hostile', 200, 7
     }), rows, Object.fromEntries(tables.inputs.map((r) => [r.name, r.field])));
     await page.close();
 
-    const { completed, failed, lastBits, differences } = compareTable(rows, answers, native);
+    const { completed, failed, lastBits, analysisNearLimit, differences } = compareTable(rows, answers, native);
     t.diagnostic(`${mix}: ${completed} rows completed and ${failed} failed in the page and in korven-calc alike; ` +
-      `${lastBits} completed rows differ in the last bits of a full-precision number`);
+      `${lastBits} completed rows differ in the last bits of a full-precision number; ` +
+      `${analysisNearLimit} rows' analysis along the pile is near the soil's limit`);
     assert.ok(completed > count / 2, `only ${completed} of ${count} rows completed`);
     assert.deepEqual(differences.slice(0, 20), [], `${differences.length} differences`);
   });
