@@ -264,7 +264,7 @@ TEST(PileRun, ARefusedSettingIsQuotedAsTyped) {
   testing::RecordingHost host(',');
   host.Type("60", "2000", "800", "0", "150", "10", "6", "1");
   host.lateral.texts[kLateralMethod] = "py";
-  host.lateral.texts[kLateralStiffness] = "cra\xb7nan\xb7d";
+  host.lateral.texts[kLateralStiffness] = "cra\xb7" "nan\xb7" "d";
   EXPECT_EQ(testing::RunAndCheck(host), "");
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].text.find("Pile stiffness: \"cra"),
