@@ -1,7 +1,5 @@
 #include "analysis/design_run.h"
 
-#include <numbers>
-
 #include <array>
 #include <cmath>
 #include <cstdint>
