@@ -192,6 +192,9 @@ set_clipboard() {
 # the results on the clipboard. The run and the copy show no box.
 run_to_results() {
   set_clipboard "before the run"
+  # The keys go to the main window, whatever window was shown last (the
+  # pile's window, a dialog just closed).
+  xdotool windowfocus --sync "$main" 2>/dev/null
   xdotool key --clearmodifiers "$1" ctrl+shift+c
   wait_for 600 clipboard_has '^Output' ||
     fail "the run ($1) put no results on the clipboard: $(clipboard | head -n 3)"
