@@ -3,11 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QImage>
 #include <QMimeData>
 #include <QPainter>
 #include <QPen>
 #include <QSvgRenderer>
+
+#include "print/report_paint.h"
 
 namespace korven {
 
@@ -60,14 +61,9 @@ void SvgDrawingView::copy() const {
   auto* data = new QMimeData;
   data->setData(QStringLiteral("image/svg+xml"), svg_);
   data->setText(QString::fromUtf8(svg_));
-  // Twice the drawing's size: sharp when pasted at its size.
-  const QSize size = renderer_->defaultSize();
-  QImage image(size * 2, QImage::Format_ARGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  renderer_->render(&painter);
-  painter.end();
-  data->setImageData(image);
+  // Twice the screen's resolution, as the diagram's copy: sharp when
+  // pasted at the drawing's size.
+  data->setImageData(SvgImage(svg_, 192));
   QGuiApplication::clipboard()->setMimeData(data);
 }
 
