@@ -878,7 +878,7 @@ Failure Compute(const FieldTexts& texts, const LoadCases& loadCases,
     // The cage: down to where every case's moment stays below the gross
     // section's cracking moment, and the bars' anchorage beyond.
     const double D = in.pileDiameter / 100.0;
-    pr.crackingMoment = ConcreteTensileStrength(in.fck) * 1000.0 *
+    pr.crackingMoment = ConcreteMeanValuesOf(in.fck).fctm * 1000.0 *
                         std::numbers::pi * D * D * D / 32.0;
     std::vector<const pile::PileResponse*> responses;
     for (const CaseDesign& c : cases) responses.push_back(&c.pile.factored);

@@ -4,16 +4,9 @@
 #include <cmath>
 
 #include "analysis/axial_capacity.h"
+#include "section/moment_curvature.h"
 
 namespace korven {
-
-double ConcreteModulus(double fck) {
-  return 22000.0 * std::pow((fck + 8.0) / 10.0, 0.3);
-}
-
-double ConcreteTensileStrength(double fck) {
-  return 0.30 * std::pow(fck, 2.0 / 3.0);
-}
 
 void SetPileSprings(const SoilProfile& soil, double alphaShaft,
                     PileRecord& record) {
@@ -72,7 +65,7 @@ void AxialForceAlong(const AxialCapacity& axial, double Nd,
 double AnchorageLength(int diameter, double fck, double fyk, double gammaC,
                        double gammaS) {
   if (diameter <= 0) return 0.0;
-  const double fctd = 0.7 * ConcreteTensileStrength(fck) / gammaC;
+  const double fctd = 0.7 * ConcreteMeanValuesOf(fck).fctm / gammaC;
   const double fbd = 2.25 * fctd;
   return diameter / 4.0 * (fyk / gammaS) / fbd / 1000.0;
 }

@@ -85,13 +85,6 @@ namespace korven {
 
 struct AxialCapacity;
 
-// The secant modulus of the concrete for structural analysis, MPa: Ecm =
-// 22 000 (fcm / 10)^0.3 with fcm = fck + 8 (EN 1992-1-1 Table 3.1).
-double ConcreteModulus(double fck);
-// The mean axial tensile strength, MPa: fctm = 0.30 fck^(2/3) up to C50/60
-// (EN 1992-1-1 Table 3.1).
-double ConcreteTensileStrength(double fck);
-
 // The springs of the soil profile along a pile, into `record`: each layer
 // with its family (given, else chosen by its strength and the water
 // table; a chosen layer the water table crosses is split there), its

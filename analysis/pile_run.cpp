@@ -20,7 +20,7 @@ pile::PileModel PileModelOf(const DesignInputs& in, PileRecord& pr) {
   model.D = D;
   model.length = in.pileDepth / 100.0;
   model.stickUp = pr.settings.stickUp;
-  pr.Ec = pr.settings.Ec.value_or(ConcreteModulus(in.fck));
+  pr.Ec = pr.settings.Ec.value_or(ConcreteMeanValuesOf(in.fck).Ecm);
   // The physical pi: this is no published result of the program's.
   pr.EIgross = pr.Ec * 1000.0 * std::numbers::pi * D * D * D * D / 64.0;
   model.EI = pr.EIgross;

@@ -18,6 +18,7 @@
 #include "analysis/design_run.h"
 #include "analysis/pile_design.h"
 #include "section/interaction_diagram.h"
+#include "section/moment_curvature.h"
 #include "support/recording_host.h"
 #include "support/run_invariant.h"
 #include "support/sanitizer.h"
@@ -235,7 +236,7 @@ TEST(PileRun, AnchorageAndCrackingByHand) {
   EXPECT_NEAR(AnchorageLength(18, 25.0, 500.0, 1.5, 1.15), 0.7265, 0.0005);
   EXPECT_EQ(AnchorageLength(0, 25.0, 500.0, 1.5, 1.15), 0.0);
   // Ecm of C25/30: 22000 * 3.3^0.3 = 31 476 MPa.
-  EXPECT_NEAR(ConcreteModulus(25.0), 31476.0, 1.0);
+  EXPECT_NEAR(ConcreteMeanValuesOf(25.0).Ecm, 31476.0, 1.0);
 }
 
 TEST(PileRun, TheCrackedPileTakesTheSecantOfItsSection) {
